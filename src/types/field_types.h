@@ -1,0 +1,75 @@
+// Field type codes, their value classes and the type attribute table.
+// Every table, the converter and the dialogs name a field's encoding by one of these codes.
+#pragma once
+
+#include <cstdint>
+
+enum : int16_t {
+    ftNone = 0,
+    ftStrPadded = 1,
+    ftStrPascal = 2,
+    ftStrC = 3,
+    ftStrVar = 4,
+    ftDateText = 10,
+    ftDateYmd = 12,
+    ftDateVar = 13,
+    ftDatePacked = 14,
+    ftDateLong = 15,
+    ftDateInt = 16,
+    ftDateMdy3 = 17,
+    ftDateC = 18,
+    ftDateBtrieve = 19,
+    ftTimeText = 20,
+    ftTimeC = 22,
+    ftTimeBtrieve = 23,
+    ftTimeLong = 24,
+    ftTimeVar = 25,
+    ftLogicYN = 30,
+    ftLogic10 = 31,
+    ftLogicTF = 32,
+    ftLogicBin = 33,
+    ftNumText = 40,
+    ftNumVar = 41,
+    ftInt8 = 50,
+    ftUInt8 = 51,
+    ftInt16 = 52,
+    ftUInt16 = 53,
+    ftUInt24 = 54,
+    ftInt32 = 55,
+    ftUInt32 = 56,
+    ftFloat = 57,
+    ftMbf4 = 58,
+    ftReal6 = 59,
+    ftDouble = 60,
+    ftMbf8 = 61,
+    ftLongDouble = 62,
+    ftCurrency = 63,
+    ftPacked = 64,
+};
+
+// Value class by the decade of a code. Codes below 1 have no class.
+enum class TValueClass : int16_t { none, string, date, time, logic, numText, binary };
+
+TValueClass valueClassOf(int16_t code);
+
+// True for the variable-length text codes whose destination lives in a field's
+// own 255-byte value buffer (4, 13, 25, 41).
+bool isVariableTextType(int16_t code);
+
+// One row of the type attribute table.
+struct TTypeAttributes {
+    int16_t code;
+    bool fixed;             // the code has a size of its own
+    int16_t size;           // bytes, meaningful when fixed (0 = variable-length value)
+    int16_t displayAdjust;  // signed adjustment of the display length
+    int16_t displayCode;    // code the value is shown as
+    bool displayFixed;      // display length and decimals are the row's own
+    int16_t displayLength;
+    int16_t displayDecimals;
+};
+
+// The row of a code, or nullptr when the code has none (0, 5, 11, 21, ...).
+const TTypeAttributes* typeAttributes(int16_t code);
+
+// The size of a fixed code, or -1 when the code is not fixed or has no row.
+int16_t fixedSize(int16_t code);

@@ -1,0 +1,30 @@
+// Byte layouts of the binary number codes 50-64: reading a field into a double and
+// writing a double back, by explicit little-endian byte handling only.
+#pragma once
+
+#include <cstdint>
+
+#include "types/byte_order.h"
+
+// Reads the field at src (code 50-64; length and decimals matter for 64) as a double.
+// Never changes the source bytes. Other codes read as 0.
+double readNumber(int16_t code, const uint8_t* src, int length, int decimals);
+
+// Reads the field as a signed 32-bit integer: codes 50-56 by their bits (56 keeps its
+// bit pattern), floating codes read as a double and truncated toward zero, saturating
+// at the int32 range (NaN gives 0).
+int32_t readInteger(int16_t code, const uint8_t* src, int length, int decimals);
+
+// Writes x into exactly the field's bytes at dst. Integer codes take the value truncated
+// toward zero to int32 (saturating outside its range, NaN gives 0), then its low 1-4 bytes.
+// Single, MBF and Pascal real saturate to the largest finite magnitude of the format;
+// values too small for them become zero. Currency (63) and packed decimal (64) round to
+// the nearest unit of the last decimal place; packed digits that do not fit are lost.
+void writeNumber(int16_t code, double x, uint8_t* dst, int length, int decimals);
+
+// Truncation toward zero to int32 without undefined behaviour: saturates, NaN gives 0.
+int32_t truncateToInt32(double x);
+
+// The 80-bit extended layout (code 62), by bit manipulation.
+double extendedToDouble(const uint8_t* src);
+void doubleToExtended(double x, uint8_t* dst);

@@ -1,0 +1,37 @@
+// The type lists each file format offers and the add-field mappings by which a format
+// turns a requested type code into one it can store.
+#pragma once
+
+#include <cstdint>
+
+// One entry of a type list; a list ends with an entry whose name is empty.
+struct TTypeListEntry {
+    char name[32];
+    int16_t code;
+    char mnemonic[4];  // at most 3 significant characters, zero-padded
+    int16_t lengthEditable;
+    int16_t decimalsEditable;
+    int16_t formatEditable;
+    int16_t dateBaseEditable;
+};
+
+// The seven lists.
+enum class TTypeListId : int16_t { text, asciiFixed, binary, btrieve, dbase, paradox, rbase };
+
+const TTypeListEntry* typeList(TTypeListId id);
+
+// First entry with the code (Paradox 60 finds "Currency" before "Number"), or nullptr.
+const TTypeListEntry* findInTypeList(const TTypeListEntry* list, int16_t code);
+
+// Number of entries before the terminating one.
+int typeListCount(const TTypeListEntry* list);
+
+// Result of an add-field mapping: the code, length and decimals the field is stored with.
+// A requested code the format cannot store gives code 0, length 0, decimals 0.
+struct TFieldMapping {
+    int16_t code;
+    int16_t length;
+    int16_t decimals;
+};
+
+TFieldMapping mapAddField(TTypeListId format, int16_t code, int16_t length, int16_t decimals);
