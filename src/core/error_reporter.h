@@ -1,0 +1,17 @@
+// The application-wide error reporter: drivers, the core and the dialogs hand their
+// messages to it; the full-screen application shows them, the command line prints them.
+#pragma once
+
+class TErrorReporter {
+public:
+    virtual ~TErrorReporter() = default;
+    // kind 0, the only one used, is a plain error message.
+    virtual void report(const char* text, int kind) = 0;
+};
+
+// The one global reporter; nullptr until someone registers. Reporting with none
+// registered writes the text to standard error.
+TErrorReporter* errorReporter();
+void setErrorReporter(TErrorReporter* reporter);
+// Formats like printf and hands the text to the registered reporter (kind 0).
+void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
