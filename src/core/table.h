@@ -83,6 +83,12 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     TTableField* field(int index) const { return fields_[size_t(index)]; }
     const TFieldList& fields() const { return fields_; }
+    // Puts the record length and the layout cursor back to values noted before an
+    // addField, so the field just added takes no room (a field not in use).
+    void restoreLayout(int16_t recordLength, int16_t layoutCursor) {
+        recordLength_ = recordLength;
+        layoutCursor_ = layoutCursor;
+    }
     // Takes the field list away (the table keeps none); the caller owns the fields.
     TFieldList releaseFields();
 
