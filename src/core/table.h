@@ -97,6 +97,8 @@ public:
     const char* readError() const { return readError_; }
     // Bytes left at the end of the file that do not make a whole record (fixed records).
     int64_t trailingBytes() const { return trailingBytes_; }
+    // Why the table's file last failed to open, read or write ("" when it did not).
+    const char* lastFileError() const { return file_.errorText(); }
     // The reason readDefinition answered -1.
     const char* definitionError() const { return definitionError_; }
 
