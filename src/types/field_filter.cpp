@@ -1,6 +1,7 @@
 #include "types/field_filter.h"
 
-#include <cstdlib>
+#include "types/number_text.h"
+
 #include <cstring>
 
 namespace {
@@ -115,7 +116,7 @@ void TFieldFilter::addCondition(const char* item, int length, Kind kind, uint8_t
     t[length] = '\0';
     textsUsed_ += length + 1;
 
-    c.number = std::strtod(t, nullptr);
+    c.number = number_text::readDecimal(t, t + length);
     const unsigned char first = (unsigned char)t[0];
     c.logic = first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y' || first == 1;
     int y = 1900, d = 1, m = 1;

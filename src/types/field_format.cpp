@@ -1,7 +1,8 @@
 #include "types/field_format.h"
 
+#include "types/number_text.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,7 +63,7 @@ double applyFormatArithmetic(const char* format, double x) {
         if (isDigit(*p) || *p == '.' || *p == '-') digits[n++] = *p;
     }
     digits[n] = '\0';
-    const double v = n ? std::strtod(digits, nullptr) : 0.0;
+    const double v = number_text::readDecimal(digits, digits + n);
     const bool reversed = std::strchr(open, ';') != nullptr;
 
     switch (op) {
@@ -84,9 +85,7 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
     if (width < 0) width = 0;
     if (!format || !*format) {
         char buf[400];
-        int n = std::snprintf(buf, sizeof buf, "%*f", width, x);
-        if (n < 0) n = 0;
-        if (n > int(sizeof buf) - 1) n = int(sizeof buf) - 1;
+        const int n = number_text::printFixed(buf, sizeof buf, x, width, 6);
         out.put(buf, n);
         return out.len;
     }
@@ -162,12 +161,7 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
     if (digitPositions > 300) digitPositions = 300;
     std::memcpy(work + len, prefix, size_t(prefixLen));
     len += prefixLen;
-    {
-        int n = std::snprintf(work + len, 420, "%0*.*f", digitPositions, places, x);
-        if (n < 0) n = 0;
-        if (n > 419) n = 419;
-        len += n;
-    }
+    len += number_text::printFixed(work + len, 420, x, digitPositions, places, true);
     work[len] = '\0';
 
     if (separators) {
