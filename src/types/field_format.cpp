@@ -10,21 +10,25 @@ namespace {
 
 // Bounded text builder over a caller's buffer: appends past the end are dropped,
 // so no picture or format can write outside the buffer.
+// The terminator is written when the builder goes out of scope.
 struct TTextOut {
     char* dst;
     int cap;
     int len = 0;
-    TTextOut(char* d, int c) : dst(d), cap(c) {
-        if (cap > 0) dst[0] = '\0';
+    TTextOut(char* d, int c) : dst(d), cap(c) {}
+    ~TTextOut() {
+        if (cap > 0) dst[len] = '\0';
     }
+    TTextOut(const TTextOut&) = delete;
+    TTextOut& operator=(const TTextOut&) = delete;
     void put(char c) {
-        if (len + 1 < cap) {
-            dst[len++] = c;
-            dst[len] = '\0';
-        }
+        if (len + 1 < cap) dst[len++] = c;
     }
     void put(const char* s, int n) {
-        for (int i = 0; i < n; ++i) put(s[i]);
+        if (n > cap - 1 - len) n = cap - 1 - len;
+        if (n <= 0) return;
+        std::memcpy(dst + len, s, size_t(n));
+        len += n;
     }
 };
 
@@ -229,7 +233,29 @@ int applyStringFormat(const char* format, const char* src, int count, char* dst,
     while (pos < count) {
         if (!*f) {
             // Format used up: the rest of the source goes in the last mode met.
-            while (pos < count) emit(mode);
+            int rest = count - pos;
+            if (rest > out.cap - 1 - out.len) rest = out.cap - 1 - out.len;
+            char* o = out.dst + out.len;
+            const char* in = src + pos;
+            switch (mode) {
+                case 'U':
+                    for (int i = 0; i < rest; ++i) o[i] = upperAscii(in[i]);
+                    break;
+                case 'L':
+                    for (int i = 0; i < rest; ++i) o[i] = lowerAscii(in[i]);
+                    break;
+                case 'P':
+                    for (int i = 0; i < rest; ++i) {
+                        const char c = in[i];
+                        o[i] = wordStart ? upperAscii(c) : lowerAscii(c);
+                        wordStart = !isLetter(c);
+                    }
+                    break;
+                default:
+                    if (rest > 0) std::memcpy(o, in, size_t(rest));
+                    break;
+            }
+            if (rest > 0) out.len += rest;
             break;
         }
         const char c = *f++;
