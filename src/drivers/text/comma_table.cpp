@@ -161,12 +161,7 @@ void TCommaTable::parseRecord() {
     }
 }
 
-int16_t TCommaTable::moveToPreviousRecord() {
-    if (!hasRecord_ || recordDelimiterLength_ <= 0) return -1;
-    const int64_t current = windowPos_ + recordStart_;
-    if (current <= headerLength_) return -1;
-    return rescanForwardTo(checkpointBefore(current), current);
-}
+bool TCommaTable::backwardSearchIsExact() const { return false; }
 
 bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
     if (length > 0 && text[0] == kQuote) return true;

@@ -287,6 +287,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     if (!hasRecord_ || length <= 0) return -1;
     const int64_t current = windowPos_ + recordStart_;
     if (current <= headerLength_) return -1;
+    if (!backwardSearchIsExact()) return rescanForwardTo(checkpointBefore(current), current);
     // Every record but the first follows the delimiter that ends the one before it.
     const int64_t previousEnd = current - length;
     const int64_t earliest = std::max<int64_t>(headerLength_, current - kWindowSize);
@@ -323,6 +324,15 @@ int16_t TTextTable::moveToPreviousRecord() {
     recordStart_ = scanPos_ = start;
     recordEnd_ = end;
     return 0;
+}
+
+bool TTextTable::backwardSearchIsExact() const {
+    // A delimiter that can overlap itself ("##" in "###") is found at different places
+    // searching forwards and backwards.
+    const int length = recordDelimiterLength_;
+    for (int k = 1; k < length; ++k)
+        if (std::memcmp(recordDelimiter_, recordDelimiter_ + length - k, size_t(k)) == 0) return false;
+    return true;
 }
 
 void TTextTable::forgetCheckpoints() {
