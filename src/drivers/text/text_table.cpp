@@ -356,7 +356,8 @@ void TTextTable::noteRecordStart(int64_t offset) {
 int64_t TTextTable::checkpointBefore(int64_t offset) const {
     const int64_t* end = checkpoints_ + checkpointCount_;
     const int64_t* it = std::lower_bound(checkpoints_, end, offset);
-    return it == checkpoints_ ? headerLength_ : *(it - 1);
+    // A start noted before the header length changed is no record start any more.
+    return it == checkpoints_ || *(it - 1) < headerLength_ ? headerLength_ : *(it - 1);
 }
 
 int16_t TTextTable::rescanForwardTo(int64_t from, int64_t target) {
