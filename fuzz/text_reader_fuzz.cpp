@@ -77,18 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<uint64_t> forward;
     constexpr size_t kMaxRecords = 4000;
-    for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext())
+    for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext()) {
         forward.push_back(recordHash(*table));
-    const bool ended = forward.size() < kMaxRecords && table->readError()[0] == 0;
+        if (forward.size() == kMaxRecords) break;  // the last one read stays current
+    }
     if (!forward.empty()) {
         size_t i = forward.size() - 1;
         while (table->readPrevious() == 0) {
             if (i == 0) std::abort();  // stepped back past the first record
             --i;
-            // Only the whole file read to its end is a reference for every record.
-            if (ended && recordHash(*table) != forward[i]) std::abort();
+            if (recordHash(*table) != forward[i]) std::abort();
         }
-        if (ended && i != 0 && table->readError()[0] == 0) std::abort();
+        // Only a record too long for the window may stop the way back early.
+        if (i != 0 && table->readError()[0] == 0) std::abort();
     }
     table->close();
     return 0;
