@@ -11,16 +11,32 @@
 
 namespace {
 
-const int16_t kCodes[] = {0,  1,  2,  3,  4,  5,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 30,
-                          31, 32, 33, 40, 41, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 70};
+const int16_t kCodes[] = {0,  1,  2,  3,  4,  5,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                          19, 20, 22, 23, 24, 25, 30, 31, 32, 33, 40, 41, 50, 51, 52,
+                          53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 70};
 constexpr size_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
 
-const char* const kFormats[] = {"",           "U",          "P[!]",      "(AAA) AAA-AAAA", "[*100]0.00",
-                                "[/0;]",      "$,0.00",     "@.00",      "000!00",         "(0.00)",
-                                "MMM D, YYYY", "DDD MMMM YY", "hh:mm:ss pm", "[-1;]@,0.0000000000", "H:MM:SS.DD"};
-const char* const kFilters[] = {"", "A-M", "10,20-30", "-5", "1/1/92-12/31/92", "10:00-12:00", "Y", ",,-,"};
+const char* const kFormats[] = {"",
+                                "U",
+                                "P[!]",
+                                "(AAA) AAA-AAAA",
+                                "[*100]0.00",
+                                "[/0;]",
+                                "$,0.00",
+                                "@.00",
+                                "000!00",
+                                "(0.00)",
+                                "MMM D, YYYY",
+                                "DDD MMMM YY",
+                                "hh:mm:ss pm",
+                                "[-1;]@,0.0000000000",
+                                "H:MM:SS.DD"};
+const char* const kFilters[] = {"",  "A-M", "10,20-30", "-5", "1/1/92-12/31/92", "10:00-12:00",
+                                "Y", ",,-,"};
 
-bool isVarText(int16_t c) { return c == 4 || c == 13 || c == 25 || c == 41; }
+bool isVarText(int16_t c) {
+    return c == 4 || c == 13 || c == 25 || c == 41;
+}
 
 // The bytes a field of the code occupies: its fixed size, the value buffer for the
 // variable texts, else the length given.

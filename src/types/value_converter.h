@@ -10,7 +10,7 @@ class TFieldFilter;
 struct TTimeValue;
 
 class TValueConverter {
-public:
+  public:
     TValueConverter();
     virtual ~TValueConverter();
     TValueConverter(const TValueConverter&) = delete;
@@ -57,7 +57,7 @@ public:
     // converted into it, then the source is cleared again.
     void blankFill();
 
-private:
+  private:
     // (implementation members may be added below; the layout above is the contract)
     uint8_t* srcAddr_ = nullptr;
     uint8_t* dstAddr_ = nullptr;
