@@ -163,7 +163,13 @@ void TTableField::convert() {
     if (side_ == 0) converter_->convert();
 }
 
-const char* TTableField::valueText() { return converter_->displayText(side_); }
+const char* TTableField::valueText() {
+    // An output text of variable length is already display text, terminated in its value
+    // buffer; the display conversion would size it by the field's length, which is 0.
+    if (side_ == 1 && valueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1) == valueBuffer_)
+        return reinterpret_cast<const char*>(valueBuffer_);
+    return converter_->displayText(side_);
+}
 
 uint8_t* TTableField::valueBuffer() const { return isVariableTextType(typeCode()) ? valueBuffer_ : nullptr; }
 
