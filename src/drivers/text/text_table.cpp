@@ -12,7 +12,7 @@
 
 namespace {
 
-// DOS editors end a text file with this byte; it is not a record.
+// DOS editors end a text file with this byte.
 constexpr uint8_t kDosEndOfFile = 0x1A;
 
 int16_t textTypeFor(int16_t code) {
@@ -182,7 +182,7 @@ int16_t TTextTable::findNextRecord() {
                     continue;
                 }
             }
-        } else if (start < n && !(n - start == 1 && recordBuffer_[start] == kDosEndOfFile)) {
+        } else if (start < n && tailIsRecord(start, n)) {
             // The bytes after the last delimiter are the last record, delimiter or not.
             hasRecord_ = true;
             recordTerminated_ = false;
@@ -194,6 +194,11 @@ int16_t TTextTable::findNextRecord() {
         if (moved && loadWindowAt(savedWindow) != 0) hasRecord_ = false;
         return -1;
     }
+}
+
+bool TTextTable::tailIsRecord(int from, int to) {
+    // A DOS end-of-file byte after the last delimiter is no record.
+    return !(to - from == 1 && recordBuffer_[from] == kDosEndOfFile);
 }
 
 int TTextTable::findRecordDelimiterFrom(int from) {

@@ -9,8 +9,15 @@
 
 // Records are found by searching the read window (the table's record buffer) for the
 // record delimiter; fields point straight at their text inside the window, so a field's
-// value lives only until the next read. All positions below are offsets in the window
-// (0 = its first byte); -1 stands for "none".
+// value lives only until the next read. The bytes after the last record delimiter of a
+// file are its last record. All positions below are offsets in the window (0 = its
+// first byte); -1 stands for "none".
+//
+// State a driver of this family works with: after fillWindow there is no current
+// record (findNextRecord then takes the one at the window start); findNextRecord and
+// moveToPreviousRecord set recordStart_, recordEnd_ and scanPos_ = recordStart_;
+// parseRecord splits from recordStart_ with nextField. The window is never written to
+// by the reader, so it can be searched again in either direction.
 class TTextTable : public TTable {
 public:
     static constexpr int kWindowSize = kRecordBufferSize;
@@ -65,6 +72,10 @@ public:
     // Where the record starting at `from` ends inside the bytes read: the position of its
     // delimiter, or -1 when the window holds none.
     virtual int findRecordDelimiterFrom(int from);
+    // Whether the bytes from..to after the last record delimiter of the file make a last
+    // record (they do unless they are only an end-of-file mark; a format whose final
+    // delimiter is followed by a code of its own says no to that code).
+    virtual bool tailIsRecord(int from, int to);
     // Writes one field's text of an output record.
     virtual void writeFieldText(TTableField* field);
     // Whether searching back for the record delimiter finds the record starts that
