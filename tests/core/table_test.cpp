@@ -192,3 +192,18 @@ TEST(TableConversion, PrefillGivesUnmappedFieldsTheirBlankValueOnce) {
     EXPECT_FALSE(out.field(0)->converter()->hasSource());
     EXPECT_EQ(out.field(0)->converter()->typeCode(0), 0);
 }
+
+// A text input points its fields only when it reads, so before the first record an
+// output field's shared converter has no source address yet: it is still not prefilled.
+TEST(TableConversion, PrefillSkipsFieldsThatHaveAnInputField) {
+    TMemoryTable in(0);
+    in.addField("A", ftStrPadded, 3, 0, nullptr);
+    in.field(0)->setData(nullptr);
+    TMemoryTable out(1);
+    out.addField("A", ftInt16, 2, 0, in.field(0)->converter());
+    out.field(0)->setSourceIndex(0);
+    std::memset(out.recordBuffer(), 0x55, 2);
+    out.prefillUnmappedFields();
+    EXPECT_EQ(out.recordBuffer()[0], 0x55);
+    EXPECT_EQ(in.field(0)->typeCode(), ftStrPadded);
+}
