@@ -33,6 +33,11 @@ TEST_F(TextTable, MultiByteDelimiters) {
     auto u = openDelimited("a|b#c||d##e##", "||", "##");
     ASSERT_EQ(u->loadFieldsFromFile(), 0);
     EXPECT_EQ(readAll(*u), (Records{{"a|b#c", "d"}, {"e", ""}}));
+    // Half a delimiter at the end of the file is text of the last record.
+    auto w = openDelimited("a##b#", "|", "##");
+    w->addField("F", ftStrVar, 0, 0, nullptr);
+    EXPECT_EQ(readAll(*w), (Records{{"a"}, {"b#"}}));
+    w->close();
     // A delimiter that overlaps itself: going back finds the records going forward found.
     auto v = openDelimited("a###b##c##", "|", "##");
     ASSERT_EQ(v->loadFieldsFromFile(), 0);
