@@ -161,7 +161,9 @@ void TCommaTable::parseRecord() {
     }
 }
 
-bool TCommaTable::backwardSearchIsExact() const { return false; }
+bool TCommaTable::backwardSearchIsExact() const {
+    return false;
+}
 
 int16_t TCommaTable::create() {
     std::memset(quoteTriggers_, 0, sizeof quoteTriggers_);
