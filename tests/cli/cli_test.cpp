@@ -130,6 +130,7 @@ TEST(Cli, ErrorsGiveTheirExitStatusAndAMessage) {
         {"convert no-such.csv x.tsv", 1, "cannot open no-such.csv: No such file"},
         {"convert samples/orders.csv /no-such-dir/x.tsv", 1, "cannot create /no-such-dir/x.tsv"},
         {"run no-such.KDF", 1, "no-such.KDF: No such file"},
+        {"convert samples/orders.csv ./samples/orders.csv --to csv", 1, "The output file is the input file."},
         {"run samples/people.KDF --input no-such.txt --output " + temp("x.csv"), 1,
          "cannot open input file no-such.txt"},
     };
