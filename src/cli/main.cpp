@@ -25,6 +25,5 @@ int main(int argc, char** argv) {
     installCliErrorReporter();
     for (TCommand& c : commands)
         if (c.app->parsed()) return c.run();
-    std::fputs(app.help().c_str(), stdout);
-    return exitUsage;
+    return launchApplication(argc, argv, app.help().c_str());  // options only, such as --home
 }
