@@ -450,9 +450,17 @@ int16_t TBtrieveDataFile::appendVariablePart(const uint8_t* start, uint8_t* buff
         message_ = why;
         return btrVariablePageError;
     };
+    // Brent's cycle check: a pointer seen at the last power-of-two step is compared with
+    // every later one, so a looping chain is caught without remembering the whole chain.
+    uint32_t saved = getU32(pointer), power = 1, sinceSaved = 0;
     for (uint32_t steps = 0; getU32(pointer) != 0xFFFFFFFF; ++steps) {
-        if (steps >= kMaxFragments)
+        if (steps >= kMaxFragments || (steps > 0 && getU32(pointer) == saved))
             return damaged("A chain of variable-length fragments in the Btrieve file loops.");
+        if (++sinceSaved == power) {
+            saved = getU32(pointer);
+            power *= 2;
+            sinceSaved = 0;
+        }
         uint32_t page = (uint32_t(pointer[0]) << 16) | pointer[1] | (uint32_t(pointer[2]) << 8);
         uint32_t fragment = pointer[3];
         uint64_t offset;
