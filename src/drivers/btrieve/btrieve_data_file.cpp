@@ -69,6 +69,11 @@ int16_t TBtrieveDataFile::readHeader(bool infoOnly) {
         message_ = "The file is too short to be a Btrieve file.";
         return btrNotBtrieveFile;
     }
+    bool v5 = getU32(head) == 0, v6 = head[0] == 'F' && head[1] == 'C' && head[2] == 0 && head[3] == 0;
+    if (!v5 && !v6) {
+        message_ = "The file is not a Btrieve file.";
+        return btrNotBtrieveFile;
+    }
     uint16_t pageSize = getU16(head + 8);
     if (!validPageSize(pageSize)) {
         message_ = "The file is not a Btrieve file (no valid page size).";
@@ -79,7 +84,7 @@ int16_t TBtrieveDataFile::readHeader(bool infoOnly) {
     dataCache_.bytes.assign(pageSize, 0);
     variableCache_.bytes.assign(pageSize, 0);
     int16_t status;
-    if (getU32(head) == 0) {
+    if (v5) {
         status = readHeaderV5();
         if (status == btrOk && !infoOnly) {
             // Emulators refuse these marks of a file that was not closed cleanly; so do we,
@@ -95,11 +100,8 @@ int16_t TBtrieveDataFile::readHeader(bool infoOnly) {
                 return btrIoError;
             }
         }
-    } else if (head[0] == 'F' && head[1] == 'C' && head[2] == 0 && head[3] == 0) {
-        status = readHeaderV6();
     } else {
-        message_ = "The file is not a Btrieve file.";
-        return btrNotBtrieveFile;
+        status = readHeaderV6();
     }
     return status;
 }

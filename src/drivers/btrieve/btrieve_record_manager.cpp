@@ -31,6 +31,8 @@ std::string btrieveKeyPath(const void* keyBuffer) {
     size_t n = 0;
     while (n < size_t(kBtrieveKeyBufferLength) && text[n] != 0)
         ++n;
+    if (n == size_t(kBtrieveKeyBufferLength))
+        return {};  // no terminator: a cut name could name another file
     while (n > 0 && text[n - 1] == ' ')
         --n;
     return std::string(text, n);

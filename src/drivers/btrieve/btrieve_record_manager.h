@@ -53,5 +53,6 @@ private:
 TBtrieveRecordManager& btrieveRecordManager();
 
 // Takes the file name out of a key buffer: up to 255 bytes, ended by a zero byte, trailing
-// blanks dropped (names on Linux may hold inner blanks). Empty when there is none.
+// blanks dropped (names on Linux may hold inner blanks). Empty when there is none or it
+// has no terminator within those bytes.
 std::string btrieveKeyPath(const void* keyBuffer);
