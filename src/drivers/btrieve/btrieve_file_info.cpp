@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,8 +55,11 @@ std::string formatBtrieveFileReport(const TBtrieveFileReport& report) {
         return text;
     }
     const TBtrieveFileInfo& info = report.info;
-    std::snprintf(value, sizeof value, "%s (version word 0x%04X)", info.family == 6 ? "6.x" : "pre-6 (3.x to 5.x)",
-                  info.version);
+    int major = std::abs(int(int16_t(info.version))) >> 8;
+    if (info.family == 6)
+        std::snprintf(value, sizeof value, "6.x (version word 0x%04X)", info.version);
+    else
+        std::snprintf(value, sizeof value, "%d.x (pre-6 layout, version word 0x%04X)", major, info.version);
     add("Version:", value);
     std::snprintf(value, sizeof value, "%u", info.pageSize);
     add("Page size:", value);

@@ -32,6 +32,8 @@ const SampleCase kSamples[] = {
 
 std::filesystem::path sample(const char* name) { return samplesDir() / "btrieve" / name; }
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
+
 class BtrieveSample : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(BtrieveSample, ReadsEveryRecordOnceBothWays) {

@@ -39,6 +39,8 @@ const StepCase kCases[] = {
     {"lock biases are ignored", 3, {{int16_t(F + 100), ok, 0}, {int16_t(N + 400), ok, 1}, {int16_t(P + 200), ok, 0}}},
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
 class BtrieveStep : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(BtrieveStep, Sequence) {

@@ -45,6 +45,8 @@ struct RoundTrip {
     uint32_t records;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << "length " << c.recordLength << ", " << c.records << " records"; }
+
 class BtrieveRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(BtrieveRoundTrip, InsertedRecordsReadBackWithConsistentControlRecord) {
