@@ -39,7 +39,10 @@ constexpr uint8_t kPageVariable = 'V';
 }  // namespace
 
 TBtrieveDataFile::TBtrieveDataFile() = default;
-TBtrieveDataFile::~TBtrieveDataFile() = default;
+TBtrieveDataFile::~TBtrieveDataFile() {
+    if (storage_)
+        flush();
+}
 
 int16_t TBtrieveDataFile::open(std::unique_ptr<TBtrieveStorage> storage, bool readOnly, bool infoOnly) {
     storage_ = std::move(storage);
@@ -521,6 +524,8 @@ int16_t TBtrieveDataFile::appendVariablePart(const uint8_t* start, uint8_t* buff
 }
 
 int16_t TBtrieveDataFile::stepFirst(uint8_t* buffer, uint16_t& length) {
+    if (int16_t written = flush(); written != btrOk)
+        return written;
     Cursor found;
     int16_t status = info_.recordCount == 0 ? btrEndOfFile : findForward(1, 0, found);
     if (status == btrEndOfFile) {
@@ -536,6 +541,8 @@ int16_t TBtrieveDataFile::stepFirst(uint8_t* buffer, uint16_t& length) {
 }
 
 int16_t TBtrieveDataFile::stepNext(uint8_t* buffer, uint16_t& length) {
+    if (int16_t written = flush(); written != btrOk)
+        return written;
     if (where_ == Where::beforeFirst)
         return stepFirst(buffer, length);
     Cursor found;
@@ -555,6 +562,8 @@ int16_t TBtrieveDataFile::stepNext(uint8_t* buffer, uint16_t& length) {
 }
 
 int16_t TBtrieveDataFile::stepPrevious(uint8_t* buffer, uint16_t& length) {
+    if (int16_t written = flush(); written != btrOk)
+        return written;
     if (where_ == Where::afterLast)
         return stepLast(buffer, length);
     Cursor found;
@@ -573,6 +582,8 @@ int16_t TBtrieveDataFile::stepPrevious(uint8_t* buffer, uint16_t& length) {
 }
 
 int16_t TBtrieveDataFile::stepLast(uint8_t* buffer, uint16_t& length) {
+    if (int16_t written = flush(); written != btrOk)
+        return written;
     // The last record is the one the count ends the forward walk on, so walk forward from
     // the current record (or the start); Step Last is rare, the walk reads each page once.
     Cursor at;
@@ -604,7 +615,12 @@ int16_t TBtrieveDataFile::stepLast(uint8_t* buffer, uint16_t& length) {
     return deliver(cursor_, buffer, length);
 }
 
+// Inserts collect in the insertion page held in memory; the page and then the control
+// record are written when the page is full, before any Step, and at flush (Close). So the
+// file on disk is always consistent: its control record never counts an unwritten record.
 int16_t TBtrieveDataFile::insert(const uint8_t* data, uint16_t length) {
+    if (writeFailed_)
+        return btrIoError;
     if (!insertable_) {
         message_ = "Korvane appends only to fixed-length pre-6 Btrieve files without keys.";
         return btrAccessDenied;
@@ -612,60 +628,69 @@ int16_t TBtrieveDataFile::insert(const uint8_t* data, uint16_t length) {
     const uint32_t size = info_.pageSize, slotLength = info_.physicalLength;
     if (!data || length < info_.recordLength)
         return btrDataBufferShort;
-    if (fcrPages_ != pageCount_ || currentPage_ == 0 || currentPage_ >= pageCount_ || freeBytes_ > size - 6) {
-        message_ = "The control record of the Btrieve file disagrees with the file's size.";
-        return btrIoError;
-    }
-    std::vector<uint8_t>& page = variableCache_.bytes;  // no variable pages here: reuse its buffer
-    variableCache_.offset = UINT64_MAX;
-    dataCache_.offset = UINT64_MAX;
-    uint32_t pageNumber, slot;
-    int16_t status;
-    if (freeBytes_ >= slotLength) {
-        pageNumber = currentPage_;
-        if (!storage_->read(uint64_t(pageNumber) * size, page.data(), size) || !(getU16(page.data() + 4) & 0x8000) ||
-            getHiLong(page.data()) != pageNumber) {
-            message_ = "The insertion page of the Btrieve file is damaged.";
+    if (!pendingPage_) {
+        if (fcrPages_ != pageCount_ || currentPage_ == 0 || currentPage_ >= pageCount_ || freeBytes_ > size - 6) {
+            message_ = "The control record of the Btrieve file disagrees with the file's size.";
             return btrIoError;
         }
-        slot = (size - 6 - freeBytes_) / slotLength;
-        uint16_t counter = getU16(page.data() + 4);
-        putU16(page.data() + 4, uint16_t(0x8000 | ((counter + 1) & 0x7FFF)));
-    } else {
-        pageNumber = pageCount_;
-        slot = 0;
-        std::fill(page.begin(), page.end(), 0);
-        putHiLong(page.data(), pageNumber);
-        putU16(page.data() + 4, 0x8000);
+        insertPage_.resize(size);
+        if (freeBytes_ >= slotLength) {
+            if (!storage_->read(uint64_t(currentPage_) * size, insertPage_.data(), size) ||
+                !(getU16(insertPage_.data() + 4) & 0x8000) || getHiLong(insertPage_.data()) != currentPage_) {
+                message_ = "The insertion page of the Btrieve file is damaged.";
+                return btrIoError;
+            }
+            uint16_t counter = getU16(insertPage_.data() + 4);
+            putU16(insertPage_.data() + 4, uint16_t(0x8000 | ((counter + 1) & 0x7FFF)));
+        } else {
+            // The insertion page is full: the record starts a new page at the end of the file.
+            std::fill(insertPage_.begin(), insertPage_.end(), 0);
+            currentPage_ = pageCount_;
+            pageCount_ = fcrPages_ = currentPage_ + 1;
+            freeBytes_ = size - 6;
+            putHiLong(insertPage_.data(), currentPage_);
+            putU16(insertPage_.data() + 4, 0x8000);
+        }
+        pendingPage_ = true;
     }
-    uint8_t* target = page.data() + 6 + slot * slotLength;
+    uint32_t slot = (size - 6 - freeBytes_) / slotLength;
+    uint8_t* target = insertPage_.data() + 6 + slot * slotLength;
     std::memset(target, 0, slotLength);
     std::memcpy(target, data, info_.recordLength);
-    if ((status = storage_->write(uint64_t(pageNumber) * size, page.data(), size)) != btrOk)
-        return status;
-    if (pageNumber == currentPage_) {
-        freeBytes_ -= slotLength;
-    } else {
-        currentPage_ = pageNumber;
-        pageCount_ = fcrPages_ = pageNumber + 1;
-        freeBytes_ = size - 6 - slotLength;
-    }
+    freeBytes_ -= slotLength;
     ++info_.recordCount;
-    info_.fileSize = storage_->size();
-    // The control record goes last, so a failed page write leaves the old file readable.
-    uint8_t fcr[0x2C];
-    if (!storage_->read(0, fcr, sizeof fcr))
-        return btrIoError;
-    putU16(fcr + 0x04, uint16_t(getU16(fcr + 0x04) + 1));
-    putHiLong(fcr + 0x1A, info_.recordCount);
-    putHiLong(fcr + 0x1E, currentPage_);
-    putHiLong(fcr + 0x26, fcrPages_);
-    putU16(fcr + 0x2A, uint16_t(freeBytes_));
-    if ((status = storage_->write(0, fcr, sizeof fcr)) != btrOk)
-        return status;
-    cursor_ = Cursor{pageNumber, slot, info_.recordCount - 1};
+    cursor_ = Cursor{currentPage_, slot, info_.recordCount - 1};
     where_ = Where::atRecord;
+    if (freeBytes_ < slotLength)
+        return flush();
     return btrOk;
+}
+
+int16_t TBtrieveDataFile::flush() {
+    if (!pendingPage_)
+        return btrOk;
+    pendingPage_ = false;
+    const uint32_t size = info_.pageSize;
+    dataCache_.offset = UINT64_MAX;
+    int16_t status = storage_->write(uint64_t(currentPage_) * size, insertPage_.data(), size);
+    uint8_t fcr[0x2C];
+    if (status == btrOk && !storage_->read(0, fcr, sizeof fcr))
+        status = btrIoError;
+    if (status == btrOk) {
+        putU16(fcr + 0x04, uint16_t(getU16(fcr + 0x04) + 1));
+        putHiLong(fcr + 0x1A, info_.recordCount);
+        putHiLong(fcr + 0x1E, currentPage_);
+        putHiLong(fcr + 0x26, fcrPages_);
+        putU16(fcr + 0x2A, uint16_t(freeBytes_));
+        status = storage_->write(0, fcr, sizeof fcr);
+    }
+    info_.fileSize = storage_->size();
+    if (status != btrOk) {
+        // What is on disk stays the file before these inserts; no more inserts on top of it.
+        message_ = "The Btrieve file could not be written.";
+        writeFailed_ = true;
+    }
+    return status;
 }
 
 int16_t TBtrieveDataFile::checkCreateSpec(const uint8_t* spec, uint16_t specLength, uint16_t& pageSize,

@@ -50,7 +50,10 @@ public:
     int16_t stepNext(uint8_t* buffer, uint16_t& length);
     int16_t stepPrevious(uint8_t* buffer, uint16_t& length);
     // Appends one record of the file's record length taken from data (length bytes given).
+    // A failed write may show at a later insert or at flush.
     int16_t insert(const uint8_t* data, uint16_t length);
+    // Writes inserted records still held in memory; the status of the write.
+    int16_t flush();
 
     // Makes a new empty no-key file in the pre-6 layout from a 16-byte Create specification.
     // Writes nothing and answers the status when the specification is refused.
@@ -108,6 +111,9 @@ private:
     uint32_t freeBytes_ = 0;        // free bytes left on the insertion page
     uint32_t fcrPages_ = 0;         // page count the control record gives
     std::vector<uint64_t> freeSlots_;  // sorted file offsets of deleted slots
+    std::vector<uint8_t> insertPage_;  // the insertion page while inserts collect in it
+    bool pendingPage_ = false;
+    bool writeFailed_ = false;       // a write failed: no further inserts
     // 6.x
     std::vector<uint8_t> patPages_;    // the current copy of every page-table pair, back to back
     uint32_t patPairs_ = 0;

@@ -45,7 +45,10 @@ int16_t TBtrieveFile::close() {
         return lastStatus_;
     }
     int16_t status = issue(btrClose, nullptr, 0, nullptr);
-    if (status == btrOk)
+    // A failed Close leaves the file open only while the record manager still has it: ours
+    // closes the file even when its last records could not be written, and an object that
+    // believed itself open would then refuse every later Open with 85.
+    if (status == btrOk || !manager_->fileInfo(positionBlock_))
         open_ = 0;
     return status;
 }

@@ -80,9 +80,13 @@ int16_t TBtrieveRecordManager::call(int16_t operation, uint8_t* positionBlock, v
         return btrFileNotOpen;
     TBtrieveDataFile& file = *entry->file;
     if (op == btrClose) {
+        // The file is closed even when its last records cannot be written; the status says so.
+        int16_t status = file.flush();
+        if (status != btrOk)
+            message_ = file.message();
         files_.erase(positionBlock);
         std::memset(positionBlock, 0, 8);
-        return btrOk;
+        return status;
     }
     uint8_t* data = static_cast<uint8_t*>(dataBuffer);
     uint16_t length = dataLength && data ? *dataLength : 0;

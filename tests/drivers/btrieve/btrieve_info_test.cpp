@@ -19,6 +19,7 @@ TEST(BtrieveInfo, PrintsTheControlRecord) {
     ASSERT_EQ(s.open(path), btrOk);
     for (int i = 0; i < 12; ++i)
         ASSERT_EQ(s.insert(testRecord(uint32_t(i), 100)), btrOk);
+    ASSERT_EQ(s.close(), btrOk);  // inserts reach the disk by the time the file is closed
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(runBtrieveInfo(path.c_str()), 0);
     std::string out = ::testing::internal::GetCapturedStdout();

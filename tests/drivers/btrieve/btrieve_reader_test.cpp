@@ -240,6 +240,7 @@ TEST(BtrieveV5, DeletedRecordsOnTheFreeListAreSkipped) {
     auto recs = records(5, 16);
     for (const auto& rec : recs)
         ASSERT_EQ(w.insert(rec.data(), 16), btrOk);
+    ASSERT_EQ(w.flush(), btrOk);
     auto* mem = static_cast<TBtrieveMemoryStorage*>(w.storage());
     std::vector<uint8_t> bytes = mem->bytes();
     const uint32_t slot1 = 512 + 6 + 16, slot3 = 512 + 6 + 3 * 16;

@@ -112,8 +112,8 @@ TEST(BtrieveCall, BlocksAndOperations) {
     Session other;
     ASSERT_EQ(s.insert(testRecord(0, 10)), btrOk);
     ASSERT_EQ(s.insert(testRecord(1, 10)), btrOk);
+    ASSERT_EQ(s.step(btrStepLast), btrOk);  // a Step writes the records held back by Insert
     ASSERT_EQ(other.open(path), btrOk);
-    ASSERT_EQ(s.step(btrStepLast), btrOk);
     ASSERT_EQ(other.step(btrStepFirst), btrOk);
     EXPECT_EQ(other.record(), testRecord(0, 10));
     EXPECT_EQ(s.record(), testRecord(1, 10));

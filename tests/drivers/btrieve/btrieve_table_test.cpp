@@ -264,3 +264,32 @@ TEST(BtrieveTable, ADamagedFileIsAReadErrorNotTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Close fails with the write error of the records held back, and the table can still be
+// created again afterwards instead of answering "already open" for ever.
+class FailingCloseManager : public TBtrieveRecordManager {
+public:
+    int16_t call(int16_t op, uint8_t* block, void* data, uint16_t* length, void* key, int16_t keyNumber) override {
+        int16_t status = TBtrieveRecordManager::call(op, block, data, length, key, keyNumber);
+        return op == btrClose && status == btrOk && failNextClose ? (failNextClose = false, btrDiskFull) : status;
+    }
+    bool failNextClose = false;
+};
+
+TEST(BtrieveTable, AFailedCloseDoesNotLeaveTheTableStuck) {
+    TempDir dir;
+    auto path = dir.file("C.DAT").string();
+    FailingCloseManager manager;
+    TBtrieveTable t(path.c_str(), 1, &manager);
+    t.addField("A", ftStrPadded, 10, 0, nullptr);
+    ASSERT_EQ(t.create(), 0);
+    manager.failNextClose = true;
+    EXPECT_EQ(t.close(), btrDiskFull);
+    EXPECT_FALSE(t.btrieveFile().isOpen());
+    EXPECT_EQ(t.create(), 0);
+    EXPECT_EQ(t.close(), 0);
+}
+
+}  // namespace

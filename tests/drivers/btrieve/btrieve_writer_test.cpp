@@ -2,6 +2,8 @@
 // exactly with consistent control-record counts, and bad requests get their status.
 #include "btrieve_test_files.h"
 
+#include "drivers/btrieve/btrieve_data_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +176,38 @@ TEST(BtrieveInsert, ShortRecordIsRefused) {
     ASSERT_EQ(s.insert(std::vector<uint8_t>(12, 7)), btrOk);
     EXPECT_EQ(s.step(btrStepFirst), btrOk);
     EXPECT_EQ(s.record(), std::vector<uint8_t>(10, 7));
+}
+
+// Storage whose writes fail as on a full disk once armed.
+class FullDisk : public TBtrieveMemoryStorage {
+public:
+    using TBtrieveMemoryStorage::TBtrieveMemoryStorage;
+    bool full = false;
+    int16_t write(uint64_t offset, const uint8_t* buffer, size_t count) override {
+        return full ? btrDiskFull : TBtrieveMemoryStorage::write(offset, buffer, count);
+    }
+};
+
+TEST(BtrieveInsert, AFullDiskShowsAndLeavesTheOldFile) {
+    TBtrieveMemoryStorage empty({});
+    uint8_t spec[16] = {};
+    putU16(spec, 100);
+    putU16(spec + 2, kPage);
+    std::string message;
+    ASSERT_EQ(TBtrieveDataFile::create(empty, spec, 16, message), btrOk);
+    auto storage = std::make_unique<FullDisk>(empty.bytes());
+    FullDisk* disk = storage.get();
+    TBtrieveDataFile file;
+    ASSERT_EQ(file.open(std::move(storage), false), btrOk);
+    std::vector<uint8_t> record(100, 9);
+    disk->full = true;
+    // Records held back until the page is full meet the full disk at the tenth insert.
+    for (int i = 0; i < 9; ++i)
+        ASSERT_EQ(file.insert(record.data(), 100), btrOk);
+    EXPECT_EQ(file.insert(record.data(), 100), btrDiskFull);
+    EXPECT_EQ(file.insert(record.data(), 100), btrIoError);
+    EXPECT_EQ(file.flush(), btrOk);  // nothing left to write
+    EXPECT_EQ(disk->bytes(), empty.bytes());
 }
 
 }  // namespace
