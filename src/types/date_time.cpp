@@ -68,12 +68,12 @@ int monthOf(const TPart& p) {
 
 void parseDateText(const char* text, int count, int& year, int& day, int& month) {
     year = 1900, day = 1, month = 1;
+    // Never read past count: the text need not be terminated within it.
     char buf[64];
     int n = 0;
     if (text)
-        while (n < 63 && text[n]) buf[n] = text[n], ++n;
+        while (n < 63 && n < count && text[n]) buf[n] = text[n], ++n;
     buf[n] = 0;
-    if (count < n) n = count < 0 ? 0 : count;
 
     TPart parts[8];
     char pattern[9];

@@ -68,13 +68,13 @@ void dateFromDayNumber(int32_t n, int bm, int bd, int by, int& m, int& d, int& y
     if (t > yearLength(year)) {
         int64_t rest = int64_t(n) - (yearLength(year) - dayOfYear(bm, bd, by));
         ++year;
-        while (rest > 146097) {  // any 400 consecutive years hold 146097 days
-            rest -= 146097;
-            year += 400;
-        }
+        // Skip whole years in strides: k years hold at most 366k days, so the count
+        // stays positive, and few strides reach the year of the date.
         while (rest > yearLength(year)) {
-            rest -= yearLength(year);
-            ++year;
+            int64_t k = (rest - 1) / 366;
+            if (k < 1) k = 1;
+            rest -= daysInYears(year, year + k);
+            year += k;
         }
         t = rest;
     }
