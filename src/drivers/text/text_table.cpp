@@ -46,6 +46,7 @@ int16_t TTextTable::open() {
     hasRecord_ = false;
     sampleLength_ = 0;
     windowPos_ = 0;
+    forgetCheckpoints();
     clearReadStatus();
     return 0;
 }
@@ -176,6 +177,7 @@ int16_t TTextTable::findNextRecord() {
                 // Refill from the start of the record being searched and search again.
                 moved = true;
                 if (loadWindowAt(windowPos_ + start) == 0) {
+                    noteRecordStart(windowPos_);
                     start = 0;
                     continue;
                 }
@@ -315,7 +317,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     const int end = int(previousEnd - windowPos_);
     // The forward search decides what a record is; a candidate it would split otherwise
     // (a record delimiter inside quotes, for example) is found again from the first record.
-    if (findRecordDelimiterFrom(start) != end) return rescanForwardTo(current);
+    if (findRecordDelimiterFrom(start) != end) return rescanForwardTo(checkpointBefore(current), current);
     hasRecord_ = true;
     recordTerminated_ = true;
     recordStart_ = scanPos_ = start;
@@ -323,8 +325,32 @@ int16_t TTextTable::moveToPreviousRecord() {
     return 0;
 }
 
-int16_t TTextTable::rescanForwardTo(int64_t target) {
-    if (loadWindowAt(headerLength_) == 0) {
+void TTextTable::forgetCheckpoints() {
+    checkpointCount_ = 0;
+    checkpointStride_ = 1;
+    refills_ = 0;
+}
+
+void TTextTable::noteRecordStart(int64_t offset) {
+    if (offset <= headerLength_ || (checkpointCount_ > 0 && offset <= checkpoints_[checkpointCount_ - 1])) return;
+    if (++refills_ % checkpointStride_ != 0) return;
+    if (checkpointCount_ == kCheckpoints) {
+        // Keep every other one: the memory stays fixed, the distance between them doubles.
+        for (int i = 0; i < kCheckpoints / 2; ++i) checkpoints_[i] = checkpoints_[2 * i + 1];
+        checkpointCount_ = kCheckpoints / 2;
+        checkpointStride_ *= 2;
+    }
+    checkpoints_[checkpointCount_++] = offset;
+}
+
+int64_t TTextTable::checkpointBefore(int64_t offset) const {
+    const int64_t* end = checkpoints_ + checkpointCount_;
+    const int64_t* it = std::lower_bound(checkpoints_, end, offset);
+    return it == checkpoints_ ? headerLength_ : *(it - 1);
+}
+
+int16_t TTextTable::rescanForwardTo(int64_t from, int64_t target) {
+    if (from < target && loadWindowAt(from) == 0) {
         hasRecord_ = false;
         while (findNextRecord() == 0) {
             if (!recordTerminated_) break;
