@@ -437,7 +437,8 @@ int16_t TBtrieveDataFile::deliver(const Cursor& at, uint8_t* buffer, uint16_t& l
         }
         if (!truncated && blanks) {
             uint32_t fit = std::min<uint32_t>(blanks, capacity - used);
-            std::memset(buffer + used, ' ', fit);
+            if (fit)
+                std::memset(buffer + used, ' ', fit);
             used += fit;
             truncated = fit < blanks;
         }
