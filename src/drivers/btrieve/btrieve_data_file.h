@@ -45,6 +45,10 @@ public:
     // Steps in physical order. The record goes to buffer; length is its capacity on entry
     // and the bytes delivered on return. A record longer than the buffer delivers the bytes
     // that fit, answers 22 and still becomes the current record.
+    // Position: right after Open it is before the first record (Step Next gives the first,
+    // Step Previous 9). Step Next past the last record answers 9 and leaves the position
+    // after the end, so Step Previous then gives the last record again; likewise Step
+    // Previous past the first leaves it before the start. An empty file answers 9 to all.
     int16_t stepFirst(uint8_t* buffer, uint16_t& length);
     int16_t stepLast(uint8_t* buffer, uint16_t& length);
     int16_t stepNext(uint8_t* buffer, uint16_t& length);

@@ -146,6 +146,13 @@ int16_t TBtrieveRecordManager::open(uint8_t* positionBlock, const void* keyBuffe
         ::close(fd);
         return btrFileNotFound;
     }
+    // Records another block inserted and still holds back become visible to this one.
+    for (auto& [block, entry] : files_) {
+        uint64_t device, inode;
+        if (entry.file->storage()->identity(device, inode) && device == uint64_t(st.st_dev) &&
+            inode == uint64_t(st.st_ino))
+            entry.file->flush();
+    }
     auto file = std::make_unique<TBtrieveDataFile>();
     int16_t status = file->open(std::make_unique<TBtrieveFdStorage>(fd, writable), readOnly);
     if (status != btrOk) {

@@ -127,3 +127,25 @@ TEST(BtrieveCall, BlocksAndOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BtrieveCall, AnotherBlockOfTheSameManagerSeesInsertedRecords) {
+    TempDir dir;
+    auto path = dir.file("TWO.DAT").string();
+    Session s;
+    ASSERT_EQ(s.create(path, 10), btrOk);
+    ASSERT_EQ(s.open(path), btrOk);
+    ASSERT_EQ(s.insert(testRecord(0, 10)), btrOk);
+    uint8_t second[kBtrievePositionBlockSize] = {};
+    char key[256] = {};
+    path.copy(key, 255);
+    uint16_t length = 0;
+    ASSERT_EQ(s.manager.call(btrOpen, second, nullptr, &length, key, btrModeReadOnly), btrOk);
+    std::vector<uint8_t> buffer(10);
+    length = 10;
+    ASSERT_EQ(s.manager.call(btrStepFirst, second, buffer.data(), &length, nullptr, 0), btrOk);
+    EXPECT_EQ(buffer, testRecord(0, 10));
+}
+
+}  // namespace
