@@ -484,10 +484,18 @@ int16_t TBtrieveDataFile::appendVariablePart(const uint8_t* start, uint8_t* buff
         const uint8_t* p = loadPage(variableCache_, offset);
         if (!p)
             return damaged("A variable page lies outside the Btrieve file.");
+        if (info_.family == 5 && getHiLong(p) != page)
+            return damaged("A variable-length fragment pointer names a page that is no variable page.");
         uint32_t count = getU16(p + 10);
         if (12 + 2 * (count + 1) > size || fragment >= count)
             return damaged("A variable page of the Btrieve file has a damaged fragment table.");
         auto entry = [&](uint32_t k) { return getU16(p + size - 2 * (k + 1)); };
+        // Engines answer 54 unless the first live fragment starts right after the header.
+        uint32_t firstLive = 0;
+        while (firstLive <= count && entry(firstLive) == 0xFFFF)
+            ++firstLive;
+        if (firstLive > count || (entry(firstLive) & 0x7FFF) != 12)
+            return damaged("A variable page of the Btrieve file has a damaged fragment table.");
         uint16_t own = entry(fragment);
         if (own == 0xFFFF)
             return damaged("A variable-length fragment pointer names a freed fragment.");

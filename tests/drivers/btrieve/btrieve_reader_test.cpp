@@ -211,6 +211,8 @@ TEST(BtrieveV5, VariableFragmentsAndDamagedChains) {
         {"fragment ends before it starts", toFragment0, 40, 20, {}, btrVariablePageError, ""},
         {"fragment runs into the table", toFragment0, 12, 511, {}, btrVariablePageError, ""},
         {"freed fragment", toFragment0, 0xFFFF, 15, {}, btrVariablePageError, ""},
+        {"first fragment not right after the header", toFragment0, 14, 17, {}, btrVariablePageError, ""},
+        {"pointer names the data page", {0x00, 0x01, 0x00, 0x00}, 12, 15, {}, btrVariablePageError, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
