@@ -124,6 +124,13 @@ size_t TDataFile::read(void* dst, size_t count) {
 }
 
 size_t TDataFile::write(const void* src, size_t count) {
+    // Text writers hand over a field at a time: the common case appends to the buffer.
+    if (writeLength_ && count < kBufferSize - writeLength_ && bufferStart_ + int64_t(writeLength_) == position_) {
+        std::memcpy(buffer_ + writeLength_, src, count);
+        writeLength_ += count;
+        position_ += int64_t(count);
+        return count;
+    }
     if (fd_ < 0 || count == 0) return 0;
     if (readLength_) dropReadBuffer();
     const uint8_t* in = static_cast<const uint8_t*>(src);

@@ -105,6 +105,9 @@ TEST(Cli, DetectAndDump) {
     r = korvane("dump samples/orders.csv");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("orders.dump"));
+    r = korvane("dump samples/orders.csv --output-side");  // the comma output shows the same texts
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected("orders.dump"));
     r = korvane("dump samples/ledger.KDF --output-side");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("ledger.dump"));

@@ -14,12 +14,12 @@ public:
     // The delimiters of comma and tab tables are fixed (or restored from a definition).
     void setFieldDelimiter(const uint8_t* bytes, int16_t count) override;
     void setRecordDelimiter(const uint8_t* bytes, int16_t count) override;
+    int16_t create() override;
 
     void parseRecord() override;
     int nextField(int& fieldStart, int index) override;
-    // Reads forward from the last known record start: going back, a line end inside
-    // quotes cannot be told from a record end for certain.
-    int16_t moveToPreviousRecord() override;
+    // Going back, a line end inside quotes cannot be told from a record end for certain.
+    bool backwardSearchIsExact() const override;
     int findRecordDelimiterFrom(int from) override;
     // Texts go between double quotes, doubling the quotes inside; a Numeric String
     // goes bare unless it holds a quote or a delimiter byte.
@@ -32,6 +32,9 @@ protected:
     bool needsQuotes(const uint8_t* text, int length) const;
 
 private:
+    // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters),
+    // set when the file is created: the delimiters do not change while it is written.
+    bool quoteTriggers_[256] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
     uint8_t values_[kWindowSize];

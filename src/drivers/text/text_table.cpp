@@ -287,6 +287,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     if (!hasRecord_ || length <= 0) return -1;
     const int64_t current = windowPos_ + recordStart_;
     if (current <= headerLength_) return -1;
+    if (!backwardSearchIsExact()) return rescanForwardTo(checkpointBefore(current), current);
     // Every record but the first follows the delimiter that ends the one before it.
     const int64_t previousEnd = current - length;
     const int64_t earliest = std::max<int64_t>(headerLength_, current - kWindowSize);
@@ -325,6 +326,15 @@ int16_t TTextTable::moveToPreviousRecord() {
     return 0;
 }
 
+bool TTextTable::backwardSearchIsExact() const {
+    // A delimiter that can overlap itself ("##" in "###") is found at different places
+    // searching forwards and backwards.
+    const int length = recordDelimiterLength_;
+    for (int k = 1; k < length; ++k)
+        if (std::memcmp(recordDelimiter_, recordDelimiter_ + length - k, size_t(k)) == 0) return false;
+    return true;
+}
+
 void TTextTable::forgetCheckpoints() {
     checkpointCount_ = 0;
     checkpointStride_ = 1;
@@ -346,7 +356,8 @@ void TTextTable::noteRecordStart(int64_t offset) {
 int64_t TTextTable::checkpointBefore(int64_t offset) const {
     const int64_t* end = checkpoints_ + checkpointCount_;
     const int64_t* it = std::lower_bound(checkpoints_, end, offset);
-    return it == checkpoints_ ? headerLength_ : *(it - 1);
+    // A start noted before the header length changed is no record start any more.
+    return it == checkpoints_ || *(it - 1) < headerLength_ ? headerLength_ : *(it - 1);
 }
 
 int16_t TTextTable::rescanForwardTo(int64_t from, int64_t target) {

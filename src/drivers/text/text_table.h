@@ -67,6 +67,9 @@ public:
     virtual int findRecordDelimiterFrom(int from);
     // Writes one field's text of an output record.
     virtual void writeFieldText(TTableField* field);
+    // Whether searching back for the record delimiter finds the record starts that
+    // reading forward finds; when not, moving back reads forward from a known start.
+    virtual bool backwardSearchIsExact() const;
 
     const uint8_t* recordDelimiter() const { return recordDelimiter_; }
     int16_t recordDelimiterLength() const { return recordDelimiterLength_; }

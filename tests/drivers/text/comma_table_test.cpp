@@ -254,6 +254,25 @@ TEST_F(CommaTable, BackwardReadingOverQuotedLineEnds) {
     t->close();
 }
 
+// Past a thousand windows the table keeps fewer record starts to read forward from;
+// stepping back stays exact.
+TEST_F(CommaTable, BackwardReadingInALargeFile) {
+    std::string bytes;
+    for (int r = 0; bytes.size() < 1500u * TTextTable::kWindowSize; ++r)
+        bytes += std::to_string(r) + ",\"note\r\n" + std::to_string(r % 97) + "\",x\r\n";
+    auto t = openInput<TCommaTable>(bytes);
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    std::vector<int64_t> offsets;
+    for (int r = t->readFirst(); r == 0; r = t->readNext()) offsets.push_back(t->recordOffset());
+    for (size_t i = offsets.size() - 1; i + 3000 > offsets.size(); --i) {
+        ASSERT_EQ(t->recordOffset(), offsets[i]);
+        ASSERT_EQ(t->readPrevious(), 0);
+    }
+    EXPECT_EQ(t->recordOffset(), offsets[offsets.size() - 3000]);
+    EXPECT_EQ(texts(*t)[0], std::to_string(offsets.size() - 3000));
+    t->close();
+}
+
 TEST_F(CommaTable, DriverSectionRestoresTheStoredDelimiters) {
     TCommaTable source(write("lf.csv", "a\nb\n").c_str(), 0);
     TDataFile file;

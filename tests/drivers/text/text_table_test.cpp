@@ -32,8 +32,17 @@ TEST_F(TextTable, MultiByteDelimiters) {
     auto u = openDelimited("a|b#c||d##e##", "||", "##");
     ASSERT_EQ(u->loadFieldsFromFile(), 0);
     EXPECT_EQ(readAll(*u), (Records{{"a|b#c", "d"}, {"e", ""}}));
+    // A delimiter that overlaps itself: going back finds the records going forward found.
+    auto v = openDelimited("a###b##c##", "|", "##");
+    ASSERT_EQ(v->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*v), (Records{{"a"}, {"#b"}, {"c"}}));
+    ASSERT_EQ(v->readPrevious(), 0);
+    EXPECT_EQ(texts(*v), Texts{"#b"});
+    ASSERT_EQ(v->readPrevious(), 0);
+    EXPECT_EQ(texts(*v), Texts{"a"});
     t->close();
     u->close();
+    v->close();
 }
 
 TEST_F(TextTable, DefaultFieldsFromTheFirstRecord) {
