@@ -157,6 +157,55 @@ TEST(BtrieveV6, RefusesVariantsItCannotRead) {
     }
 }
 
+// 6.x engines leave 4096 bytes before the 31st page-table pair and shift every page after
+// it; pages mapped there are read from their shifted place.
+TEST(BtrieveV6, PagesAfterTheGapBeforePair31AreFound) {
+    const uint32_t size = 512, span = size / 4, perPair = span - 2, gap = 4096;
+    const uint32_t pair30 = 2 + 30 * span, late = pair30 + 2;
+    std::vector<uint8_t> f(uint64_t(late + 1) * size + gap, 0);
+    auto at = [&](uint32_t physical) { return f.data() + uint64_t(physical) * size + (physical >= pair30 ? gap : 0); };
+    for (uint32_t c = 0; c < 2; ++c) {
+        uint8_t* fcr = at(c);
+        fcr[0] = 'F';
+        fcr[1] = 'C';
+        putU16(fcr + 8, size);
+        putU16(fcr + 0x4A, 0x0600);
+    }
+    uint8_t* fcr = at(0);
+    putU32(fcr + 4, 1);
+    putU16(fcr + 0x16, 10);
+    putU16(fcr + 0x18, 12);
+    putHiLong(fcr + 0x1A, 2);
+    for (uint32_t k = 0; k <= 30; ++k) {
+        for (uint32_t c = 0; c < 2; ++c) {
+            uint8_t* pat = at(2 + k * span + c);
+            pat[0] = pat[1] = 'P';
+            putU16(pat + 2, uint16_t(k + 1));
+            putU32(pat + 4, c == 0 ? 2 : 1);
+        }
+    }
+    auto dataPage = [&](uint32_t logical, uint32_t physical, uint32_t record) {
+        uint32_t pair = (logical - 1) / perPair, entry = (logical - 1) % perPair;
+        uint8_t* e = at(2 + pair * span) + 8 + entry * 4;
+        e[1] = 'D';
+        putU16(e + 2, uint16_t(physical));
+        uint8_t* p = at(physical);
+        p[1] = 'D';
+        putU16(p + 2, uint16_t(logical));
+        putU16(p + 4, 0x8000);
+        putU16(p + 6, 1);
+        auto r = testRecord(record, 10);
+        std::copy(r.begin(), r.end(), p + 8);
+    };
+    dataPage(1, 4, 0);
+    dataPage(30 * perPair + 1, late, 1);
+    Reader r;
+    ASSERT_EQ(r.open(f), btrOk) << r.file.message();
+    int16_t end;
+    EXPECT_EQ(r.all(end), (std::vector<std::vector<uint8_t>>{testRecord(0, 10), testRecord(1, 10)}));
+    EXPECT_EQ(end, btrEndOfFile);
+}
+
 // A small pre-6 variable-length file by hand: control record, one data page, one variable page.
 std::vector<uint8_t> v5Variable(const std::vector<uint8_t>& fragmentPointer, uint16_t entry0, uint16_t entry1,
                                 const std::vector<uint8_t>& fragment) {
