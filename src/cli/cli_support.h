@@ -25,6 +25,7 @@ TCommand addRunCommand(CLI::App& parent);
 TCommand addConvertCommand(CLI::App& parent);
 TCommand addDetectCommand(CLI::App& parent);
 TCommand addDumpCommand(CLI::App& parent);
+TCommand addBtrieveInfoCommand(CLI::App& parent);
 
 // Prints every reported message to standard error as "korvane: TEXT".
 void installCliErrorReporter();

@@ -1,5 +1,5 @@
 // Entry point of the korvane executable: the full-screen application without arguments,
-// otherwise one of the subcommands (run, convert, detect, dump).
+// otherwise one of the subcommands (run, convert, detect, dump, btrieve-info).
 #include <CLI/CLI.hpp>
 #include <vector>
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::string home;
     app.add_option("--home", home, "Program directory (configuration and palette files)");
     std::vector<TCommand> commands = {addRunCommand(app), addConvertCommand(app), addDetectCommand(app),
-                                      addDumpCommand(app)};
+                                      addDumpCommand(app), addBtrieveInfoCommand(app)};
     if (argc <= 1) return launchApplication(argc, argv, app.help().c_str());
     try {
         app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include "core/table_factory.h"
 
 #include "core/file_types.h"
+#include "drivers/btrieve/btrieve_table.h"
 #include "drivers/fixed/fixed_record_table.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
@@ -10,6 +11,7 @@
 
 TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
     switch (fileTypeCode) {
+        case fileBtrieve: return new TBtrieveTable(fileName, side);
         case fileAsciiFixed: return new TAsciiFixedTable(fileName, side);
         case fileBinary: return new TBinaryTable(fileName, side);
         case fileDelimited: return new TTextTable(fileName, side);
