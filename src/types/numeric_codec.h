@@ -22,6 +22,9 @@ int32_t readInteger(int16_t code, const uint8_t* src, int length, int decimals);
 // the nearest unit of the last decimal place; packed digits that do not fit are lost.
 void writeNumber(int16_t code, double x, uint8_t* dst, int length, int decimals);
 
+// Stores the low 1, 2, 3 or 4 bytes of v for an integer code (50-56); other codes write nothing.
+void writeInteger(int16_t code, int32_t v, uint8_t* dst);
+
 // Truncation toward zero to int32 without undefined behaviour: saturates, NaN gives 0.
 int32_t truncateToInt32(double x);
 
