@@ -119,9 +119,9 @@ int16_t TDBaseTable::loadFieldsFromFile() {
                         d.name, letter);
             return -1;
         }
-        if (position + length > header_.recordLength) {
-            reportError("%s: dBase header refused: field %s lies beyond the record length of %u bytes",
-                        fileName_.c_str(), d.name, unsigned(header_.recordLength));
+        if (position + length > kDBaseRecordLimit) {
+            reportError("%s: dBase header refused: field %s ends beyond the %d-byte record buffer",
+                        fileName_.c_str(), d.name, kDBaseRecordLimit);
             return -1;
         }
         TTableField* f = appendField(d.name, nullptr, code, recordBuffer_ + position, length, decimals);
@@ -131,6 +131,9 @@ int16_t TDBaseTable::loadFieldsFromFile() {
         recordLength_ = int16_t(position - 1);
         offset += kDBaseDescriptorSize;
     }
+    // Some writers leave the deletion flag out of the record length; the records on disk
+    // then hold the fields' bytes, which the descriptors tell better than the header.
+    if (position > header_.recordLength) header_.recordLength = uint16_t(position);
     return 0;
 }
 

@@ -270,7 +270,8 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
         {"huge.dbf", dbfImage(kFourFields, {}, 3, 5000), true, "5000"},
         {"short.dbf", std::string("\x03\x7e\x0c\x15", 4), true, "shorter"},
         {"cut.dbf", dbfImage({{"A", 'C', 5, 0}}, {}, 3, -1, 50), false, "smaller than its descriptors"},
-        {"beyond.dbf", dbfImage({{"A", 'C', 20, 0}}, {}, 3, 10), false, "beyond the record length"},
+        {"beyond.dbf", dbfImage(std::vector<TDescriptorSpec>(17, {"A", 'C', 255, 0}), {}, 3, 100), false,
+         "beyond the 4096-byte record buffer"},
     };
     for (const Case& c : cases) {
         TKeptMessages kept;
@@ -291,6 +292,21 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
     TDBaseTable missing(tempPath("no-such-file.dbf").c_str(), 0);
     EXPECT_EQ(-1, missing.open());
     EXPECT_TRUE(kept.messages.empty());  // a missing file is the caller's to report
+}
+
+TEST(DBaseTableTest, RecordLengthWithoutTheFlagByteIsTakenFromTheFields) {
+    // The header says 10 bytes per record, the descriptors 1 + 10: the records are 11 long.
+    std::string bytes = dbfImage({{"A", 'C', 10, 0}}, {"*deleted   ", " first     ", " second    "}, 3, 10);
+    std::string path = openFile("shortlength.dbf", bytes);
+    TDBaseTable t(path.c_str(), 0);
+    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    ASSERT_EQ(0, t.readFirst());
+    EXPECT_EQ("first     ", fieldText(t, 0));
+    ASSERT_EQ(0, t.readNext());
+    EXPECT_EQ("second    ", fieldText(t, 0));
+    EXPECT_EQ(-1, t.readNext());
+    t.close();
 }
 
 TEST(DBaseTableTest, DescriptorAreaWithoutTerminatorStillReads) {
