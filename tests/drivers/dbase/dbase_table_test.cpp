@@ -11,6 +11,7 @@
 #include "core/table_field.h"
 #include "drivers/dbase/dbase_fixture.h"
 #include "types/field_types.h"
+#include "types/file_type_detect.h"
 
 namespace {
 
@@ -221,6 +222,8 @@ TEST(DBaseTableTest, CreateWritesHeaderAndDescriptorsAndCloseTheCountAndDate) {
     }
     EXPECT_EQ(0x0D, byte(160));
     EXPECT_EQ(record(' ', "Bob"), bytes.substr(161 + 40, 40));
+
+    EXPECT_EQ(1, detectFileType(path.c_str()));  // the year byte is 100 or more
 
     // The file reads back through the driver.
     TDBaseTable back(path.c_str(), 0);

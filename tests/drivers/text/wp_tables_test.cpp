@@ -14,6 +14,7 @@
 #include "drivers/text/wp_merge_table.h"
 #include "drivers/text/wp_tab_table.h"
 #include "types/field_types.h"
+#include "types/file_type_detect.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST(WpTablesTest, Merge51OutputHasPrefixFieldNamesAndCodedRecords) {
                            kFieldEnd + endOfRecord(3);
     EXPECT_EQ(expected, fileBytes(path));
     EXPECT_EQ(1, fileBytes(path)[11]);
+    EXPECT_EQ(0x1007, detectFileType(path.c_str()));
 
     TWPMergeTable in(path.c_str(), 0);
     ASSERT_EQ(0, in.open());
@@ -134,6 +136,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
     writeRow(out50, {"1", "2"});
     out50.close();
     EXPECT_EQ(prefix(false) + "1\x12" "2\x12\x05", fileBytes(p50));
+    EXPECT_EQ(0x1009, detectFileType(p50.c_str()));
 
     std::string ptab = tempPath("tab.wp");
     TWPTabTable outTab(ptab.c_str(), 1);
@@ -144,6 +147,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
     writeRow(outTab, {"a", "b"});
     outTab.close();
     EXPECT_EQ(prefix(false) + "a" + kTab + "b" + kTab + "\n", fileBytes(ptab));
+    EXPECT_EQ(0x1005, detectFileType(ptab.c_str()));
 
     // Reading: both a record ending in a tab function and one that does not give two fields.
     for (const std::string& body : {"a" + kTab + "b" + kTab + "\n", "a" + kTab + "b\n"}) {
