@@ -1,12 +1,61 @@
 // Fuzz target for the WordPerfect code walker: every step, scan, compaction and field-names
 // read over arbitrary window bytes must stay inside the bytes read and always advance.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "core/error_reporter.h"
+#include "core/table_field.h"
 #include "drivers/text/wp_codes.h"
+#include "drivers/text/wp_merge_table.h"
+#include "drivers/text/wp_tab_table.h"
+
+namespace {
+
+class TQuiet : public TErrorReporter {
+public:
+    void report(const char*, int) override {}
+};
+
+// The same bytes as a document for each of the three drivers, read forwards and back.
+void readAsDocuments(const uint8_t* data, size_t size) {
+    static int fd = memfd_create("wp", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    std::unique_ptr<TWPMergeTable> tables[] = {std::make_unique<TWPMergeTable>(path, 0),
+                                               std::make_unique<TWP50MergeTable>(path, 0),
+                                               std::make_unique<TWPTabTable>(path, 0)};
+    for (auto& t : tables) {
+        if (t->open() != 0) continue;
+        t->describesOwnFields();
+        t->loadFieldsFromFile();
+        const uint8_t* begin = t->recordBuffer();
+        int moves = 0;
+        for (int s = t->readFirst(); s == 0 && moves < 2000; s = t->readNext()) {
+            ++moves;
+            for (int i = 0; i < t->fieldCount(); ++i) {
+                TTableField* f = t->field(i);
+                if (f->length() > 0 && (f->data() < begin || f->data() + f->length() > begin + 4096)) std::abort();
+            }
+        }
+        while (moves-- > 0 && t->readPrevious() == 0) {
+        }
+        t->close();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TQuiet quiet;
+    setErrorReporter(&quiet);
+    readAsDocuments(data, size);
     static uint8_t window[4096];
     int32_t count = int32_t(size < sizeof window ? size : sizeof window);
     std::memcpy(window, data, size_t(count));
