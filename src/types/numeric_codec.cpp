@@ -223,8 +223,8 @@ void writePacked(double x, uint8_t* dst, int n, int decimals) {
     if (n <= 0) return;
     if (std::isnan(x)) x = 0;
     if (decimals > 0) x *= pow10(decimals);
-    bool negative = x < 0;
     double y = std::round(std::fabs(x));
+    bool negative = x < 0 && y != 0;  // a value that rounds to zero is stored as +0
     const int count = 2 * n - 1;
     uint8_t digits[2 * 255 - 1];
     int c = count <= int(sizeof digits) ? count : int(sizeof digits);

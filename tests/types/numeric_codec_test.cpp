@@ -229,7 +229,7 @@ TEST(Packed, Write) {
         {0.29, 2, 2, "02 9F"},         // rounded, not truncated
         {123456.78, 5, 2, "01 23 45 67 8F"},
         {2.675, 2, 2, "26 8F"},         // the scaled double is 267.5: half away from zero
-        {-0.004, 2, 2, "00 0D"},       // rounds to zero but keeps the sign of the input
+        {-0.004, 2, 2, "00 0F"},       // rounds to zero: no negative zero
         {0, 1, 0, "0F"},
         {7, 1, 0, "7F"},
         {1e30, 3, 0, "38 65 6F"},      // the low digits of the exact double 1e30
