@@ -1,36 +1,49 @@
 #include "types/field_format.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "types/number_text.h"
 
 namespace {
 
 // Bounded text builder over a caller's buffer: appends past the end are dropped,
 // so no picture or format can write outside the buffer.
+// The terminator is written when the builder goes out of scope.
 struct TTextOut {
     char* dst;
     int cap;
     int len = 0;
-    TTextOut(char* d, int c) : dst(d), cap(c) {
-        if (cap > 0) dst[0] = '\0';
+    TTextOut(char* d, int c) : dst(d), cap(c) {}
+    ~TTextOut() {
+        if (cap > 0) dst[len] = '\0';
     }
+    TTextOut(const TTextOut&) = delete;
+    TTextOut& operator=(const TTextOut&) = delete;
     void put(char c) {
-        if (len + 1 < cap) {
-            dst[len++] = c;
-            dst[len] = '\0';
-        }
+        if (len + 1 < cap) dst[len++] = c;
     }
     void put(const char* s, int n) {
-        for (int i = 0; i < n; ++i) put(s[i]);
+        if (n > cap - 1 - len) n = cap - 1 - len;
+        if (n <= 0) return;
+        std::memcpy(dst + len, s, size_t(n));
+        len += n;
     }
 };
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 void fillStars(TTextOut& out, int width) {
     for (int i = 0; i < width; ++i) out.put('*');
@@ -38,7 +51,9 @@ void fillStars(TTextOut& out, int width) {
 
 }  // namespace
 
-bool hasFormatArithmetic(const char* format) { return format && std::strchr(format, '[') != nullptr; }
+bool hasFormatArithmetic(const char* format) {
+    return format && std::strchr(format, '[') != nullptr;
+}
 
 double applyFormatArithmetic(const char* format, double x) {
     if (!format) return x;
@@ -62,20 +77,24 @@ double applyFormatArithmetic(const char* format, double x) {
         if (isDigit(*p) || *p == '.' || *p == '-') digits[n++] = *p;
     }
     digits[n] = '\0';
-    const double v = n ? std::strtod(digits, nullptr) : 0.0;
+    const double v = number_text::readDecimal(digits, digits + n);
     const bool reversed = std::strchr(open, ';') != nullptr;
 
     switch (op) {
-        case '+': return x + v;
-        case '-': return reversed ? v - x : x - v;
-        case '*': return x * v;
+        case '+':
+            return x + v;
+        case '-':
+            return reversed ? v - x : x - v;
+        case '*':
+            return x * v;
         case '/': {
             // Division by zero leaves the number as it was rather than writing inf/nan.
             const double divisor = reversed ? x : v;
             if (divisor == 0.0) return x;
             return reversed ? v / x : x / v;
         }
-        default: return v;  // '='
+        default:
+            return v;  // '='
     }
 }
 
@@ -84,9 +103,7 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
     if (width < 0) width = 0;
     if (!format || !*format) {
         char buf[400];
-        int n = std::snprintf(buf, sizeof buf, "%*f", width, x);
-        if (n < 0) n = 0;
-        if (n > int(sizeof buf) - 1) n = int(sizeof buf) - 1;
+        const int n = number_text::printFixed(buf, sizeof buf, x, width, 6);
         out.put(buf, n);
         return out.len;
     }
@@ -126,9 +143,14 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
                 afterPoint = true;
                 implied = true;
                 break;
-            case '#': break;
-            case ',': separators = true; break;
-            case '@': fill = true; break;
+            case '#':
+                break;
+            case ',':
+                separators = true;
+                break;
+            case '@':
+                fill = true;
+                break;
             case '(':
                 if (negative) addLiteral('(', false);
                 parens = true;
@@ -137,7 +159,9 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
                 if (negative) addLiteral(')', true);
                 parens = true;
                 break;
-            default: addLiteral(c, afterPoint); break;
+            default:
+                addLiteral(c, afterPoint);
+                break;
         }
     }
 
@@ -162,12 +186,7 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
     if (digitPositions > 300) digitPositions = 300;
     std::memcpy(work + len, prefix, size_t(prefixLen));
     len += prefixLen;
-    {
-        int n = std::snprintf(work + len, 420, "%0*.*f", digitPositions, places, x);
-        if (n < 0) n = 0;
-        if (n > 419) n = 419;
-        len += n;
-    }
+    len += number_text::printFixed(work + len, 420, x, digitPositions, places, true);
     work[len] = '\0';
 
     if (separators) {
@@ -219,10 +238,18 @@ int applyStringFormat(const char* format, const char* src, int count, char* dst,
     auto emit = [&](char m) {
         const char c = src[pos++];
         switch (m) {
-            case 'U': out.put(upperAscii(c)); break;
-            case 'L': out.put(lowerAscii(c)); break;
-            case 'P': out.put(wordStart ? upperAscii(c) : lowerAscii(c)); break;
-            default: out.put(c); break;
+            case 'U':
+                out.put(upperAscii(c));
+                break;
+            case 'L':
+                out.put(lowerAscii(c));
+                break;
+            case 'P':
+                out.put(wordStart ? upperAscii(c) : lowerAscii(c));
+                break;
+            default:
+                out.put(c);
+                break;
         }
         wordStart = !isLetter(c);
     };
@@ -235,7 +262,29 @@ int applyStringFormat(const char* format, const char* src, int count, char* dst,
     while (pos < count) {
         if (!*f) {
             // Format used up: the rest of the source goes in the last mode met.
-            while (pos < count) emit(mode);
+            int rest = count - pos;
+            if (rest > out.cap - 1 - out.len) rest = out.cap - 1 - out.len;
+            char* o = out.dst + out.len;
+            const char* in = src + pos;
+            switch (mode) {
+                case 'U':
+                    for (int i = 0; i < rest; ++i) o[i] = upperAscii(in[i]);
+                    break;
+                case 'L':
+                    for (int i = 0; i < rest; ++i) o[i] = lowerAscii(in[i]);
+                    break;
+                case 'P':
+                    for (int i = 0; i < rest; ++i) {
+                        const char c = in[i];
+                        o[i] = wordStart ? upperAscii(c) : lowerAscii(c);
+                        wordStart = !isLetter(c);
+                    }
+                    break;
+                default:
+                    if (rest > 0) std::memcpy(o, in, size_t(rest));
+                    break;
+            }
+            if (rest > 0) out.len += rest;
             break;
         }
         const char c = *f++;
@@ -258,7 +307,9 @@ int applyStringFormat(const char* format, const char* src, int count, char* dst,
                 }
                 if (*f == ']') ++f;
                 break;
-            default: out.put(c); break;
+            default:
+                out.put(c);
+                break;
         }
     }
     return out.len;

@@ -7,9 +7,10 @@
 #include "types/date_value.h"
 
 class TFieldFilter;
+struct TTimeValue;
 
 class TValueConverter {
-public:
+  public:
     TValueConverter();
     virtual ~TValueConverter();
     TValueConverter(const TValueConverter&) = delete;
@@ -20,6 +21,8 @@ public:
     bool isEnabled() const { return enabled_ != 0; }
 
     // side 0 = source, 1 = destination. The length is capped at 255; the code is unchecked.
+    // The variable-length text codes (4, 13, 25, 41) address a field's 255-byte value
+    // buffer; with length 0 such a source is read up to its terminator.
     void setSide(int side, uint8_t* address, int16_t code, int16_t length, int16_t decimals);
     void setAddress(int side, uint8_t* address);
     // A code without an attribute row is ignored; a fixed code forces its size and 0 decimals.
@@ -31,7 +34,8 @@ public:
     void setFormat(const char* text);  // at most 31 characters; also the destination date format
     void setFilter(const char* text);  // empty clears the filter
 
-    // Runs the conversion of the current source value into the destination.
+    // Runs the conversion of the current source value into the destination. Nothing is
+    // written while disabled, or when either side has no address.
     void convert();
     // The value of side 0 (input) or 1 (output) as display text, in the text buffer.
     const char* displayText(int side);
@@ -49,7 +53,11 @@ public:
     const char* filterText() const { return filterText_; }
     bool hasSource() const { return srcAddr_ != nullptr; }
 
-private:
+    // Fills a destination that has no source: eight blanks (code 1, length 8) are
+    // converted into it, then the source is cleared again.
+    void blankFill();
+
+  private:
     // (implementation members may be added below; the layout above is the contract)
     uint8_t* srcAddr_ = nullptr;
     uint8_t* dstAddr_ = nullptr;
@@ -66,4 +74,52 @@ private:
     int16_t displayFlag_ = 0;
     int16_t displaySide_ = 0;
     int16_t enabled_ = 1;
+
+    // The date values the paths use: the display of an output field swaps the
+    // destination date value in as the source.
+    TDateValue* srcDate_ = &sourceDate_;
+    TDateValue* dstDate_ = &destDate_;
+
+    void run();
+    void clearDestination();
+    int sourceSpan() const;
+    int copySourceText();
+    int sourceCount() const;
+    const uint8_t* sourceTextStart() const;
+    double numberFromNumericText();
+    int32_t integerFromNumericText();
+
+    void writeText(const char* text, int n);
+    void writeNumericText(double x, bool trimForDisplay);
+    void writeBinary(double x);
+    void writeLogic(bool value);
+    void finishDate();
+    void encodeTimeValue(const TTimeValue& t);
+    double numberFromTime(const TTimeValue& t) const;
+    bool readLogicSource() const;
+
+    void testText(const char* text, int n);
+    void testNumber(double x);
+    void testLogic(bool x);
+    void testDate(const TDateValue& d);
+    void testTime(const TTimeValue& t);
+
+    void stringToString();
+    void stringToDate();
+    void stringToTime();
+    void stringToLogic();
+    void stringToNumber(bool binary);
+    void dateToString();
+    void dateToNumber(bool binary);
+    void dateToDate();
+    void timeToString();
+    void timeToNumber(bool binary);
+    void timeToTime();
+    void logicToString();
+    void logicToNumber(bool binary);
+    void logicToLogic();
+    void numberToString(double x);
+    void numericToDate(int32_t n);
+    void numericToTime(int32_t seconds);
+    void binaryToBinary();
 };
