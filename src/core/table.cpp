@@ -256,8 +256,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
             f->setSourceIndex(source);
             if (inUse == 0) {
                 f->exclude();
-                recordLength_ = savedLength;
-                layoutCursor_ = savedCursor;
+                restoreLayout(savedLength, savedCursor);
             }
             f->setFormatText(reinterpret_cast<const char*>(rec + 36));
             f->setFilterText(reinterpret_cast<const char*>(rec + 68));

@@ -83,6 +83,12 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     TTableField* field(int index) const { return fields_[size_t(index)]; }
     const TFieldList& fields() const { return fields_; }
+    // Puts the record length and the layout cursor back to values noted before an
+    // addField, so the field just added takes no room (a field not in use).
+    void restoreLayout(int16_t recordLength, int16_t layoutCursor) {
+        recordLength_ = recordLength;
+        layoutCursor_ = layoutCursor;
+    }
     // Takes the field list away (the table keeps none); the caller owns the fields.
     TFieldList releaseFields();
 
@@ -91,6 +97,8 @@ public:
     const char* readError() const { return readError_; }
     // Bytes left at the end of the file that do not make a whole record (fixed records).
     int64_t trailingBytes() const { return trailingBytes_; }
+    // Why the table's file last failed to open, read or write ("" when it did not).
+    const char* lastFileError() const { return file_.errorText(); }
     // The reason readDefinition answered -1.
     const char* definitionError() const { return definitionError_; }
 

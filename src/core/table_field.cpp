@@ -12,29 +12,40 @@
 
 namespace {
 
-// How many fields hold each converter. The last holder destroys it, so each converter
-// dies exactly once whichever table is destroyed first, and no field reads a converter
-// another field has destroyed.
-std::unordered_map<const TValueConverter*, int>& holderCounts() {
-    static std::unordered_map<const TValueConverter*, int> counts;
+// How many fields of each side hold each converter. The last holder destroys it, so
+// each converter dies exactly once whichever table is destroyed first, and no field
+// reads a converter another field has destroyed.
+struct THolds {
+    int side[2] = {0, 0};
+    int total() const { return side[0] + side[1]; }
+};
+
+std::unordered_map<const TValueConverter*, THolds>& holderCounts() {
+    static std::unordered_map<const TValueConverter*, THolds> counts;
     return counts;
 }
 
-void retain(TValueConverter* c) {
-    if (c) ++holderCounts()[c];
+void retain(TValueConverter* c, int side) {
+    if (c) ++holderCounts()[c].side[side];
 }
 
-// Releases one hold; answers true when the converter was destroyed.
-bool release(TValueConverter* c) {
-    if (!c) return false;
+// Releases one hold of a side. A surviving converter forgets that side's address once no
+// field of the side holds it, since the address pointed into the departing table.
+void release(TValueConverter* c, int side) {
+    if (!c) return;
     auto& counts = holderCounts();
     auto it = counts.find(c);
-    if (it == counts.end() || --it->second <= 0) {
-        if (it != counts.end()) counts.erase(it);
+    if (it == counts.end()) {
         delete c;
-        return true;
+        return;
     }
-    return false;
+    if (--it->second.side[side] <= 0) it->second.side[side] = 0;
+    if (it->second.total() == 0) {
+        counts.erase(it);
+        delete c;
+    } else if (it->second.side[side] == 0) {
+        c->setAddress(side, nullptr);
+    }
 }
 
 void copyText(char* dst, size_t size, const char* src, size_t keep) {
@@ -56,23 +67,21 @@ TTableField::TTableField(const char* name, TValueConverter* converter, int16_t t
     : side_(side) {
     copyText(name_, sizeof name_, name, 19);
     converter_ = converter ? converter : new TValueConverter;
-    retain(converter_);
+    retain(converter_, side_);
     converter_->setSide(side_, data, typeCode, length > 255 ? 255 : length, decimals);
     if (side_ == 1 && isVariableTextType(typeCode)) ensureValueBuffer();
 }
 
 TTableField::~TTableField() {
-    // A surviving converter must not keep an address into this field or its table.
     TValueConverter* c = converter_;
     converter_ = nullptr;
-    if (c && holderCounts().count(c) && holderCounts()[c] > 1) c->setAddress(side_, nullptr);
-    release(c);
+    release(c, side_);
     delete[] valueBuffer_;
 }
 
 int TTableField::holders(const TValueConverter* converter) {
     auto it = holderCounts().find(converter);
-    return it == holderCounts().end() ? 0 : it->second;
+    return it == holderCounts().end() ? 0 : it->second.total();
 }
 
 void TTableField::ensureValueBuffer() {
@@ -142,10 +151,10 @@ TValueConverter* TTableField::converter() const { return converter_; }
 
 void TTableField::setConverter(TValueConverter* converter) {
     if (converter == converter_ || !converter) return;
-    retain(converter);
+    retain(converter, side_);
     TValueConverter* old = converter_;
     converter_ = converter;
-    release(old);
+    release(old, side_);
 }
 
 void TTableField::exclude() {

@@ -24,9 +24,10 @@ int16_t TFixedRecordTable::open() {
 }
 
 int16_t TFixedRecordTable::close() {
-    if (file_.isOpen()) file_.close();
+    // A failed final flush is answered, so a run can tell an incomplete output file.
+    int16_t result = file_.isOpen() && file_.close() != 0 ? -1 : 0;
     openFlag_ = 0;
-    return 0;
+    return result;
 }
 
 int16_t TFixedRecordTable::verifyFile() { return 0; }

@@ -161,24 +161,7 @@ void TCommaTable::parseRecord() {
     }
 }
 
-int TCommaTable::findDelimiterBefore(int position) {
-    // A record delimiter ends a record only outside quotes. Counting back from the start
-    // of a delimiter that is known to lie outside them, a delimiter is outside quotes
-    // when an even number of double quotes lies between the two.
-    const int length = recordDelimiterLength_;
-    if (length <= 0) return -1;
-    position = std::min(position, int(sampleLength_) - 1);
-    int inside = 0;  // double quotes among the delimiter's own bytes after its first
-    for (int i = 1; i < length; ++i) inside += recordDelimiter_[i] == kQuote;
-    int quotes = 0;  // double quotes in (p, position]
-    const uint8_t r0 = recordDelimiter_[0];
-    for (int p = position; p >= 0; --p) {
-        const uint8_t b = recordBuffer_[p];
-        if (b == r0 && p + length - 1 <= position && (quotes - inside) % 2 == 0 && isRecordDelimiterAt(p)) return p;
-        quotes += b == kQuote;
-    }
-    return -1;
-}
+bool TCommaTable::backwardSearchIsExact() const { return false; }
 
 bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
     if (length > 0 && text[0] == kQuote) return true;

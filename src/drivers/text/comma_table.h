@@ -17,7 +17,8 @@ public:
 
     void parseRecord() override;
     int nextField(int& fieldStart, int index) override;
-    int findDelimiterBefore(int position) override;
+    // Going back, a line end inside quotes cannot be told from a record end for certain.
+    bool backwardSearchIsExact() const override;
     int findRecordDelimiterFrom(int from) override;
     // Texts go between double quotes, doubling the quotes inside; a Numeric String
     // goes bare unless it holds a quote or a delimiter byte.

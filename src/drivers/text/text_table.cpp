@@ -46,6 +46,7 @@ int16_t TTextTable::open() {
     hasRecord_ = false;
     sampleLength_ = 0;
     windowPos_ = 0;
+    forgetCheckpoints();
     clearReadStatus();
     return 0;
 }
@@ -176,6 +177,7 @@ int16_t TTextTable::findNextRecord() {
                 // Refill from the start of the record being searched and search again.
                 moved = true;
                 if (loadWindowAt(windowPos_ + start) == 0) {
+                    noteRecordStart(windowPos_);
                     start = 0;
                     continue;
                 }
@@ -285,6 +287,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     if (!hasRecord_ || length <= 0) return -1;
     const int64_t current = windowPos_ + recordStart_;
     if (current <= headerLength_) return -1;
+    if (!backwardSearchIsExact()) return rescanForwardTo(checkpointBefore(current), current);
     // Every record but the first follows the delimiter that ends the one before it.
     const int64_t previousEnd = current - length;
     const int64_t earliest = std::max<int64_t>(headerLength_, current - kWindowSize);
@@ -315,7 +318,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     const int end = int(previousEnd - windowPos_);
     // The forward search decides what a record is; a candidate it would split otherwise
     // (a record delimiter inside quotes, for example) is found again from the first record.
-    if (findRecordDelimiterFrom(start) != end) return rescanForwardTo(current);
+    if (findRecordDelimiterFrom(start) != end) return rescanForwardTo(checkpointBefore(current), current);
     hasRecord_ = true;
     recordTerminated_ = true;
     recordStart_ = scanPos_ = start;
@@ -323,8 +326,42 @@ int16_t TTextTable::moveToPreviousRecord() {
     return 0;
 }
 
-int16_t TTextTable::rescanForwardTo(int64_t target) {
-    if (loadWindowAt(headerLength_) == 0) {
+bool TTextTable::backwardSearchIsExact() const {
+    // A delimiter that can overlap itself ("##" in "###") is found at different places
+    // searching forwards and backwards.
+    const int length = recordDelimiterLength_;
+    for (int k = 1; k < length; ++k)
+        if (std::memcmp(recordDelimiter_, recordDelimiter_ + length - k, size_t(k)) == 0) return false;
+    return true;
+}
+
+void TTextTable::forgetCheckpoints() {
+    checkpointCount_ = 0;
+    checkpointStride_ = 1;
+    refills_ = 0;
+}
+
+void TTextTable::noteRecordStart(int64_t offset) {
+    if (offset <= headerLength_ || (checkpointCount_ > 0 && offset <= checkpoints_[checkpointCount_ - 1])) return;
+    if (++refills_ % checkpointStride_ != 0) return;
+    if (checkpointCount_ == kCheckpoints) {
+        // Keep every other one: the memory stays fixed, the distance between them doubles.
+        for (int i = 0; i < kCheckpoints / 2; ++i) checkpoints_[i] = checkpoints_[2 * i + 1];
+        checkpointCount_ = kCheckpoints / 2;
+        checkpointStride_ *= 2;
+    }
+    checkpoints_[checkpointCount_++] = offset;
+}
+
+int64_t TTextTable::checkpointBefore(int64_t offset) const {
+    const int64_t* end = checkpoints_ + checkpointCount_;
+    const int64_t* it = std::lower_bound(checkpoints_, end, offset);
+    // A start noted before the header length changed is no record start any more.
+    return it == checkpoints_ || *(it - 1) < headerLength_ ? headerLength_ : *(it - 1);
+}
+
+int16_t TTextTable::rescanForwardTo(int64_t from, int64_t target) {
+    if (from < target && loadWindowAt(from) == 0) {
         hasRecord_ = false;
         while (findNextRecord() == 0) {
             if (!recordTerminated_) break;

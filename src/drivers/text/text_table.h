@@ -67,6 +67,9 @@ public:
     virtual int findRecordDelimiterFrom(int from);
     // Writes one field's text of an output record.
     virtual void writeFieldText(TTableField* field);
+    // Whether searching back for the record delimiter finds the record starts that
+    // reading forward finds; when not, moving back reads forward from a known start.
+    virtual bool backwardSearchIsExact() const;
 
     const uint8_t* recordDelimiter() const { return recordDelimiter_; }
     int16_t recordDelimiterLength() const { return recordDelimiterLength_; }
@@ -107,7 +110,22 @@ protected:
     // Moves the scan position past the delimiter that ended the previous field.
     void stepOverFieldDelimiter(int index);
 
+    // Record starts met when the window was refilled, as exact places to read forward
+    // from: backward reading cannot always tell a quoted line end from a record end.
+    void forgetCheckpoints();
+    void noteRecordStart(int64_t offset);
+    // The last known record start before the offset (the header length when none).
+    int64_t checkpointBefore(int64_t offset) const;
+    // Reads forward from the record start `from` and makes the record that ends just
+    // before `target` current. -1 (the record at target current again) when none does.
+    int16_t rescanForwardTo(int64_t from, int64_t target);
+
 private:
-    int16_t rescanForwardTo(int64_t target);
+    static constexpr int kCheckpoints = 1024;
+    int64_t checkpoints_[kCheckpoints];
+    int checkpointCount_ = 0;
+    int64_t checkpointStride_ = 1;
+    int64_t refills_ = 0;
+
     void restoreRecordAt(int64_t offset);
 };
