@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
+#include "core/file_types.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/type_lists.h"
@@ -217,7 +218,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
                 setDefinitionError("field %s has type %d, length %d, decimals %d", name, code, length, decimals);
                 return -1;
             }
-            if (addField(name, code, length, decimals, nullptr) != 0) {
+            if (addField(name, code, length, decimals, nullptr) != 0 || !keepStoredLength(code, length, decimals)) {
                 setDefinitionError("field %s does not fit in the record", name);
                 return -1;
             }
@@ -248,7 +249,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
                 conv = (*sourceFields)[size_t(source)]->converter();
             }
             int16_t savedLength = recordLength_, savedCursor = layoutCursor_;
-            if (addField(name, code, length, decimals, conv) != 0) {
+            if (addField(name, code, length, decimals, conv) != 0 || !keepStoredLength(code, length, decimals)) {
                 setDefinitionError("field %s does not fit in the record", name);
                 return -1;
             }
@@ -268,6 +269,22 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
         return -1;
     }
     return 0;
+}
+
+// An add-field mapping may give a stored type its default length (an ASCII fixed-length
+// Date always gets 8), which would shift every later field of a layout the user had
+// set. A field that kept its stored type gets its stored length and decimals back.
+bool TTable::keepStoredLength(int16_t code, int16_t length, int16_t decimals) {
+    if (isTextFileType(fileType_) || fields_.empty() || fields_.back()->typeCode() != code) return true;
+    TTableField* f = fields_.back();
+    int16_t before = f->length();
+    if (before == length && f->decimals() == decimals) return true;
+    if (layoutCursor_ - before + length > kRecordBufferSize) return false;
+    f->setLength(length, decimals);
+    int16_t delta = int16_t(f->length() - before);
+    layoutCursor_ = int16_t(layoutCursor_ + delta);
+    recordLength_ = int16_t(recordLength_ + delta);
+    return true;
 }
 
 int16_t TTable::maxFieldNameLength() const { return maxFieldNameLength_; }
@@ -311,7 +328,9 @@ void TTable::prefillUnmappedFields() {
     std::memset(blanks, ' ', sizeof blanks);
     for (TTableField* f : fields_) {
         TValueConverter* c = f->converter();
-        if (c->hasSource()) continue;
+        // A field filled from an input field is never prefilled, even while its source
+        // address is still unset (text inputs point their fields only when they read).
+        if (f->sourceIndex() >= 0 || c->hasSource()) continue;
         c->setSide(0, blanks, ftStrPadded, 8, 0);
         c->convert();
         c->clearSide(0);

@@ -107,6 +107,7 @@ protected:
     TTableField* appendField(const char* name, TValueConverter* converter, int16_t typeCode, uint8_t* data,
                              int16_t length, int16_t decimals);
     void copyMnemonicFromTypeList(TTableField* field);
+    bool keepStoredLength(int16_t code, int16_t length, int16_t decimals);
     void setReadError(const char* reason);
     void setDefinitionError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void clearReadStatus() {

@@ -298,3 +298,33 @@ TEST(DefinitionFile, TruncatedOrCorruptDefinitionsAreRefused) {
     EXPECT_EQ(c.load(tempPath("no-such.KDF").c_str()), -1);
     EXPECT_NE(reporter.all().find("No such file"), std::string::npos) << reporter.all();
 }
+
+// The ASCII fixed-length mapping gives every Date 8 bytes; a layout the user widened
+// must come back from the definition unchanged, or every later field would shift.
+TEST(DefinitionFile, LoadKeepsLengthsTheMappingWouldReset) {
+    std::string in = tempPath("wide.txt"), def = tempPath("wide.KDF");
+    writeBytes(in, "03/15/1992X");
+    {
+        TConversion c;
+        c.setInputType(fileAsciiFixed);
+        c.setInputFileName(in.c_str());
+        ASSERT_EQ(c.createInputTable(), 0);
+        c.inputTable()->addField("Born", ftDateText, 10, 0, nullptr);
+        c.inputTable()->setField(0, "Born", ftDateText, "D", 10, 0, 1, 1, 1900, "", "");
+        c.inputTable()->addField("Flag", ftStrPadded, 1, 0, nullptr);
+        c.setOutputType(fileAsciiFixed);
+        c.setOutputFileName(tempPath("wide-out.txt").c_str());
+        ASSERT_EQ(c.createOutputTable(), 0);
+        c.buildOutputFields();
+        c.outputTable()->setField(0, "Born", ftDateText, "D", 11, 0, 1, 1, 1900, "", "");
+        c.setDefinitionName(def.c_str());
+        ASSERT_EQ(c.save(), 0);
+    }
+    TConversion c;
+    ASSERT_EQ(c.load(def.c_str()), 0);
+    for (TTable* t : {c.inputTable(), c.outputTable()}) {
+        EXPECT_EQ(t->field(0)->length(), t == c.inputTable() ? 10 : 11);
+        EXPECT_EQ(t->field(1)->data() - t->recordBuffer(), t->field(0)->length());
+        EXPECT_EQ(t->recordLength(), t->field(0)->length() + 1);
+    }
+}
