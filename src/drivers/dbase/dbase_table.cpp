@@ -103,7 +103,13 @@ int16_t TDBaseTable::loadFieldsFromFile() {
         uint8_t bytes[kDBaseDescriptorSize];
         size_t got = file_.seek(offset) == 0 ? file_.read(bytes, sizeof bytes) : 0;
         TDBaseDescriptorStep step = dbaseDescriptorAt(offset, header_.headerLength, bytes, got);
-        if (step == TDBaseDescriptorStep::end) break;
+        if (step == TDBaseDescriptorStep::end) {
+            // A header length that ends the area before its 0x0D while the fields do not fill
+            // the record leaves descriptors out: the records would start among them.
+            bool terminated = got > 0 && bytes[0] == kDBaseHeaderEnd;
+            if (!terminated && position < header_.recordLength) step = TDBaseDescriptorStep::straddles;
+            else break;
+        }
         if (step == TDBaseDescriptorStep::straddles) {
             reportError("%s: dBase header refused: header length %u is smaller than its descriptors",
                         fileName_.c_str(), unsigned(header_.headerLength));

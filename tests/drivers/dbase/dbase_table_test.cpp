@@ -275,7 +275,10 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
         {"cut.dbf", dbfImage({{"A", 'C', 5, 0}}, {}, 3, -1, 50), false, "smaller than its descriptors"},
         {"beyond.dbf", dbfImage(std::vector<TDescriptorSpec>(17, {"A", 'C', 255, 0}), {}, 3, 100), false,
          "beyond the 4096-byte record buffer"},
+        {"uncounted.dbf", dbfImage({{"A", 'C', 10, 0}}, {" 0123456789"}), false, "smaller than its descriptors"},
     };
+    // The header length 33 leaves the one descriptor out of the header.
+    cases[std::size(cases) - 1].bytes[8] = 33;
     for (const Case& c : cases) {
         TKeptMessages kept;
         std::string path = openFile(c.file, c.bytes);
