@@ -161,6 +161,10 @@ void normaliseDBaseFieldName(const char* name, char out[12]) {
 void forceDBaseExtension(const char* name, char* out, size_t capacity) {
     if (capacity == 0) return;
     size_t len = std::strlen(name);
+    if (len == 0) {  // no name stays no name, so that create still refuses it
+        out[0] = 0;
+        return;
+    }
     size_t base = 0;  // start of the last component
     for (size_t i = 0; i < len; ++i)
         if (name[i] == '/' || name[i] == '\\') base = i + 1;

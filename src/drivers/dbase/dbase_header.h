@@ -77,5 +77,5 @@ void normaliseDBaseFieldName(const char* name, char out[12]);
 // a name without "." gains ".DBF"; otherwise everything from its first "." is replaced.
 // An extension that already reads ".dbf" in any case is kept as written, since POSIX names
 // are case-sensitive and the user's file would otherwise be missed. The result is cut to
-// capacity - 1 characters.
+// capacity - 1 characters. An empty name stays empty.
 void forceDBaseExtension(const char* name, char* out, size_t capacity);

@@ -21,6 +21,7 @@ TEST(DBaseHeaderTest, ExtensionIsForcedOnTheLastComponentOnly) {
         {"sales.dbf", "sales.dbf"},  // kept: another case would name another file here
         {"sales.Dbf", "sales.Dbf"},
         {"sales.dbfx", "sales.DBF"},
+        {"", ""},
     };
     for (const Case& c : cases) {
         char out[80];

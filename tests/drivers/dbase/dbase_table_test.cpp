@@ -257,7 +257,7 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
     EXPECT_EQ(2u, kept.messages.size());
 
     TDBaseTable unnamed("", 1);
-    unnamed.setFileName("");
+    EXPECT_STREQ("", unnamed.fileName());
     EXPECT_EQ(-1, unnamed.create());
 }
 
