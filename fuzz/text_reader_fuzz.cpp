@@ -1,5 +1,7 @@
 // Fuzz target for the delimited-text reader: any file bytes and delimiters, read forward
 // to the end and back to the start; both directions must agree and stay in bounds.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/error_reporter.h"
 #include "drivers/text/comma_table.h"
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<uint64_t> forward;
     constexpr size_t kMaxRecords = 4000;
-    for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext()) {
+    for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords;
+         r = table->readNext()) {
         forward.push_back(recordHash(*table));
         if (forward.size() == kMaxRecords) break;  // the last one read stays current
     }

@@ -105,6 +105,9 @@ TEST(Cli, DetectAndDump) {
     r = korvane("dump samples/orders.csv");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("orders.dump"));
+    r = korvane("dump samples/orders.csv --output-side");  // the comma output shows the same texts
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected("orders.dump"));
     r = korvane("dump samples/ledger.KDF --output-side");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("ledger.dump"));
@@ -127,6 +130,7 @@ TEST(Cli, ErrorsGiveTheirExitStatusAndAMessage) {
         {"convert no-such.csv x.tsv", 1, "cannot open no-such.csv: No such file"},
         {"convert samples/orders.csv /no-such-dir/x.tsv", 1, "cannot create /no-such-dir/x.tsv"},
         {"run no-such.KDF", 1, "no-such.KDF: No such file"},
+        {"convert samples/orders.csv ./samples/orders.csv --to csv", 1, "The output file is the input file."},
         {"run samples/people.KDF --input no-such.txt --output " + temp("x.csv"), 1,
          "cannot open input file no-such.txt"},
     };
