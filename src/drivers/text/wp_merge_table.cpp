@@ -138,24 +138,16 @@ int16_t TWPMergeTable::loadFieldsFromFile() {
 
 // ---- reading
 
-int16_t TWPMergeTable::findNextRecord() {
-    const bool had = hasRecord_, terminated = recordTerminated_;
-    const int start = recordStart_, end = recordEnd_, scan = scanPos_;
-    const int64_t window = windowPos_;
-    int16_t result = TTextTable::findNextRecord();
-    if (result != 0 || recordTerminated_) return result;
+bool TWPMergeTable::tailIsRecord(int, int) {
     // Bytes after the last record delimiter are no record in these documents (the hard page
-    // after the last end-of-record code, for one): the current record stays current.
-    if (windowPos_ != window && loadWindowAt(window) != 0) {
-        hasRecord_ = false;
-        return -1;
-    }
-    hasRecord_ = had;
-    recordTerminated_ = terminated;
-    recordStart_ = start;
-    recordEnd_ = end;
-    scanPos_ = scan;
-    return -1;
+    // after the last end-of-record code, for one).
+    return false;
+}
+
+bool TWPMergeTable::backwardSearchIsExact() const {
+    // The walk back steps over whole codes, so it finds the record ends the forward walk
+    // finds; the text table still checks each one forward.
+    return true;
 }
 
 int16_t TWPMergeTable::readNext() {

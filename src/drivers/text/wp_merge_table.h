@@ -37,7 +37,8 @@ public:
     int16_t writeDriverSection(TDataFile& file) override;
     int16_t readDriverSection(TDataFile& file) override;
 
-    int16_t findNextRecord() override;
+    bool tailIsRecord(int from, int to) override;
+    bool backwardSearchIsExact() const override;
     void parseRecord() override;
     int nextField(int& fieldStart, int index) override;
     int16_t isRecordDelimiterAt(int position) override;

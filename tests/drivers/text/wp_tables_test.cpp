@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,31 +230,46 @@ TEST(WpTablesTest, LongFieldNamesKeepWhatAFieldHolds) {
 }
 
 TEST(WpTablesTest, ManyRecordsReadTheSameForwardAndBackwardAcrossWindows) {
-    std::string path = tempPath("many.wp");
-    std::string bytes = prefix(true) + kNamesCode + "N~V~~" + endOfRecord(0) + "\x0C";
-    const int count = 700;  // about 30 KB: several windows
-    for (int i = 0; i < count; ++i) {
-        bytes += "rec" + std::to_string(i) + kFieldEnd + std::string(size_t(i % 17), 'x') + kFieldEnd +
-                 endOfRecord(3) + "\x0C";
+    const int count = 700;  // 20 to 40 KB: several windows
+    struct Form {
+        const char* label;
+        std::string head, fieldEnd, recordEnd;
+        std::unique_ptr<TWPMergeTable> (*make)(const char*);
+    } forms[] = {
+        {"5.1", prefix(true) + kNamesCode + "N~V~~" + endOfRecord(0) + "\x0C", kFieldEnd, endOfRecord(3) + "\x0C",
+         [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPMergeTable>(p, 0); }},
+        {"5.0", prefix(false), "\x12\n", "\x05\x0C",
+         [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWP50MergeTable>(p, 0); }},
+        {"tab", prefix(false), kTab, "\n",
+         [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPTabTable>(p, 0); }},
+    };
+    for (Form& form : forms) {
+        std::string path = tempPath(std::string("many-") + form.label + ".wp");
+        std::string bytes = form.head;
+        for (int i = 0; i < count; ++i)
+            bytes += "rec" + std::to_string(i) + form.fieldEnd + std::string(size_t(i % 17), 'x') + form.fieldEnd +
+                     form.recordEnd;
+        writeFile(path, bytes);
+        std::unique_ptr<TWPMergeTable> in = form.make(path.c_str());
+        ASSERT_EQ(0, in->open()) << form.label;
+        in->describesOwnFields();
+        ASSERT_EQ(0, in->loadFieldsFromFile()) << form.label;
+        ASSERT_EQ(2, in->fieldCount()) << form.label;
+        int n = 0;
+        for (int s = in->readFirst(); s == 0; s = in->readNext(), ++n) {
+            ASSERT_EQ("rec" + std::to_string(n), text(in->field(0))) << form.label << " " << n;
+            ASSERT_EQ(std::string(size_t(n % 17), 'x'), text(in->field(1))) << form.label << " " << n;
+        }
+        EXPECT_EQ(count, n) << form.label;
+        for (int i = count - 2; i >= 0; --i) {
+            ASSERT_EQ(0, in->readPrevious()) << form.label << " " << i;
+            ASSERT_EQ("rec" + std::to_string(i), text(in->field(0))) << form.label << " " << i;
+            ASSERT_EQ(std::string(size_t(i % 17), 'x'), text(in->field(1))) << form.label << " " << i;
+        }
+        EXPECT_EQ(-1, in->readPrevious()) << form.label;
+        EXPECT_EQ("rec0", text(in->field(0))) << form.label;
+        in->close();
     }
-    writeFile(path, bytes);
-    TWPMergeTable in(path.c_str(), 0);
-    ASSERT_EQ(0, in.open());
-    ASSERT_EQ(1, in.describesOwnFields());
-    ASSERT_EQ(0, in.loadFieldsFromFile());
-    int n = 0;
-    for (int s = in.readFirst(); s == 0; s = in.readNext(), ++n) {
-        ASSERT_EQ("rec" + std::to_string(n), text(in.field(0))) << n;
-        ASSERT_EQ(std::string(size_t(n % 17), 'x'), text(in.field(1))) << n;
-    }
-    EXPECT_EQ(count, n);
-    for (int i = count - 2; i >= 0; --i) {
-        ASSERT_EQ(0, in.readPrevious()) << i;
-        ASSERT_EQ("rec" + std::to_string(i), text(in.field(0))) << i;
-    }
-    EXPECT_EQ(-1, in.readPrevious());
-    EXPECT_EQ("rec0", text(in.field(0)));
-    in.close();
 }
 
 TEST(WpTablesTest, DriverSectionRestoresFlagsAndSkipsTheNamesAgain) {
