@@ -10,6 +10,7 @@
 #include "core/table_field.h"
 #include "drivers/dbase/dbase_fixture.h"
 #include "drivers/dbase/dbase_table.h"
+#include "drivers/text/comma_table.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"
 
@@ -226,6 +227,54 @@ TEST(DBaseOutsideTest, AnIndependentReaderReadsWhatTheDriverWrites) {
                   "'Bob Smith'|datetime.date(2001, 12, 31)|False|-3.25\n"
                   "''|None|None|None\n",
               out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DBaseOutsideTest, ConvertedValuesReadBackTheSameInAnIndependentReader) {
+    if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
+    std::string csv = tempPath("to_dbase.csv");
+    writeFile(csv, "Ann,12.5,3/15/1990,Y\r\nBob Smith,-3.25,12/31/2001,N\r\nCy,0,1/2/1903,T\r\n");
+    TCommaTable in(csv.c_str(), 0);
+    ASSERT_EQ(0, in.addField("Name", ftStrVar, 0, 0, nullptr));
+    ASSERT_EQ(0, in.addField("Amount", ftNumVar, 0, 0, nullptr));
+    ASSERT_EQ(0, in.addField("Born", ftDateVar, 0, 0, nullptr));
+    ASSERT_EQ(0, in.addField("Member", ftStrVar, 0, 0, nullptr));
+    std::string path = tempPath("converted.DBF");
+    TDBaseTable out(path.c_str(), 1);
+    const int16_t codes[] = {ftStrPadded, ftNumVar, ftDateVar, ftLogicYN};
+    const int16_t lengths[] = {12, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(0, out.addField(in.field(i)->name(), codes[i], lengths[i], 0, in.field(i)->converter()));
+        out.field(i)->setSourceIndex(int16_t(i));
+    }
+    ASSERT_EQ(0, in.open());
+    ASSERT_EQ(0, out.create());
+    int records = 0;
+    for (int s = in.readFirst(); s == 0; s = in.readNext(), ++records) {
+        in.convertRecord();
+        ASSERT_EQ(0, out.writeRecord());
+    }
+    EXPECT_EQ(3, records);
+    ASSERT_EQ(0, out.close());
+    in.close();
+
+    std::string script = tempPath("dbf_converted.py");
+    writeFile(script,
+              "import sys, dbfread\n"
+              "t = dbfread.DBF(sys.argv[1])\n"
+              "print(','.join('%s:%s%d.%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))\n"
+              "for r in t:\n"
+              "    print('|'.join(repr(v) for v in r.values()))\n");
+    std::string text;
+    ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", text)) << text;
+    EXPECT_EQ("NAME:C12.0,AMOUNT:N10.2,BORN:D8.0,MEMBER:L1.0\n"
+              "'Ann'|12.5|datetime.date(1990, 3, 15)|True\n"
+              "'Bob Smith'|-3.25|datetime.date(2001, 12, 31)|False\n"
+              "'Cy'|0.0|datetime.date(1903, 1, 2)|True\n",
+              text);
 }
 
 }  // namespace
