@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/error_reporter.h"
 
 class TKeptMessages : public TErrorReporter {
@@ -31,7 +33,26 @@ private:
     TErrorReporter* previous_;
 };
 
-inline std::string tempPath(const std::string& name) { return std::string(::testing::TempDir()) + name; }
+// Each test runs as its own process, possibly beside other checkouts' runs: the process id
+// keeps their files apart.
+inline std::string tempPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "korvane-dbase-" + std::to_string(::getpid()) + "-" + name;
+}
+
+// Removes this process's files at the end of its tests.
+class TTempCleanup : public ::testing::Environment {
+public:
+    explicit TTempCleanup(std::string prefix) : prefix_(std::move(prefix)) {}
+    void TearDown() override {
+        std::string mine = prefix_ + std::to_string(::getpid()) + "-";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir(), error))
+            if (entry.path().filename().string().rfind(mine, 0) == 0) std::filesystem::remove(entry.path(), error);
+    }
+
+private:
+    std::string prefix_;
+};
 
 inline std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -15,6 +15,9 @@
 
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kCleanup =
+    ::testing::AddGlobalTestEnvironment(new TTempCleanup("korvane-dbase-"));
+
 // Offsets of a field's data in its table's record buffer.
 int offsetOf(TTable& t, int index) { return int(t.field(index)->data() - t.recordBuffer()); }
 

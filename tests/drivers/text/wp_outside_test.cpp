@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/table_field.h"
 #include "drivers/text/wp_merge_table.h"
 #include "drivers/text/wp_tab_table.h"
@@ -45,17 +47,18 @@ std::string writeDocument(TWPMergeTable& t, const std::vector<std::vector<std::s
 
 TEST(WpOutsideTest, AnIndependentReaderOpensEachFormAndShowsTheFieldTexts) {
     if (!haveWpd2text()) GTEST_SKIP() << "wpd2text (libwpd-tools) not installed";
+    const std::string prefix = std::string(::testing::TempDir()) + "korvane-wpd-" + std::to_string(::getpid()) + "-";
     const std::vector<std::vector<std::string>> rows = {{"Ann", "Rome", "A1"}, {"Bob Smith", "Oslo", "B22"}};
     struct Form {
         std::unique_ptr<TWPMergeTable> table;
         const char* label;
         const char* firstLine;  // how the reader shows the first record
     } forms[] = {
-        {std::make_unique<TWPMergeTable>((std::string(::testing::TempDir()) + "wpd51.wp").c_str(), 1), "5.1 merge",
+        {std::make_unique<TWPMergeTable>((prefix + "wpd51.wp").c_str(), 1), "5.1 merge",
          "Name~City~Code~~"},
-        {std::make_unique<TWP50MergeTable>((std::string(::testing::TempDir()) + "wpd50.wp").c_str(), 1),
+        {std::make_unique<TWP50MergeTable>((prefix + "wpd50.wp").c_str(), 1),
          "5.0 merge", "AnnRomeA1Bob SmithOsloB22"},  // its merge codes are no line ends
-        {std::make_unique<TWPTabTable>((std::string(::testing::TempDir()) + "wpdtab.wp").c_str(), 1), "tab",
+        {std::make_unique<TWPTabTable>((prefix + "wpdtab.wp").c_str(), 1), "tab",
          "Ann\tRome\tA1\t"},
     };
     for (Form& form : forms) {

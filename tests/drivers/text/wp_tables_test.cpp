@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/data_file.h"
 #include "core/table_field.h"
@@ -19,7 +22,24 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return std::string(::testing::TempDir()) + name; }
+// The process id keeps this test's files apart from parallel runs.
+std::string tempPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "korvane-wp-" + std::to_string(::getpid()) + "-" + name;
+}
+
+// Removes this process's files at the end of its tests.
+class TTempCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        for (const char* prefix : {"korvane-wp-", "korvane-wpd-"}) {
+            std::string mine = prefix + std::to_string(::getpid()) + "-";
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir(), error))
+                if (entry.path().filename().string().rfind(mine, 0) == 0) std::filesystem::remove(entry.path(), error);
+        }
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new TTempCleanup);
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
