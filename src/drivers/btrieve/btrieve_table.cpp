@@ -1,0 +1,150 @@
+// TBtrieveTable: the table operations on top of TBtrieveFile.
+#include "drivers/btrieve/btrieve_table.h"
+
+#include "core/error_reporter.h"
+#include "drivers/btrieve/btrieve_codes.h"
+#include "types/type_lists.h"
+
+#include <cstdio>
+#include <cstring>
+
+TBtrieveTable::TBtrieveTable(const char* fileName, int16_t side, TBtrieveRecordManager* manager)
+    : TTable(fileName, side), btrieve_(recordBuffer_, keyBuffer_, fileName, manager) {
+    fileType_ = 3;
+    typeList_ = ::typeList(TTypeListId::btrieve);
+}
+
+void TBtrieveTable::reportStatus(int16_t status) {
+    char text[64];
+    std::snprintf(text, sizeof text, "ERROR: Btrieve reports error #%d", status);
+    reportError("%s", text);
+    // Our record manager says why it refused a file it could not read or write.
+    const std::string& why = btrieve_.manager().lastMessage();
+    if (!why.empty())
+        reportError("%s", why.c_str());
+}
+
+int16_t TBtrieveTable::open() {
+    if (openFlag_)
+        return -1;
+    int16_t status = btrieve_.open();
+    if (status == btrOk) {
+        openFlag_ = 1;
+        return 0;
+    }
+    if (status == btrInactive)
+        reportError("The Btrieve Record Manager is Inactive.Please load before starting Korvane.");
+    else if (status == btrAccessDenied)
+        reportError("File is password protected.  Access denied.");
+    else
+        reportStatus(status);
+    return -1;
+}
+
+int16_t TBtrieveTable::close() {
+    if (!openFlag_)
+        return 0;
+    int16_t status = btrieve_.close();
+    openFlag_ = 0;
+    return status;
+}
+
+int16_t TBtrieveTable::verifyFile() { return 0; }
+int16_t TBtrieveTable::describesOwnFields() { return 0; }
+int16_t TBtrieveTable::loadFieldsFromFile() { return 0; }
+
+int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                                TValueConverter* converter) {
+    TFieldMapping m = mapAddField(TTypeListId::btrieve, typeCode, length, decimals);
+    int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);
+    // The layout stays inside the record buffer; the caller keeps its converter.
+    if (layoutCursor_ + used > kRecordBufferSize)
+        return -1;
+    TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
+    layoutCursor_ = int16_t(layoutCursor_ + used);
+    recordLength_ = int16_t(recordLength_ + used);
+    btrieve_.setDataBufferLength(uint16_t(recordLength_));
+    if (findInTypeList(typeList_, f->typeCode()))
+        copyMnemonicFromTypeList(f);
+    return 0;
+}
+
+int16_t TBtrieveTable::create() {
+    btrieve_.setDataBufferLength(uint16_t(recordLength_));
+    int16_t status = btrieve_.create();
+    if (status == btrOk)
+        return open();
+    reportStatus(status);
+    return -1;
+}
+
+int16_t TBtrieveTable::step(int16_t op) {
+    if (!openFlag_)
+        return -1;
+    btrieve_.takeCallLength();
+    int16_t status = btrieve_.operation(op, nullptr);
+    if (status == btrOk)
+        return 0;
+    if (status == btrDataBufferShort) {
+        // The record is longer than the layout (variable-length records, or a layout shorter
+        // than the record): the bytes that fit are in the buffer, so it counts as read.
+        if (!warnedLongRecords_) {
+            warnedLongRecords_ = true;
+            reportError("Some Btrieve records are longer than the record layout; only their first %d bytes are read.",
+                        int(btrieve_.callLength()));
+        }
+        return 0;
+    }
+    if (status != btrEndOfFile) {
+        // A damaged file is not the end of the data: the transfer run reports the reason.
+        char text[64];
+        std::snprintf(text, sizeof text, "ERROR: Btrieve reports error #%d", status);
+        std::string reason = text;
+        const std::string& why = btrieve_.manager().lastMessage();
+        if (!why.empty())
+            reason += " (" + why + ")";
+        setReadError(reason.c_str());
+    }
+    return -1;
+}
+
+int16_t TBtrieveTable::readFirst() {
+    if (!openFlag_)
+        return -1;
+    clearReadStatus();
+    warnedLongRecords_ = false;  // one warning per run, and a run starts here
+    return step(btrStepFirst);
+}
+
+int16_t TBtrieveTable::readNext() { return step(btrStepNext); }
+int16_t TBtrieveTable::readPrevious() { return step(btrStepPrevious); }
+
+int16_t TBtrieveTable::writeRecord() {
+    if (!openFlag_ || !recordPassesFilters())
+        return -1;
+    btrieve_.takeCallLength();
+    int16_t status = btrieve_.operation(btrInsert, keyBuffer_);
+    if (status == btrOk)
+        return 0;
+    reportStatus(status);
+    return -1;
+}
+
+int16_t TBtrieveTable::loadSample() {
+    btrieve_.setDataBufferLength(kRecordBufferSize);
+    std::memset(recordBuffer_, 0, kRecordBufferSize);
+    int16_t result = 0;
+    if (!openFlag_)
+        result = open();
+    if (openFlag_) {
+        btrieve_.takeCallLength();
+        int16_t status = btrieve_.operation(btrStepFirst, nullptr);
+        // A record longer than 4096 bytes still shows its first 4096.
+        result = status == btrOk || status == btrDataBufferShort ? 0 : -1;
+    }
+    btrieve_.setDataBufferLength(uint16_t(recordLength_));
+    sampleLength_ = kRecordBufferSize;
+    return result;
+}
+
+void TBtrieveTable::setHeaderLength(int32_t) { headerLength_ = 0; }

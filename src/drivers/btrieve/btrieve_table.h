@@ -1,0 +1,40 @@
+// TBtrieveTable: the "Btrieve" table driver (file type code 3). Records are read in
+// physical order with Step, appended with Insert, and new files made with Create.
+#pragma once
+
+#include "core/table.h"
+#include "drivers/btrieve/btrieve_file.h"
+
+class TBtrieveTable : public TTable {
+public:
+    static constexpr int kKeyBufferSize = 320;
+
+    TBtrieveTable(const char* fileName, int16_t side, TBtrieveRecordManager* manager = nullptr);
+
+    int16_t open() override;
+    int16_t close() override;
+    int16_t verifyFile() override;
+    int16_t describesOwnFields() override;
+    int16_t loadFieldsFromFile() override;
+    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                     TValueConverter* converter) override;
+    int16_t create() override;
+    int16_t readFirst() override;
+    int16_t readNext() override;
+    int16_t readPrevious() override;
+    int16_t writeRecord() override;
+    int16_t loadSample() override;
+    void setHeaderLength(int32_t length) override;
+
+    // The page size Create asks for; the settings record's Btrieve page size (default 1024).
+    void setPageSize(uint16_t size) { btrieve_.setPageSize(size); }
+    TBtrieveFile& btrieveFile() { return btrieve_; }
+
+private:
+    int16_t step(int16_t op);
+    void reportStatus(int16_t status);
+
+    uint8_t keyBuffer_[kKeyBufferSize] = {};
+    TBtrieveFile btrieve_;
+    bool warnedLongRecords_ = false;
+};
