@@ -4,10 +4,13 @@
 
 #include "core/file_types.h"
 #include "drivers/btrieve/btrieve_table.h"
+#include "drivers/dbase/dbase_table.h"
 #include "drivers/fixed/fixed_record_table.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
 #include "drivers/text/text_table.h"
+#include "drivers/text/wp_merge_table.h"
+#include "drivers/text/wp_tab_table.h"
 
 TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
     switch (fileTypeCode) {
@@ -17,6 +20,10 @@ TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
         case fileDelimited: return new TTextTable(fileName, side);
         case fileComma: return new TCommaTable(fileName, side);
         case fileTab: return new TTabTable(fileName, side);
+        case fileDbase: return new TDBaseTable(fileName, side);
+        case fileWpTab: return new TWPTabTable(fileName, side);
+        case fileWp51: return new TWPMergeTable(fileName, side);
+        case fileWp50: return new TWP50MergeTable(fileName, side);
         default: return nullptr;
     }
 }
