@@ -221,7 +221,6 @@ TEST_F(TuiTest, DialogIsDrawnWithFrameTitleAndShadow) {
     TProgram::deskTop->insert(d);
     app->flushScreen();
     // Desktop row 3 is screen row 4.
-    EXPECT_EQ(screen.row(4).substr(0, 0), "");
     std::string top = screen.row(4);
     EXPECT_NE(top.find("╔"), std::string::npos);
     EXPECT_NE(top.find(" Hi "), std::string::npos);
