@@ -27,6 +27,7 @@ bool TMemoryBackend::getEvent(TEvent& event, int) {
             step.action();
             continue;
         }
+        if (step.idle) return false;
         event = step.event;
         return true;
     }

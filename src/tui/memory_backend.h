@@ -20,13 +20,15 @@ public:
     void resume() override { ++resumes_; }
 
     // Script.
-    void push(const TEvent& e) { script_.push_back({e, nullptr}); }
+    void push(const TEvent& e) { script_.push_back({e, nullptr, false}); }
     void pushKey(uint16_t keyCode) { push(TEvent::key(keyCode)); }
     void pushText(const std::string& text);   // one key per character
     void pushCommand(uint16_t cmd) { push(TEvent::command(cmd)); }
     void pushClick(int x, int y, uint8_t buttons = mbLeftButton, bool doubleClick = false);
     // Runs when the script reaches it (the screen is flushed by then).
-    void pushAction(std::function<void()> action) { script_.push_back({TEvent{}, std::move(action)}); }
+    void pushAction(std::function<void()> action) { script_.push_back({TEvent{}, std::move(action), false}); }
+    // No event before the timeout: the program runs its idle work.
+    void pushIdle() { script_.push_back({TEvent{}, nullptr, true}); }
     // The terminal changes size; the program sees cmScreenChanged.
     void pushResize(int width, int height);
     bool exhausted() const { return exhausted_; }
@@ -53,6 +55,7 @@ private:
     struct Step {
         TEvent event;
         std::function<void()> action;
+        bool idle = false;
     };
     TPoint size_;
     TScreenBuffer shown_;
