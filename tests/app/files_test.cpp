@@ -119,7 +119,7 @@ TEST(Settings, AbsurdLengthsAndUnterminatedPathsStayInsideTheRecord) {
 }
 
 TEST(PaletteFile, CountByteIsBelievedOnlyAsFarAsFileAndPaletteGo) {
-    std::string path = ::testing::TempDir() + "pal_test.pal";
+    std::string path = ::testing::TempDir() + "pal_test_" + std::to_string(getpid()) + ".pal";
     struct Case {
         std::string bytes;
         uint8_t entry1, entry2;
@@ -161,7 +161,8 @@ TEST(ProgramDirectory, HomeOptionAndExecutableDirectory) {
         for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         EXPECT_EQ(homeOption(static_cast<int>(argv.size()), argv.data()), c.home);
     }
-    std::string base = ::testing::TempDir() + "korvane_home_test/a/b";
+    std::string top = ::testing::TempDir() + "korvane_home_test_" + std::to_string(getpid());
+    std::string base = top + "/a/b";
     EXPECT_EQ(findProgramDirectory(base, nullptr), base + "/");
     EXPECT_EQ(access(base.c_str(), W_OK), 0) << "created";
     // The test binary's own directory is writable: that is the program directory.
@@ -170,7 +171,7 @@ TEST(ProgramDirectory, HomeOptionAndExecutableDirectory) {
     ASSERT_GT(n, 0);
     std::string e(exe, static_cast<size_t>(n));
     EXPECT_EQ(findProgramDirectory("", nullptr), e.substr(0, e.rfind('/') + 1));
-    std::system(("rm -rf '" + ::testing::TempDir() + "korvane_home_test'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + top + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The clock, the free-memory figure and the arrow button.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -44,7 +46,9 @@ TEST(TimeView, RedrawsOnlyWhenTheTextChanges) {
 
 class FreeMemory : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "meminfo_test";
+    // Tests run in parallel processes: one file each.
+    std::string path = ::testing::TempDir() + "meminfo_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
     void write(const std::string& s) { std::ofstream(path) << s; }
     void TearDown() override { std::remove(path.c_str()); }
 };
