@@ -55,6 +55,15 @@ public:
     // The interpreter: COMSPEC, else SHELL, else /bin/sh.
     static std::string commandInterpreter();
 
+protected:
+    // The conversion and its window, for the commands that arrive with the Conversion
+    // Definition window.
+    TConversion* conversion_ = nullptr;
+    TDialog* window_ = nullptr;
+    char loadName_[80] = {};
+    int32_t recordsRead_ = 0, recordsWritten_ = 0;
+    char selectedTable_[80] = {};
+
 private:
     void loadPalette();
     void readSettings();
@@ -66,12 +75,6 @@ private:
     TSettings settings_;
     TTimeView* timeView_ = nullptr;
     TFreeMemoryView* freeMemoryView_ = nullptr;
-    // The conversion and its window arrive with the Conversion Definition window.
-    TConversion* conversion_ = nullptr;
-    TDialog* window_ = nullptr;
-    char loadName_[80] = {};
-    int32_t recordsRead_ = 0, recordsWritten_ = 0;
-    char selectedTable_[80] = {};
     bool helpShowing_ = false;
     bool lowMemoryShowing_ = false;
 };
