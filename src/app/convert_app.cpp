@@ -1,6 +1,7 @@
 // The application object.
 #include "app/convert_app.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,17 +39,29 @@ bool fileExists(const std::string& path) {
 }
 
 int runWithForkExec(const std::string& interpreter) {
+    // As system() does: Ctrl-C in the shell must not end Korvane waiting behind it.
+    struct sigaction ignore {}, oldInt {}, oldQuit {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
     pid_t pid = fork();
-    if (pid < 0) return -1;
     if (pid == 0) {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGQUIT, &oldQuit, nullptr);
         // The interpreter is run as a program, never through a shell command line.
         execl(interpreter.c_str(), interpreter.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = 0, result = -1;
+    if (pid > 0) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return result;
 }
 }  // namespace
 

@@ -86,6 +86,7 @@ bool TChDirDialog::valid(uint16_t command) {
         messageBox("Invalid directory", mfError | mfOKButton);
         return false;
     }
+    dirInput->setText(target);
     historyAdd(historyId_, target);
     return true;
 }

@@ -9,6 +9,8 @@ TGroup::TGroup(const TRect& bounds) : TView(bounds) {
 }
 
 TGroup::~TGroup() {
+    destroying_ = true;
+    current = nullptr;
     // Children remove themselves from children_ as they go.
     while (!children_.empty()) delete children_.back();
 }
@@ -30,6 +32,11 @@ void TGroup::insert(TView* p) {
 void TGroup::remove(TView* p) {
     auto it = std::find(children_.begin(), children_.end(), p);
     if (it == children_.end()) return;
+    if (destroying_) {
+        children_.erase(it);
+        p->owner = nullptr;
+        return;
+    }
     bool wasCurrent = current == p;
     if (wasCurrent) {
         if (state & sfFocused) p->setState(sfFocused, false);

@@ -51,4 +51,6 @@ public:
 private:
     void deliver(TView* v, TEvent& event);
     std::vector<TView*> children_;
+    // While the group is destroyed its children leave without focus changes.
+    bool destroying_ = false;
 };

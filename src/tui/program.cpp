@@ -34,7 +34,12 @@ TProgram::TProgram(TScreenBackend& backend)
 
 TProgram::~TProgram() {
     // Children go first, while the statics they may consult still point somewhere.
-    while (!children().empty()) delete children().back();
+    current = nullptr;
+    while (!children().empty()) {
+        TView* v = children().back();
+        remove(v);
+        delete v;
+    }
     deskTop = nullptr;
     menuBar = nullptr;
     statusLine = nullptr;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The full-screen program on a real terminal: tmux with a private server, 80x25.
 # It starts with the About box over the menu bar and status line, F10 and the arrow
-# keys open the File menu, Alt-X ends it, and the program directory then holds the
+# keys open the File menu, the DOS Shell comes and goes, Alt-X ends it, and the program directory then holds the
 # default configuration and palette files. Skipped (77) without tmux.
 set -u
 program=${1:?usage: terminal_test.sh PROGRAM}
@@ -29,7 +29,8 @@ wait_for() {
     fail "screen never showed: $1"
 }
 
-t -f /dev/null new-session -d -x 80 -y 25 -e TERM=xterm-256color "$program --home '$home'; echo PROGRAM-ENDED; sleep 30" \
+t -f /dev/null new-session -d -x 80 -y 25 -e TERM=xterm-256color \
+    "env -u COMSPEC SHELL=/bin/sh $program --home '$home'; echo PROGRAM-ENDED; sleep 30" \
     || fail "tmux could not start"
 t set-option -g status off >/dev/null 2>&1
 wait_for "About Korvane"
@@ -46,6 +47,18 @@ t send-keys Down
 wait_for "Close  Alt-F3"
 wait_for "Exit    Alt-X"
 t send-keys Escape Escape
+
+# DOS Shell: the screen gives way to the interpreter and comes back after exit.
+t send-keys M-Space
+wait_for "DOS Shell"
+t send-keys d
+wait_for "Type EXIT to return..."
+t send-keys "echo SHELL-WAS-HERE" Enter
+wait_for "SHELL-WAS-HERE"
+t send-keys "exit" Enter
+wait_for "Alt-X Exit  F10 Menu  F1 Help"
+t capture-pane -p | grep -qF "SHELL-WAS-HERE" && fail "the screen was not redrawn after the shell"
+
 t send-keys M-x
 wait_for "PROGRAM-ENDED"
 
