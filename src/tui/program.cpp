@@ -107,6 +107,20 @@ void TProgram::getEvent(TEvent& event) {
 
 void TProgram::putEvent(const TEvent& event) { pending_.push_back(event); }
 
+bool TProgram::pollEvent(TEvent& event) {
+    if (!pending_.empty()) {
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+    if (!backend_.getEvent(event, 0)) return false;
+    if (event.what == evCommand && event.message.command == cmScreenChanged) {
+        screenChanged();
+        return false;
+    }
+    return true;
+}
+
 void TProgram::handleEvent(TEvent& event) {
     TGroup::handleEvent(event);
     if (event.what == evCommand && event.message.command == cmQuit) {

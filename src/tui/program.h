@@ -29,6 +29,10 @@ public:
     void run();
     void getEvent(TEvent& event) override;
     void putEvent(const TEvent& event) override;
+    // Takes an event only if one is already waiting (queued, or sent by the terminal),
+    // without waiting and without idle work: for loops that keep control, such as a
+    // transfer run that checks for a key once per record. Costs one poll of the terminal.
+    bool pollEvent(TEvent& event);
     void handleEvent(TEvent& event) override;
     // Runs when no event arrived within idleTimeoutMs.
     virtual void idle();

@@ -2,6 +2,7 @@
 #include "tui/terminal_backend.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -45,6 +46,9 @@ bool TTerminalBackend::start() {
     if (started_) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     std::setlocale(LC_ALL, "");
+    // The glyphs go out as UTF-8 whatever the locale says; a "C" locale would turn
+    // them into question marks.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!initscr()) return false;
     raw();
     noecho();

@@ -1,6 +1,8 @@
 // Frames and windows.
 #include "tui/window.h"
 
+#include <algorithm>
+
 TFrame::TFrame(const TRect& bounds) : TView(bounds) { eventMask |= evBroadcast; }
 
 const TPalette* TFrame::getPalette() const {
@@ -50,12 +52,30 @@ void TFrame::draw() {
 
 void TFrame::handleEvent(TEvent& event) {
     TView::handleEvent(event);
-    if (event.what == evMouseDown) {
-        auto* w = dynamic_cast<TWindow*>(owner);
-        TPoint p = makeLocal(event.mouse.where);
-        if (w && (w->flags & wfClose) && p.y == 0 && p.x >= 2 && p.x <= 4) {
-            clearEvent(event);
-            putEvent(TEvent::command(cmClose, w));
+    if (event.what != evMouseDown) return;
+    auto* w = dynamic_cast<TWindow*>(owner);
+    TPoint p = makeLocal(event.mouse.where);
+    if (!w || p.y != 0) return;
+    if ((w->flags & wfClose) && p.x >= 2 && p.x <= 4) {
+        clearEvent(event);
+        putEvent(TEvent::command(cmClose, w));
+    } else if ((w->flags & wfMove) && w->owner) {
+        // Drag by the top line until the button is let go; the window stays on its owner.
+        clearEvent(event);
+        TPoint grab = p;
+        TGroup* host = w->owner;
+        for (;;) {
+            TEvent e;
+            getEvent(e);
+            if (e.what == evMouseMove) {
+                TPoint at = host->makeLocal(e.mouse.where) - grab;
+                at.x = std::clamp(at.x, -w->size.x + 4, host->size.x - 4);
+                at.y = std::clamp(at.y, 0, host->size.y - 1);
+                w->moveTo(at.x, at.y);
+            } else if (e.what == evMouseUp || e.what == evKeyDown || e.what == evCommand) {
+                if (e.what != evMouseUp) putEvent(e);
+                break;
+            }
         }
     }
 }

@@ -261,3 +261,37 @@ TEST_F(TuiTest, StaticTextCentresMarkedLinesAndWraps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TuiTest, WindowIsDraggedByItsTopLine) {
+    auto* d = new TDialog(TRect(10, 5, 40, 12), "Drag");
+    // Screen row of the dialog's top line: the desktop starts on row 1.
+    screen.push(TEvent::mouseDown({20, 6}));
+    TEvent move;
+    move.what = evMouseMove;
+    move.mouse = {{25, 9}, mbLeftButton, false};
+    screen.push(move);
+    TEvent up;
+    up.what = evMouseUp;
+    up.mouse.where = {25, 9};
+    screen.push(up);
+    screen.pushKey(kbEsc);
+    exec(d);
+    EXPECT_EQ(d->origin, (TPoint{15, 8}));
+    delete d;
+}
+
+TEST_F(TuiTest, PollEventNeverWaits) {
+    TEvent e;
+    app->putEvent(TEvent::command(1234));
+    ASSERT_TRUE(app->pollEvent(e));
+    EXPECT_EQ(e.message.command, 1234);
+    screen.pushKey('k');
+    ASSERT_TRUE(app->pollEvent(e));
+    EXPECT_EQ(e.keyDown.keyCode, 'k');
+    screen.pushIdle();
+    EXPECT_FALSE(app->pollEvent(e));
+}
+
+}  // namespace
