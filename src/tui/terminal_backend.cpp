@@ -214,7 +214,11 @@ bool TTerminalBackend::getEvent(TEvent& event, int timeoutMs) {
                 if (decoder_.next(event)) return finish(event);
                 continue;
             }
-            if (n == 0) return false;   // input closed
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                // The terminal is gone: end the program rather than spin on a dead input.
+                event = TEvent::command(cmQuit);
+                return true;
+            }
         }
         if (r == 0) {
             if (decoder_.hasPartial() && decoder_.flushPartial(event)) return finish(event);
