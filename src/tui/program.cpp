@@ -144,6 +144,10 @@ uint16_t TProgram::currentHelpCtx() {
 }
 
 void TProgram::flushScreen() {
+    if (commandSetChanged) {
+        commandSetChanged = false;
+        message(this, evBroadcast, cmCommandSetChanged, nullptr);
+    }
     if (statusLine) statusLine->update();
     if (!screenDirty && !forceFull_) return;
     buffer_.fill(TScreenCell{' ', 0x07});

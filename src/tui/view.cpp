@@ -9,6 +9,7 @@
 TView* TView::theTopView = nullptr;
 TScreenBuffer* TView::screenBuffer = nullptr;
 bool TView::screenDirty = true;
+bool TView::commandSetChanged = false;
 
 namespace {
 std::set<uint16_t>& disabledCommands() {
@@ -211,11 +212,11 @@ void TView::setData(const void*) {}
 bool TView::commandEnabled(uint16_t command) { return disabledCommands().count(command) == 0; }
 
 void TView::enableCommand(uint16_t command) {
-    if (disabledCommands().erase(command)) screenDirty = true;
+    if (disabledCommands().erase(command)) screenDirty = commandSetChanged = true;
 }
 
 void TView::disableCommand(uint16_t command) {
-    if (disabledCommands().insert(command).second) screenDirty = true;
+    if (disabledCommands().insert(command).second) screenDirty = commandSetChanged = true;
 }
 
 void* message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr) {

@@ -124,6 +124,8 @@ public:
     // The cell buffer views draw into (owned by the program).
     static TScreenBuffer* screenBuffer;
     static bool screenDirty;
+    // Set when a command was enabled or disabled; the program then tells every view.
+    static bool commandSetChanged;
 
     // This view's extent on the screen, cut by every owner's.
     TRect globalClip() const;

@@ -295,3 +295,25 @@ TEST_F(TuiTest, PollEventNeverWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TuiTest, DisabledCommandDisablesItsButton) {
+    auto* d = new TDialog(TRect(0, 0, 30, 8), "");
+    auto* ok = new TButton(TRect(2, 2, 12, 4), "O~K~", cmOK, bfDefault);
+    d->insert(ok);
+    auto* go = new TButton(TRect(14, 2, 24, 4), "~G~o", 1015, bfNormal);
+    d->insert(go);
+    screen.pushAction([] { TView::disableCommand(1015); });
+    screen.pushKey(getAltCode('G'));   // ignored: Go is disabled by now
+    screen.pushAction([&] { EXPECT_TRUE(go->state & sfDisabled); });
+    screen.pushAction([] { TView::enableCommand(1015); });
+    screen.pushKey(kbEnter);
+    EXPECT_EQ(exec(d), cmOK);
+    TProgram::deskTop->insert(d);
+    app->flushScreen();   // the change reaches the views with the next screen cycle
+    EXPECT_FALSE(go->state & sfDisabled);
+    delete d;
+}
+
+}  // namespace
