@@ -75,4 +75,13 @@ got=$(od -An -tx1 -N8 "$cfg" | tr -d ' \n')
 [ "$(od -An -tx1 -j199 -N2 "$cfg" | tr -d ' \n')" = 0d0a ] || fail "record delimiter is not CR LF"
 [ "$(od -An -tx1 -j232 -N2 "$cfg" | tr -d ' \n')" = 0200 ] || fail "record delimiter length is not 2"
 [ "$(od -An -tu1 -N1 "$pal" | tr -d ' \n')" = 63 ] || fail "palette count is not 63"
+# A terminal smaller than 80x25 shows the top-left part and still takes keys.
+t kill-server >/dev/null 2>&1
+t -f /dev/null new-session -d -x 60 -y 20 -e TERM=xterm-256color \
+    "$program --home '$home'; echo SMALL-ENDED; sleep 30" || fail "tmux could not start"
+wait_for "Data Conversion Utility"
+t send-keys Enter
+wait_for "≡  File  Database  Help!"
+t send-keys M-x
+wait_for "SMALL-ENDED"
 echo "terminal test passed"
