@@ -1,4 +1,5 @@
-// The menu bar, the status line and the colour groups of the application.
+// The menu bar, the status line and the colour groups of the application, as the user
+// sees them.
 #pragma once
 
 #include <vector>
