@@ -175,3 +175,17 @@ TEST(ProgramDirectory, HomeOptionAndExecutableDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, PaletteFileIsTheOneOfTheDisplayMode) {
+    screen.setDisplayMode(dmMonochrome);
+    start();
+    std::string pal = readFile("korvane.pal");
+    ASSERT_EQ(pal.size(), 64u);
+    for (int i = 1; i <= 63; ++i) EXPECT_EQ(static_cast<uint8_t>(pal[i]), standardAppPalette(dmMonochrome)[i]) << i;
+    EXPECT_EQ(app->appPalette(), standardAppPalette(dmMonochrome));
+    EXPECT_EQ(app->appPalette(dmColor), standardAppPalette(dmColor)) << "the other modes keep theirs";
+}
+
+}  // namespace
