@@ -10,7 +10,11 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77
 sock="korvane-test-$$"
 home=$(mktemp -d)
 t() { tmux -L "$sock" "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$home"; }
+cleanup() {
+    tmux -L "korvane-test-$$" kill-server >/dev/null 2>&1
+    tmux -L "korvane-test-$$-small" kill-server >/dev/null 2>&1
+    rm -rf "$home"
+}
 trap cleanup EXIT
 
 fail() {
@@ -75,8 +79,10 @@ got=$(od -An -tx1 -N8 "$cfg" | tr -d ' \n')
 [ "$(od -An -tx1 -j199 -N2 "$cfg" | tr -d ' \n')" = 0d0a ] || fail "record delimiter is not CR LF"
 [ "$(od -An -tx1 -j232 -N2 "$cfg" | tr -d ' \n')" = 0200 ] || fail "record delimiter length is not 2"
 [ "$(od -An -tu1 -N1 "$pal" | tr -d ' \n')" = 63 ] || fail "palette count is not 63"
-# A terminal smaller than 80x25 shows the top-left part and still takes keys.
+# A terminal smaller than 80x25 shows the top-left part and still takes keys
+# (a server of its own: the first one may still be on its way out).
 t kill-server >/dev/null 2>&1
+sock="korvane-test-$$-small"
 t -f /dev/null new-session -d -x 60 -y 20 -e TERM=xterm-256color \
     "$program --home '$home'; echo SMALL-ENDED; sleep 30" || fail "tmux could not start"
 wait_for "Data Conversion Utility"
