@@ -124,6 +124,8 @@ void TConvertApp::readSettings() {
     std::string path = programDir_ + TSettings::kFileName;
     if (settings_.load(path) == 0) return;
     settings_.setDefaults();
+    // A file that is there but cannot be read is the user's: keep it, use the defaults.
+    if (fileExists(path)) return;
     if (settings_.save(path) != 0)
         messageBox("\x03Unable to create configuration file\n\x03" "Changes will not be written to disk\n\x03Using system defaults",
                    mfError | mfOKButton);
