@@ -2,6 +2,10 @@
 // and the File, New steps without dialogs.
 #include "cli/cli_support.h"
 
+#include "app/program_dir.h"
+#include "app/settings.h"
+#include "core/table_factory.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -184,4 +188,33 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         }
     }
     return exitOk;
+}
+
+namespace {
+TSettings& settingsStore() {
+    static TSettings settings = [] {
+        TSettings s;
+        s.setDefaults();
+        return s;
+    }();
+    return settings;
+}
+}  // namespace
+
+void loadCliSettings(int argc, char** argv) {
+    TSettings& settings = settingsStore();
+    std::string dir = findProgramDirectory(homeOption(argc, argv), argc > 0 ? argv[0] : nullptr);
+    settings.load(dir + TSettings::kFileName);  // a missing file keeps the defaults
+    if (settings.btrievePageSize > 0) setBtrievePageSize(uint16_t(settings.btrievePageSize));
+}
+
+const TSettings& cliSettings() { return settingsStore(); }
+
+int16_t defaultOutputType() {
+    int16_t type = cliSettings().defaultOutputType;
+    if (TTable* probe = makeTable(type, "", 1)) {
+        delete probe;
+        return type;
+    }
+    return 0x1002;
 }

@@ -70,5 +70,11 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
                  int16_t recordDelimiterLength);
 
-// The settings' defaults until the configuration file is read here.
-constexpr int16_t kDefaultOutputType = 0x1002;
+struct TSettings;
+// Reads "Korvane.CFG" from the program directory (--home DIR, else the executable's
+// directory when writable, else $XDG_CONFIG_HOME/korvane); a missing file gives the
+// defaults and is not written. Also hands the Btrieve page size to the table factory.
+void loadCliSettings(int argc, char** argv);
+const TSettings& cliSettings();
+// The configured default output type when this build can make it, else comma text.
+int16_t defaultOutputType();

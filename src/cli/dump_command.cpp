@@ -61,7 +61,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
                     int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2);
                     if (status != exitOk) return status;
-                    conversion.setOutputType(kDefaultOutputType);
+                    conversion.setOutputType(defaultOutputType());
                     if (conversion.createOutputTable() == 0) conversion.buildOutputFields();
                 }
                 TTable* in = conversion.inputTable();

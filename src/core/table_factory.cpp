@@ -12,9 +12,19 @@
 #include "drivers/text/wp_merge_table.h"
 #include "drivers/text/wp_tab_table.h"
 
+namespace {
+uint16_t gBtrievePageSize = 1024;
+}
+
+void setBtrievePageSize(uint16_t size) { gBtrievePageSize = size; }
+
 TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
     switch (fileTypeCode) {
-        case fileBtrieve: return new TBtrieveTable(fileName, side);
+        case fileBtrieve: {
+            auto* table = new TBtrieveTable(fileName, side);
+            table->setPageSize(gBtrievePageSize);
+            return table;
+        }
         case fileAsciiFixed: return new TAsciiFixedTable(fileName, side);
         case fileBinary: return new TBinaryTable(fileName, side);
         case fileDelimited: return new TTextTable(fileName, side);

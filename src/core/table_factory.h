@@ -8,3 +8,6 @@ class TTable;
 
 // A new closed table of the format, or nullptr for a code whose driver is not built in.
 TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side);
+
+// The page size new Btrieve files are created with (the settings' value; 1024 until set).
+void setBtrievePageSize(uint16_t size);

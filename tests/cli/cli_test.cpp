@@ -197,3 +197,27 @@ TEST(Cli, RunInputReplacesAMissingDefinitionInput) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(readFile(out), expected("orders.txt"));
 }
+
+// Without --to and without a telling extension, convert writes the configured default
+// output type, read from "Korvane.CFG" in the --home directory.
+TEST(Cli, ConvertTakesTheConfiguredDefaultOutputType) {
+    std::string home = temp("home-" + std::to_string(getpid()));
+    mkdir(home.c_str(), 0755);
+    std::string cfg(234, '\0');
+    cfg[0] = 0x00, cfg[1] = 0x04;          // Btrieve page size 1024
+    cfg[2] = 0x03, cfg[3] = 0x10;          // default output: ASCII Tab Delimited
+    cfg[164] = ',', cfg[197] = 1;          // field delimiter ","
+    cfg[199] = '\r', cfg[200] = '\n', cfg[232] = 2;
+    writeFile(home + "/Korvane.CFG", cfg);
+    std::string out = temp("configured.out");
+    TRun r = korvane("--home '" + home + "' convert samples/orders.csv '" + out + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = readFile(out);
+    EXPECT_NE(text.find('\t'), std::string::npos) << text;
+    EXPECT_EQ(readFile(home + "/Korvane.CFG"), cfg);  // read, never rewritten
+
+    r = korvane("--home '" + home + "' convert samples/orders.csv '" + out + "' --to csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(out).find('\t'), std::string::npos);
+    unlink(out.c_str());
+}
