@@ -1,0 +1,642 @@
+#include "drivers/paradox/paradox_engine.h"
+
+#include <paradox.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "drivers/paradox/paradox_block_reader.h"
+#include "drivers/paradox/paradox_write_file.h"
+#include "types/byte_order.h"
+
+namespace {
+
+// Serial day number of 31 December of year 0: engine date 1 is 1 January of year 1.
+constexpr long sdnOffset = 1721425;
+constexpr TPxDate maxDate = 3652059;  // 31 December 9999
+
+struct TPxField {
+    std::string name;
+    int type = 0;       // pxlib's field type
+    int length = 0;     // bytes in the record
+    int decimals = 0;
+    int offset = 0;
+};
+
+struct TPxTable {
+    std::string path;
+    FILE* file = nullptr;
+    pxdoc_t* doc = nullptr;
+    bool appending = false;
+    bool writeFailed = false;
+    std::vector<TPxField> fields;
+    int recordSize = 0;
+    int64_t recordCount = 0;
+    TParadoxBlockReader reader;
+};
+
+struct TPxRecord {
+    int16_t table = 0;
+    std::vector<uint8_t> data;
+};
+
+// pxlib reports through a handler; the engine answers status numbers instead, so the
+// library's own messages are dropped rather than written over the screen.
+void quietHandler(pxdoc_t*, int, const char*, void*) {}
+
+pxdoc_t* newDoc() { return PX_new2(quietHandler, nullptr, nullptr, nullptr); }
+
+void releaseDoc(TPxTable& t) {
+    if (t.doc) {
+        PX_close(t.doc);
+        PX_delete(t.doc);
+        t.doc = nullptr;
+    }
+    if (t.file) {
+        if (std::fclose(t.file) != 0 && t.appending) t.writeFailed = true;
+        t.file = nullptr;
+    }
+}
+
+struct TEngine {
+    bool started = false;
+    std::unique_ptr<TPxTable> tables[pxMaxTables];
+    std::unique_ptr<TPxRecord> records[pxMaxRecordBuffers];
+
+    ~TEngine() { shutdown(); }
+
+    int16_t closeTable(int16_t handle) {
+        TPxTable& t = *tables[handle - 1];
+        if (t.appending && t.file && std::fflush(t.file) != 0) t.writeFailed = true;
+        releaseDoc(t);
+        bool failed = t.writeFailed;
+        tables[handle - 1].reset();
+        for (auto& r : records)
+            if (r && r->table == handle) r.reset();
+        return failed ? pxErrWriteFailed : pxSuccess;
+    }
+
+    void shutdown() {
+        for (int i = 0; i < pxMaxTables; ++i)
+            if (tables[i]) closeTable(int16_t(i + 1));
+        started = false;
+    }
+};
+
+TEngine& engine() {
+    static TEngine e;
+    return e;
+}
+
+TPxTable* tableOf(int16_t handle) {
+    if (handle < 1 || handle > pxMaxTables) return nullptr;
+    return engine().tables[handle - 1].get();
+}
+
+// The record buffer and its table, or a status.
+int16_t recordOf(int16_t handle, TPxRecord*& record, TPxTable*& table) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (handle < 1 || handle > pxMaxRecordBuffers || !engine().records[handle - 1]) return pxErrBadRecordHandle;
+    record = engine().records[handle - 1].get();
+    table = tableOf(record->table);
+    return table ? pxSuccess : pxErrBadRecordHandle;
+}
+
+// The field and its bytes in the record buffer, if the field exists and has one of the types.
+int16_t fieldOf(int16_t recordHandle, int16_t number, std::initializer_list<int> types, TPxTable*& table,
+                const TPxField*& field, uint8_t*& bytes) {
+    TPxRecord* record = nullptr;
+    if (int16_t status = recordOf(recordHandle, record, table)) return status;
+    if (number < 1 || number > int(table->fields.size())) return pxErrBadFieldNumber;
+    field = &table->fields[size_t(number - 1)];
+    if (std::find(types.begin(), types.end(), field->type) == types.end()) return pxErrFieldType;
+    bytes = record->data.data() + field->offset;
+    return pxSuccess;
+}
+
+char* chars(uint8_t* p) { return reinterpret_cast<char*>(p); }
+
+size_t lastComponentStart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A name whose last component has no extension names a ".DB" file.
+std::string tableFileName(const char* name) {
+    std::string path = name;
+    if (path.find('.', lastComponentStart(path)) == std::string::npos) path += ".DB";
+    return path;
+}
+
+// Tables come from DOS, where letter case does not matter: when the name is not there
+// as given, a file of the same directory whose name differs only in case is taken
+// (the first in name order, so the choice is stable).
+std::string existingFileName(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    size_t start = lastComponentStart(path);
+    std::string dir = start == 0 ? "." : path.substr(0, start);
+    std::string leaf = path.substr(start);
+    std::string found;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string candidate = it->path().filename().string();
+        if (equalsIgnoringCase(candidate, leaf) && (found.empty() || candidate < found)) found = candidate;
+    }
+    return found.empty() ? path : path.substr(0, start) + found;
+}
+
+int fixedLength(int type) {
+    switch (type) {
+        case pxfShort: return 2;
+        case pxfDate: return 4;
+        case pxfNumber:
+        case pxfCurrency: return 8;
+        default: return 0;
+    }
+}
+
+// Reads the header through pxlib and sets up the block cursor.
+int16_t openForReading(TPxTable& t) {
+    t.file = std::fopen(t.path.c_str(), "rb");
+    if (!t.file) return pxErrFileNotFound;
+    struct stat st {};
+    if (fstat(fileno(t.file), &st) != 0 || !S_ISREG(st.st_mode)) return pxErrFileNotFound;
+    t.doc = newDoc();
+    if (!t.doc) return pxErrNotATable;
+    if (PX_open_fp(t.doc, t.file) < 0 || !t.doc->px_head || !t.doc->px_stream) return pxErrNotATable;
+    const pxhead_t& h = *t.doc->px_head;
+    if (h.px_filetype != pxfFileTypIndexDB && h.px_filetype != pxfFileTypNonIndexDB) return pxErrNotATable;
+    if (h.px_numfields < 1 || h.px_numfields > pxMaxFields || !h.px_fields) return pxErrNotATable;
+    int offset = 0;
+    for (int i = 0; i < h.px_numfields; ++i) {
+        const pxfield_t& f = h.px_fields[i];
+        int fixed = fixedLength(f.px_ftype);
+        if (f.px_flen < 1 || f.px_flen > 0xFFFF || (fixed && f.px_flen != fixed)) return pxErrNotATable;
+        if (f.px_ftype == pxfAlpha && f.px_flen > 255) return pxErrNotATable;
+        TPxField field;
+        if (f.px_fname) field.name.assign(f.px_fname, strnlen(f.px_fname, 255));
+        field.type = f.px_ftype;
+        field.length = f.px_flen;
+        field.decimals = f.px_fdc;
+        field.offset = offset;
+        offset += f.px_flen;
+        t.fields.push_back(std::move(field));
+    }
+    if (offset != h.px_recordsize) return pxErrNotATable;
+    t.recordSize = h.px_recordsize;
+    t.recordCount = h.px_numrecords;
+
+    TParadoxBlockGeometry g;
+    g.headerSize = h.px_headersize;
+    g.blockSize = h.px_maxtablesize * 1024;
+    g.recordSize = h.px_recordsize;
+    g.recordCount = h.px_numrecords;
+    g.firstBlock = h.px_firstblock > 0xFFFF ? -1 : int32_t(h.px_firstblock);
+    g.usedBlocks = h.px_fileblocks > 0xFFFF ? 0 : int32_t(h.px_fileblocks);
+    g.fileSize = st.st_size;
+    if (h.px_maxtablesize < 1 || h.px_maxtablesize > 32) return pxErrNotATable;
+    // Blocks go through pxlib's own read, which decrypts encrypted tables.
+    pxdoc_t* doc = t.doc;
+    int64_t headerSize = g.headerSize, blockSize = g.blockSize;
+    auto source = [doc, headerSize, blockSize](int32_t block, uint8_t* buffer) {
+        long position = long(headerSize + int64_t(block - 1) * blockSize);
+        if (doc->seek(doc, doc->px_stream, position, SEEK_SET) < 0) return false;
+        return doc->read(doc, doc->px_stream, size_t(blockSize), buffer) == size_t(blockSize);
+    };
+    if (!t.reader.reset(g, source)) return pxErrNotATable;
+    return pxSuccess;
+}
+
+struct TTypeSpec {
+    int type;
+    int length;
+};
+
+bool parseType(const char* text, TTypeSpec& spec) {
+    if (!text || !text[0]) return false;
+    char letter = char(std::toupper(static_cast<unsigned char>(text[0])));
+    const char* rest = text + 1;
+    if (letter == 'A') {
+        if (!*rest || std::strlen(rest) > 3) return false;
+        int n = 0;
+        for (const char* p = rest; *p; ++p) {
+            if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+            n = n * 10 + (*p - '0');
+        }
+        if (n < 1 || n > 255) return false;
+        spec = {pxfAlpha, n};
+        return true;
+    }
+    if (*rest) return false;
+    switch (letter) {
+        case 'N': spec = {pxfNumber, 8}; return true;
+        case '$': spec = {pxfCurrency, 8}; return true;
+        case 'S': spec = {pxfShort, 2}; return true;
+        case 'D': spec = {pxfDate, 4}; return true;
+        default: return false;
+    }
+}
+
+// Writes the table header for the fields into the open file through pxlib; the document
+// stays open for records when keep is given.
+int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxField>& fields, pxdoc_t** keep) {
+    pxdoc_t* doc = newDoc();
+    if (!doc) return pxErrCreateFailed;
+    // pxlib takes the field array over and frees it with the document.
+    auto* list = static_cast<pxfield_t*>(doc->malloc(doc, fields.size() * sizeof(pxfield_t), "fields"));
+    if (!list) {
+        PX_delete(doc);
+        return pxErrCreateFailed;
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        list[i].px_fname = PX_strdup(doc, fields[i].name.c_str());
+        list[i].px_ftype = char(fields[i].type);
+        list[i].px_flen = fields[i].length;
+        list[i].px_fdc = 0;
+    }
+    if (PX_create_fp(doc, list, int(fields.size()), file, pxfFileTypNonIndexDB) < 0) {
+        PX_delete(doc);
+        return pxErrCreateFailed;
+    }
+    PX_set_tablename(doc, path.substr(lastComponentStart(path)).c_str());
+    if (keep) {
+        *keep = doc;
+    } else {
+        PX_close(doc);
+        PX_delete(doc);
+    }
+    return pxSuccess;
+}
+
+// A table is written by recreating it empty with its own fields and appending through
+// pxlib, which keeps the header's counts and the block chain right.
+int16_t startAppending(TPxTable& t) {
+    if (t.recordCount != 0) return pxErrTableNotEmpty;
+    releaseDoc(t);
+    t.appending = true;
+    t.file = openWriteFile(t.path.c_str());
+    if (!t.file) return pxErrWriteFailed;
+    if (createTable(t.file, t.path, t.fields, &t.doc) != pxSuccess) {
+        t.writeFailed = true;
+        return pxErrWriteFailed;
+    }
+    return pxSuccess;
+}
+
+int16_t moveStatus(TParadoxBlockReader::TMove move) {
+    switch (move) {
+        case TParadoxBlockReader::moved: return pxSuccess;
+        case TParadoxBlockReader::atEnd: return pxErrEndOfTable;
+        case TParadoxBlockReader::atStart: return pxErrStartOfTable;
+        case TParadoxBlockReader::empty: return pxErrEmptyTable;
+        case TParadoxBlockReader::corrupt: break;
+    }
+    return pxErrCorruptData;
+}
+
+int16_t readyTable(int16_t handle, TPxTable*& table) {
+    if (!engine().started) return pxErrNotInitialized;
+    table = tableOf(handle);
+    if (!table) return pxErrBadTableHandle;
+    return table->appending ? pxErrAppending : pxSuccess;
+}
+
+}  // namespace
+
+int16_t PXInit() {
+    // pxlib needs no start of its own (its boot call would change the process locale).
+    if (engine().started) return pxErrAlreadyInitialized;
+    engine().started = true;
+    return pxSuccess;
+}
+
+int16_t PXExit() {
+    if (!engine().started) return pxErrNotInitialized;
+    engine().shutdown();
+    return pxSuccess;
+}
+
+int16_t PXTblOpen(const char* name, int16_t* tableHandle, int16_t indexId, int16_t /*saveEveryChange*/) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!name || !*name || !tableHandle || indexId != 0) return pxErrBadArgument;
+    int slot = 0;
+    while (slot < pxMaxTables && engine().tables[slot]) ++slot;
+    if (slot == pxMaxTables) return pxErrTooManyTables;
+    auto table = std::make_unique<TPxTable>();
+    table->path = existingFileName(tableFileName(name));
+    if (int16_t status = openForReading(*table)) {
+        releaseDoc(*table);
+        return status;
+    }
+    engine().tables[slot] = std::move(table);
+    *tableHandle = int16_t(slot + 1);
+    return pxSuccess;
+}
+
+int16_t PXTblClose(int16_t tableHandle) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!tableOf(tableHandle)) return pxErrBadTableHandle;
+    return engine().closeTable(tableHandle);
+}
+
+int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,
+                    const char* const* fieldTypes) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!name || !*name || !fieldNames || !fieldTypes) return pxErrBadArgument;
+    if (fieldCount < 1 || fieldCount > pxMaxFields) return pxErrTooManyFields;
+    std::vector<TPxField> fields;
+    int recordSize = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        const char* fieldName = fieldNames[i];
+        TTypeSpec spec{};
+        if (!fieldName || !*fieldName || std::strlen(fieldName) > pxMaxFieldNameLength) return pxErrBadArgument;
+        if (!parseType(fieldTypes[i], spec)) return pxErrBadArgument;
+        TPxField field;
+        field.name = fieldName;
+        field.type = spec.type;
+        field.length = spec.length;
+        field.offset = recordSize;
+        recordSize += spec.length;
+        fields.push_back(std::move(field));
+    }
+    // pxlib writes records this long into 16 KB blocks.
+    if (recordSize > 16 * 1024 - 6) return pxErrTooManyFields;
+    std::string path = tableFileName(name);
+    FILE* file = std::fopen(path.c_str(), "w+b");
+    if (!file) return pxErrCreateFailed;
+    int16_t status = createTable(file, path, fields, nullptr);
+    if (std::fclose(file) != 0 && status == pxSuccess) status = pxErrCreateFailed;
+    return status;
+}
+
+int16_t PXRecBufOpen(int16_t tableHandle, int16_t* recordHandle) {
+    TPxTable* table = nullptr;
+    if (!engine().started) return pxErrNotInitialized;
+    if (!(table = tableOf(tableHandle))) return pxErrBadTableHandle;
+    if (!recordHandle) return pxErrBadArgument;
+    int slot = 0;
+    while (slot < pxMaxRecordBuffers && engine().records[slot]) ++slot;
+    if (slot == pxMaxRecordBuffers) return pxErrTooManyRecordBuffers;
+    auto record = std::make_unique<TPxRecord>();
+    record->table = tableHandle;
+    record->data.assign(size_t(table->recordSize), 0);
+    engine().records[slot] = std::move(record);
+    *recordHandle = int16_t(slot + 1);
+    return pxSuccess;
+}
+
+int16_t PXRecBufEmpty(int16_t recordHandle) {
+    TPxRecord* record = nullptr;
+    TPxTable* table = nullptr;
+    if (int16_t status = recordOf(recordHandle, record, table)) return status;
+    std::fill(record->data.begin(), record->data.end(), uint8_t(0));
+    return pxSuccess;
+}
+
+int16_t PXRecNFlds(int16_t tableHandle, int16_t* fieldCount) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (!fieldCount) return pxErrBadArgument;
+    *fieldCount = int16_t(table->fields.size());
+    return pxSuccess;
+}
+
+namespace {
+int16_t copyText(const std::string& text, int16_t bufferSize, char* buffer) {
+    if (!buffer || bufferSize < 1) return pxErrBadArgument;
+    size_t n = std::min(text.size(), size_t(bufferSize - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return n < text.size() ? pxErrBufferTooSmall : pxSuccess;
+}
+
+std::string typeString(const TPxField& f) {
+    auto sized = [](char letter, int n) { return letter + std::to_string(n); };
+    int blobLength = f.length > 10 ? f.length - 10 : f.length;  // the part kept in the record
+    switch (f.type) {
+        case pxfAlpha: return sized('A', f.length);
+        case pxfNumber: return "N";
+        case pxfCurrency: return "$";
+        case pxfShort: return "S";
+        case pxfDate: return "D";
+        case pxfLong: return "I";
+        case pxfLogical: return "L";
+        case pxfMemoBLOb: return sized('M', blobLength);
+        case pxfFmtMemoBLOb: return sized('F', blobLength);
+        case pxfBLOb: return sized('B', blobLength);
+        case pxfOLE: return sized('O', blobLength);
+        case pxfGraphic: return sized('G', blobLength);
+        case pxfTime: return "T";
+        case pxfTimestamp: return "@";
+        case pxfAutoInc: return "+";
+        case pxfBCD: return sized('#', f.decimals);
+        case pxfBytes: return sized('Y', f.length);
+        default: return "?";
+    }
+}
+}  // namespace
+
+int16_t PXFldName(int16_t tableHandle, int16_t fieldNumber, int16_t bufferSize, char* buffer) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (fieldNumber < 1 || fieldNumber > int(table->fields.size())) return pxErrBadFieldNumber;
+    return copyText(table->fields[size_t(fieldNumber - 1)].name, bufferSize, buffer);
+}
+
+int16_t PXFldType(int16_t tableHandle, int16_t fieldNumber, int16_t bufferSize, char* buffer) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (fieldNumber < 1 || fieldNumber > int(table->fields.size())) return pxErrBadFieldNumber;
+    return copyText(typeString(table->fields[size_t(fieldNumber - 1)]), bufferSize, buffer);
+}
+
+int16_t PXRecFirst(int16_t tableHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    return moveStatus(table->reader.first());
+}
+
+int16_t PXRecNext(int16_t tableHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    return moveStatus(table->reader.next());
+}
+
+int16_t PXRecPrev(int16_t tableHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    return moveStatus(table->reader.previous());
+}
+
+int16_t PXRecGet(int16_t tableHandle, int16_t recordHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    TPxRecord* record = nullptr;
+    TPxTable* owner = nullptr;
+    if (recordOf(recordHandle, record, owner) != pxSuccess || owner != table) return pxErrBadRecordHandle;
+    const uint8_t* bytes = table->reader.record();
+    if (!bytes) return pxErrNoCurrentRecord;
+    std::memcpy(record->data.data(), bytes, size_t(table->recordSize));
+    return pxSuccess;
+}
+
+int16_t PXRecAppend(int16_t tableHandle, int16_t recordHandle) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    TPxRecord* record = nullptr;
+    TPxTable* owner = nullptr;
+    if (recordOf(recordHandle, record, owner) != pxSuccess || owner != table) return pxErrBadRecordHandle;
+    if (table->writeFailed) return pxErrWriteFailed;
+    if (!table->appending) {
+        if (int16_t status = startAppending(*table)) return status;
+    }
+    if (PX_put_record(table->doc, chars(record->data.data())) < 0) {
+        table->writeFailed = true;
+        return pxErrWriteFailed;
+    }
+    ++table->recordCount;
+    return pxSuccess;
+}
+
+int16_t PXGetAlpha(int16_t recordHandle, int16_t fieldNumber, int16_t bufferSize, char* dest) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfAlpha}, table, field, bytes)) return status;
+    if (!dest || bufferSize < 1) return pxErrBadArgument;
+    int limit = std::min(int(bufferSize), field->length + 1);
+    int n = 0;
+    while (n < limit - 1 && bytes[n] != 0) {
+        dest[n] = char(bytes[n]);
+        ++n;
+    }
+    std::memset(dest + n, 0, size_t(limit - n));
+    return pxSuccess;
+}
+
+int16_t PXGetShort(int16_t recordHandle, int16_t fieldNumber, void* dest) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
+    if (!dest) return pxErrBadArgument;
+    short value = 0;
+    PX_get_data_short(table->doc, chars(bytes), 2, &value);
+    putU16(static_cast<uint8_t*>(dest), uint16_t(value));
+    return pxSuccess;
+}
+
+int16_t PXGetDoub(int16_t recordHandle, int16_t fieldNumber, void* dest) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
+        return status;
+    if (!dest) return pxErrBadArgument;
+    double value = 0;
+    PX_get_data_double(table->doc, chars(bytes), 8, &value);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putU64(static_cast<uint8_t*>(dest), bits);
+    return pxSuccess;
+}
+
+int16_t PXGetDate(int16_t recordHandle, int16_t fieldNumber, TPxDate* date) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
+    if (!date) return pxErrBadArgument;
+    long value = 0;
+    PX_get_data_long(table->doc, chars(bytes), 4, &value);
+    *date = TPxDate(value);
+    return pxSuccess;
+}
+
+int16_t PXDateDecode(TPxDate date, int16_t* month, int16_t* day, int16_t* year) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!month || !day || !year) return pxErrBadArgument;
+    *month = *day = *year = 0;
+    if (date == 0) return pxSuccess;
+    if (date < 1 || date > maxDate) return pxErrBadDate;
+    int y = 0, m = 0, d = 0;
+    PX_SdnToGregorian(date + sdnOffset, &y, &m, &d);
+    *month = int16_t(m);
+    *day = int16_t(d);
+    *year = int16_t(y);
+    return pxSuccess;
+}
+
+int16_t PXPutAlpha(int16_t recordHandle, int16_t fieldNumber, const char* text) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfAlpha}, table, field, bytes)) return status;
+    if (!text) return pxErrBadArgument;
+    std::memset(bytes, 0, size_t(field->length));
+    for (int i = 0; i < field->length && text[i] != '\0'; ++i) bytes[i] = uint8_t(text[i]);
+    return pxSuccess;
+}
+
+int16_t PXPutShort(int16_t recordHandle, int16_t fieldNumber, int16_t value) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
+    PX_put_data_short(table->doc, chars(bytes), 2, value);
+    return pxSuccess;
+}
+
+int16_t PXPutDoub(int16_t recordHandle, int16_t fieldNumber, double value) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
+        return status;
+    PX_put_data_double(table->doc, chars(bytes), 8, value);
+    return pxSuccess;
+}
+
+int16_t PXDateEncode(int16_t month, int16_t day, int16_t year, TPxDate* date) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!date) return pxErrBadArgument;
+    *date = 0;
+    if (month == 0 && day == 0 && year == 0) return pxSuccess;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return pxErrBadDate;
+    long sdn = PX_GregorianToSdn(year, month, day);
+    int y = 0, m = 0, d = 0;
+    PX_SdnToGregorian(sdn, &y, &m, &d);
+    if (y != year || m != month || d != day) return pxErrBadDate;  // 31 April and the like
+    *date = TPxDate(sdn - sdnOffset);
+    return pxSuccess;
+}
+
+int16_t PXPutDate(int16_t recordHandle, int16_t fieldNumber, TPxDate date) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
+    if (date < 0 || date > maxDate) return pxErrBadDate;
+    // Length 0 asks pxlib for the blank value.
+    PX_put_data_long(table->doc, chars(bytes), date == 0 ? 0 : 4, date);
+    return pxSuccess;
+}
