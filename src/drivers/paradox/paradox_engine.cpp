@@ -1,20 +1,23 @@
 #include "drivers/paradox/paradox_engine.h"
 
+extern "C" {
 #include <paradox.h>
-#include <sys/stat.h>
+}
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "drivers/paradox/paradox_block_reader.h"
-#include "drivers/paradox/paradox_write_file.h"
+#include "drivers/paradox/paradox_file_stream.h"
 #include "types/byte_order.h"
 
 namespace {
@@ -52,12 +55,55 @@ struct TPxRecord {
 // library's own messages are dropped rather than written over the screen.
 void quietHandler(pxdoc_t*, int, const char*, void*) {}
 
-pxdoc_t* newDoc() { return PX_new2(quietHandler, nullptr, nullptr, nullptr); }
+// pxlib's memory goes through these. On some failures while opening a damaged table
+// pxlib frees a block and later frees it again, or leaves blocks behind; so every block
+// is recorded with its document, a second free is ignored and what is left when the
+// document is deleted is released then.
+std::unordered_map<void*, pxdoc_t*>& liveBlocks() {
+    static std::unordered_map<void*, pxdoc_t*> blocks;
+    return blocks;
+}
+
+void* pxAllocate(pxdoc_t* doc, size_t size, const char*) {
+    void* block = std::malloc(size ? size : 1);
+    // The first block of a document is the document itself.
+    if (block) liveBlocks()[block] = doc ? doc : static_cast<pxdoc_t*>(block);
+    return block;
+}
+
+void* pxReallocate(pxdoc_t* doc, void* old, size_t size, const char* caller) {
+    if (!old) return pxAllocate(doc, size, caller);
+    auto it = liveBlocks().find(old);
+    pxdoc_t* owner = it != liveBlocks().end() ? it->second : doc;
+    void* block = std::realloc(old, size ? size : 1);
+    if (!block) return nullptr;
+    if (it != liveBlocks().end()) liveBlocks().erase(it);
+    liveBlocks()[block] = owner;
+    return block;
+}
+
+void pxFree(pxdoc_t*, void* block) {
+    if (block && liveBlocks().erase(block)) std::free(block);
+}
+
+pxdoc_t* newDoc() { return PX_new2(quietHandler, pxAllocate, pxReallocate, pxFree); }
+
+void deleteDoc(pxdoc_t* doc) {
+    PX_close(doc);
+    PX_delete(doc);
+    for (auto it = liveBlocks().begin(); it != liveBlocks().end();) {
+        if (it->second == doc) {
+            std::free(it->first);
+            it = liveBlocks().erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void releaseDoc(TPxTable& t) {
     if (t.doc) {
-        PX_close(t.doc);
-        PX_delete(t.doc);
+        deleteDoc(t.doc);
         t.doc = nullptr;
     }
     if (t.file) {
@@ -124,6 +170,44 @@ int16_t fieldOf(int16_t recordHandle, int16_t number, std::initializer_list<int>
 
 char* chars(uint8_t* p) { return reinterpret_cast<char*>(p); }
 
+// Field values in the record: numbers big-endian with the sign bit flipped (doubles
+// stored negative are inverted whole), all zero bytes for a blank value. pxlib has
+// coders for these, but its 4-byte one tests 8 bytes for blank on 64-bit systems, so
+// the engine codes the values itself.
+bool blank(const uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
+uint64_t decodeOrdered(const uint8_t* p, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v ^ (uint64_t(1) << (8 * n - 1));
+}
+
+void encodeOrdered(uint8_t* p, int n, uint64_t v) {
+    v ^= uint64_t(1) << (8 * n - 1);
+    for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = uint8_t(v);
+}
+
+double decodeDouble(const uint8_t* p) {
+    if (blank(p, 8)) return 0;
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | p[i];
+    bits = (bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void encodeDouble(uint8_t* p, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+    for (int i = 7; i >= 0; --i, bits >>= 8) p[i] = uint8_t(bits);
+}
+
 size_t lastComponentStart(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? 0 : slash + 1;
@@ -172,13 +256,16 @@ int fixedLength(int type) {
 
 // Reads the header through pxlib and sets up the block cursor.
 int16_t openForReading(TPxTable& t) {
-    t.file = std::fopen(t.path.c_str(), "rb");
+    TReadFileState* state = nullptr;
+    t.file = openReadFile(t.path.c_str(), &state);
     if (!t.file) return pxErrFileNotFound;
-    struct stat st {};
-    if (fstat(fileno(t.file), &st) != 0 || !S_ISREG(st.st_mode)) return pxErrFileNotFound;
     t.doc = newDoc();
     if (!t.doc) return pxErrNotATable;
-    if (PX_open_fp(t.doc, t.file) < 0 || !t.doc->px_head || !t.doc->px_stream) return pxErrNotATable;
+    // A few positioning calls per block that could be in the file, and some for the header.
+    state->seekBudget = 8 * (state->size / 1024 + 1) + 256;
+    if (PX_open_fp(t.doc, t.file) < 0 || !t.doc->px_head || !t.doc->px_stream)
+        return state->refusedSeeks > 0 ? pxErrCorruptData : pxErrNotATable;
+    state->seekBudget = -1;
     const pxhead_t& h = *t.doc->px_head;
     if (h.px_filetype != pxfFileTypIndexDB && h.px_filetype != pxfFileTypNonIndexDB) return pxErrNotATable;
     if (h.px_numfields < 1 || h.px_numfields > pxMaxFields || !h.px_fields) return pxErrNotATable;
@@ -208,7 +295,7 @@ int16_t openForReading(TPxTable& t) {
     g.recordCount = h.px_numrecords;
     g.firstBlock = h.px_firstblock > 0xFFFF ? -1 : int32_t(h.px_firstblock);
     g.usedBlocks = h.px_fileblocks > 0xFFFF ? 0 : int32_t(h.px_fileblocks);
-    g.fileSize = st.st_size;
+    g.fileSize = state->size;
     if (h.px_maxtablesize < 1 || h.px_maxtablesize > 32) return pxErrNotATable;
     // Blocks go through pxlib's own read, which decrypts encrypted tables.
     pxdoc_t* doc = t.doc;
@@ -260,7 +347,7 @@ int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxFi
     // pxlib takes the field array over and frees it with the document.
     auto* list = static_cast<pxfield_t*>(doc->malloc(doc, fields.size() * sizeof(pxfield_t), "fields"));
     if (!list) {
-        PX_delete(doc);
+        deleteDoc(doc);
         return pxErrCreateFailed;
     }
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -270,16 +357,14 @@ int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxFi
         list[i].px_fdc = 0;
     }
     if (PX_create_fp(doc, list, int(fields.size()), file, pxfFileTypNonIndexDB) < 0) {
-        PX_delete(doc);
+        deleteDoc(doc);
         return pxErrCreateFailed;
     }
     PX_set_tablename(doc, path.substr(lastComponentStart(path)).c_str());
-    if (keep) {
+    if (keep)
         *keep = doc;
-    } else {
-        PX_close(doc);
-        PX_delete(doc);
-    }
+    else
+        deleteDoc(doc);
     return pxSuccess;
 }
 
@@ -539,9 +624,7 @@ int16_t PXGetShort(int16_t recordHandle, int16_t fieldNumber, void* dest) {
     uint8_t* bytes = nullptr;
     if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
     if (!dest) return pxErrBadArgument;
-    short value = 0;
-    PX_get_data_short(table->doc, chars(bytes), 2, &value);
-    putU16(static_cast<uint8_t*>(dest), uint16_t(value));
+    putU16(static_cast<uint8_t*>(dest), blank(bytes, 2) ? 0 : uint16_t(decodeOrdered(bytes, 2)));
     return pxSuccess;
 }
 
@@ -552,8 +635,7 @@ int16_t PXGetDoub(int16_t recordHandle, int16_t fieldNumber, void* dest) {
     if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
         return status;
     if (!dest) return pxErrBadArgument;
-    double value = 0;
-    PX_get_data_double(table->doc, chars(bytes), 8, &value);
+    double value = decodeDouble(bytes);
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     putU64(static_cast<uint8_t*>(dest), bits);
@@ -566,9 +648,7 @@ int16_t PXGetDate(int16_t recordHandle, int16_t fieldNumber, TPxDate* date) {
     uint8_t* bytes = nullptr;
     if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
     if (!date) return pxErrBadArgument;
-    long value = 0;
-    PX_get_data_long(table->doc, chars(bytes), 4, &value);
-    *date = TPxDate(value);
+    *date = blank(bytes, 4) ? 0 : TPxDate(uint32_t(decodeOrdered(bytes, 4)));
     return pxSuccess;
 }
 
@@ -602,7 +682,7 @@ int16_t PXPutShort(int16_t recordHandle, int16_t fieldNumber, int16_t value) {
     const TPxField* field = nullptr;
     uint8_t* bytes = nullptr;
     if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
-    PX_put_data_short(table->doc, chars(bytes), 2, value);
+    encodeOrdered(bytes, 2, uint16_t(value));
     return pxSuccess;
 }
 
@@ -612,7 +692,7 @@ int16_t PXPutDoub(int16_t recordHandle, int16_t fieldNumber, double value) {
     uint8_t* bytes = nullptr;
     if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
         return status;
-    PX_put_data_double(table->doc, chars(bytes), 8, value);
+    encodeDouble(bytes, value);
     return pxSuccess;
 }
 
@@ -636,7 +716,9 @@ int16_t PXPutDate(int16_t recordHandle, int16_t fieldNumber, TPxDate date) {
     uint8_t* bytes = nullptr;
     if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
     if (date < 0 || date > maxDate) return pxErrBadDate;
-    // Length 0 asks pxlib for the blank value.
-    PX_put_data_long(table->doc, chars(bytes), date == 0 ? 0 : 4, date);
+    if (date == 0)
+        std::memset(bytes, 0, 4);
+    else
+        encodeOrdered(bytes, 4, uint32_t(date));
     return pxSuccess;
 }

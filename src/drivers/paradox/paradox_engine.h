@@ -12,7 +12,7 @@ enum : int16_t {
     pxErrAlreadyInitialized = 2,  // PXInit while the engine runs; it keeps running unchanged
     pxErrFileNotFound = 3,        // the table file cannot be opened for reading
     pxErrNotATable = 4,           // pxlib rejects the file, or its header is not a usable data table
-    pxErrCorruptData = 5,         // a data block lies outside the file or its block chain is broken
+    pxErrCorruptData = 5,         // the block chain is broken or runs past the end of the file
     pxErrTooManyTables = 6,       // more than pxMaxTables tables open at once
     pxErrTooManyRecordBuffers = 7,
     pxErrBadTableHandle = 8,

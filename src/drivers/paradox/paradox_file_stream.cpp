@@ -1,6 +1,7 @@
-#include "drivers/paradox/paradox_write_file.h"
+#include "drivers/paradox/paradox_file_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,7 +137,78 @@ int cachedClose(void* cookie) {
     return ok ? 0 : -1;
 }
 
+struct TReadFile {
+    int fd = -1;
+    int64_t position = 0;
+    TReadFileState state;
+};
+
+ssize_t guardedRead(void* cookie, char* buffer, size_t length) {
+    auto& f = *static_cast<TReadFile*>(cookie);
+    int64_t available = std::max<int64_t>(0, f.state.size - f.position);
+    size_t todo = size_t(std::min<int64_t>(int64_t(length), available));
+    size_t done = 0;
+    while (done < todo) {
+        ssize_t n = pread(f.fd, buffer + done, todo - done, off_t(f.position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? ssize_t(done) : -1;
+        if (n == 0) break;
+        done += size_t(n);
+        f.position += n;
+    }
+    return ssize_t(done);
+}
+
+ssize_t guardedWrite(void*, const char*, size_t) {
+    errno = EBADF;
+    return -1;
+}
+
+int guardedSeek(void* cookie, off64_t* offset, int whence) {
+    auto& f = *static_cast<TReadFile*>(cookie);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f.position : f.state.size;
+    int64_t target = base + *offset;
+    if (target < 0 || target > f.state.size || f.state.seekBudget == 0) {
+        ++f.state.refusedSeeks;
+        errno = EINVAL;
+        return -1;
+    }
+    if (f.state.seekBudget > 0) --f.state.seekBudget;
+    f.position = target;
+    *offset = target;
+    return 0;
+}
+
+int guardedClose(void* cookie) {
+    auto* f = static_cast<TReadFile*>(cookie);
+    int result = close(f->fd);
+    delete f;
+    return result;
+}
+
 }  // namespace
+
+FILE* openReadFile(const char* path, TReadFileState** state) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    auto* f = new TReadFile;
+    f->fd = fd;
+    f->state.size = st.st_size;
+    cookie_io_functions_t io{guardedRead, guardedWrite, guardedSeek, guardedClose};
+    FILE* stream = fopencookie(f, "r", io);
+    if (!stream) {
+        close(fd);
+        delete f;
+        return nullptr;
+    }
+    if (state) *state = &f->state;
+    return stream;
+}
 
 FILE* openWriteFile(const char* path) {
     int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
