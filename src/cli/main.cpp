@@ -1,8 +1,28 @@
-// Entry point of the korvane executable.
-// Until the subcommands exist it prints its usage.
-#include <cstdio>
+// Entry point of the korvane executable: the full-screen application without arguments,
+// otherwise one of the subcommands (run, convert, detect, dump).
+#include <CLI/CLI.hpp>
+#include <vector>
 
-int main(int, char**) {
-    std::puts("usage: korvane <command> [options]   (commands arrive with the conversion core)");
-    return 0;
+#include "cli/app_launch.h"
+#include "cli/cli_support.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Korvane data conversion utility", "korvane"};
+    app.require_subcommand(0, 1);
+    std::string home;
+    app.add_option("--home", home, "Program directory (configuration and palette files)");
+    std::vector<TCommand> commands = {addRunCommand(app), addConvertCommand(app), addDetectCommand(app),
+                                      addDumpCommand(app)};
+    if (argc <= 1) return launchApplication(argc, argv, app.help().c_str());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? exitOk : exitUsage;
+    }
+    installCliErrorReporter();
+    for (TCommand& c : commands)
+        if (c.app->parsed()) return c.run();
+    std::fputs(app.help().c_str(), stdout);
+    return exitUsage;
 }

@@ -40,8 +40,11 @@ bool isLeapYear(int y);
 int dayOfYear(int m, int d, int y);  // days-before(m) + d
 // Day number of (m, d, y) counted from base (bm, bd, by); 0 for dates before the base.
 int32_t dayNumberFrom(int m, int d, int y, int bm, int bd, int by);
-// Month, day, year of day number n >= 0 counted from base (bm, bd, by).
+// Month, day, year of day number n >= 0 counted from base (bm, bd, by); a negative n
+// reads as the base date.
 void dateFromDayNumber(int32_t n, int bm, int bd, int by, int& m, int& d, int& y);
+// Day number n of base (obm, obd, oby) re-counted from base (nbm, nbd, nby); may be negative.
+int32_t rebasedDayNumber(int32_t n, int obm, int obd, int oby, int nbm, int nbd, int nby);
 
 extern const char* const kMonthAbbrev[13];      // "---", "Jan" ... "Dec"
 extern const char* const kMonthAbbrevCaps[13];  // "---", "JAN" ... "DEC"

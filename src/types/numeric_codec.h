@@ -17,10 +17,17 @@ int32_t readInteger(int16_t code, const uint8_t* src, int length, int decimals);
 
 // Writes x into exactly the field's bytes at dst. Integer codes take the value truncated
 // toward zero to int32 (saturating outside its range, NaN gives 0), then its low 1-4 bytes.
-// Single, MBF and Pascal real saturate to the largest finite magnitude of the format;
-// values too small for them become zero. Currency (63) and packed decimal (64) round to
-// the nearest unit of the last decimal place; packed digits that do not fit are lost.
+// (So code 56 cannot receive values of 2^31 and above.) Single saturates finite values
+// beyond its range to its largest finite magnitude; MBF and Pascal real do the same for
+// values and infinities beyond theirs, write values too small for them as zero (Pascal
+// keeping the sign bit) and write NaN as zero. Currency (63) and packed decimal (64)
+// round the value scaled to their last decimal place, halves away from zero; currency
+// saturates at +-99 999 999 999 999.99, packed digits that do not fit are lost (infinity
+// fills every digit with 9), NaN writes zero, and a value that rounds to zero is +0.
 void writeNumber(int16_t code, double x, uint8_t* dst, int length, int decimals);
+
+// Stores the low 1, 2, 3 or 4 bytes of v for an integer code (50-56); other codes write nothing.
+void writeInteger(int16_t code, int32_t v, uint8_t* dst);
 
 // Truncation toward zero to int32 without undefined behaviour: saturates, NaN gives 0.
 int32_t truncateToInt32(double x);

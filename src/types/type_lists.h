@@ -6,7 +6,7 @@
 
 // One entry of a type list; a list ends with an entry whose name is empty.
 struct TTypeListEntry {
-    char name[32];
+    char name[32];  // zero-padded; a 32-character name has no terminator (see typeNameLength)
     int16_t code;
     char mnemonic[4];  // at most 3 significant characters, zero-padded
     int16_t lengthEditable;
@@ -14,6 +14,13 @@ struct TTypeListEntry {
     int16_t formatEditable;
     int16_t dateBaseEditable;
 };
+
+// Characters of the entry's name (at most 32; a full-width name is not zero-terminated).
+inline int typeNameLength(const TTypeListEntry& e) {
+    int n = 0;
+    while (n < 32 && e.name[n] != 0) ++n;
+    return n;
+}
 
 // The seven lists.
 enum class TTypeListId : int16_t { text, asciiFixed, binary, btrieve, dbase, paradox, rbase };

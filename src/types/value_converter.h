@@ -7,6 +7,7 @@
 #include "types/date_value.h"
 
 class TFieldFilter;
+struct TTimeValue;
 
 class TValueConverter {
 public:
@@ -49,6 +50,10 @@ public:
     const char* filterText() const { return filterText_; }
     bool hasSource() const { return srcAddr_ != nullptr; }
 
+    // Fills a destination that has no source: eight blanks (code 1, length 8) are
+    // converted into it, then the source is cleared again.
+    void blankFill();
+
 private:
     // (implementation members may be added below; the layout above is the contract)
     uint8_t* srcAddr_ = nullptr;
@@ -66,4 +71,52 @@ private:
     int16_t displayFlag_ = 0;
     int16_t displaySide_ = 0;
     int16_t enabled_ = 1;
+
+    // The date values the paths use: the display of an output field swaps the
+    // destination date value in as the source.
+    TDateValue* srcDate_ = &sourceDate_;
+    TDateValue* dstDate_ = &destDate_;
+
+    void run();
+    void clearDestination();
+    int sourceSpan() const;
+    int copySourceText();
+    int sourceCount() const;
+    const uint8_t* sourceTextStart() const;
+    double numberFromNumericText();
+    int32_t integerFromNumericText();
+
+    void writeText(const char* text, int n);
+    void writeNumericText(double x, bool trimForDisplay);
+    void writeBinary(double x);
+    void writeLogic(bool value);
+    void finishDate();
+    void encodeTimeValue(const TTimeValue& t);
+    double numberFromTime(const TTimeValue& t) const;
+    bool readLogicSource() const;
+
+    void testText(const char* text, int n);
+    void testNumber(double x);
+    void testLogic(bool x);
+    void testDate(const TDateValue& d);
+    void testTime(const TTimeValue& t);
+
+    void stringToString();
+    void stringToDate();
+    void stringToTime();
+    void stringToLogic();
+    void stringToNumber(bool binary);
+    void dateToString();
+    void dateToNumber(bool binary);
+    void dateToDate();
+    void timeToString();
+    void timeToNumber(bool binary);
+    void timeToTime();
+    void logicToString();
+    void logicToNumber(bool binary);
+    void logicToLogic();
+    void numberToString(double x);
+    void numericToDate(int32_t n);
+    void numericToTime(int32_t seconds);
+    void binaryToBinary();
 };

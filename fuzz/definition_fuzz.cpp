@@ -1,0 +1,50 @@
+// Fuzz target for the definition file reader: any bytes must load or be refused with a
+// message, never crash or read outside a buffer; what loads must save and load again.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "core/conversion.h"
+#include "core/error_reporter.h"
+#include "core/table.h"
+
+namespace {
+
+class TSilentReporter : public TErrorReporter {
+public:
+    void report(const char*, int) override {}
+};
+
+std::string scratch(const char* what) {
+    return "/tmp/korvane-definition-fuzz-" + std::to_string(getpid()) + what;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TSilentReporter reporter;
+    setErrorReporter(&reporter);
+    static const std::string path = scratch(".KDF"), again = scratch("-again.KDF");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    TConversion c;
+    if (c.load(path.c_str()) == 0) {
+        // Whatever loaded must be a consistent definition: it saves and loads back.
+        TTable* in = c.inputTable();
+        TTable* out = c.outputTable();
+        if (!in || !out || in->recordLength() > TTable::kRecordBufferSize ||
+            out->recordLength() > TTable::kRecordBufferSize)
+            __builtin_trap();
+        for (TTableField* field : out->fields()) (void)field->valueText();
+        c.setDefinitionName(again.c_str());
+        if (c.save() == 0) {
+            TConversion back;
+            if (back.load(again.c_str()) != 0) __builtin_trap();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,6 @@
+// The launch of the full-screen application when korvane is started without arguments.
+#pragma once
+
+// Answers the process exit status. Until the full-screen application is built in, it
+// prints the command-line usage.
+int launchApplication(int argc, char** argv, const char* usage);

@@ -1,0 +1,186 @@
+// Shared command-line pieces: the stderr reporter, the progress line, type resolution
+// and the File, New steps without dialogs.
+#include "cli/cli_support.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "core/conversion.h"
+#include "core/error_reporter.h"
+#include "core/file_types.h"
+#include "core/table.h"
+#include "types/file_type_detect.h"
+
+namespace {
+
+class TCliErrorReporter : public TErrorReporter {
+public:
+    void report(const char* text, int) override {
+        size_t n = std::strlen(text);
+        while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
+        std::fprintf(stderr, "korvane: %.*s\n", int(n), text);
+    }
+};
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onInterrupt(int) { gInterrupted = 1; }
+
+// The last component's extension, in capitals ("" when none).
+std::string extensionOf(const std::string& name) {
+    size_t slash = name.find_last_of("/\\");
+    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    size_t dot = last.rfind('.');
+    if (dot == std::string::npos) return "";
+    std::string ext = last.substr(dot + 1);
+    for (char& c : ext) c = char(std::toupper(uint8_t(c)));
+    return ext;
+}
+
+}  // namespace
+
+void installCliErrorReporter() {
+    static TCliErrorReporter reporter;
+    setErrorReporter(&reporter);
+}
+
+void cliError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::fputs("korvane: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+}
+
+TCliProgress::TCliProgress() : terminal_(isatty(STDERR_FILENO) != 0) {
+    gInterrupted = 0;
+    std::signal(SIGINT, onInterrupt);
+}
+
+TCliProgress::~TCliProgress() {
+    clearLine();
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void TCliProgress::clearLine() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", stderr);
+    lineShown_ = false;
+}
+
+void TCliProgress::showCounts(int32_t recordsRead, int32_t recordsWritten) {
+    if (!terminal_) return;
+    std::fprintf(stderr, "\rRecords Read: %d  Records Written: %d", int(recordsRead), int(recordsWritten));
+    lineShown_ = true;
+}
+
+bool TCliProgress::cancelRequested() { return gInterrupted != 0; }
+
+void TCliProgress::showMessage(const char* text, TMessageKind kind) {
+    if (kind == TMessageKind::information) return;  // the caller prints the counts itself
+    clearLine();
+    // One line per message: the dialog's centred lines joined by blanks.
+    std::string line;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\x03') continue;
+        line += *p == '\n' ? ' ' : *p;
+    }
+    std::fprintf(stderr, "korvane: %s\n", line.c_str());
+}
+
+int runAndReport(TConversion& conversion, const char* outputFileName) {
+    TTransferResult r;
+    {
+        TCliProgress progress;
+        r = runTransfer(conversion, progress, outputFileName);
+    }
+    TTable* out = conversion.outputTable();
+    if (r.outputNotCreated) {
+        if (out) cliError("cannot create %s: %s", out->fileName(), out->lastFileError()[0] ? out->lastFileError() : "unknown reason");
+        return exitFileError;
+    }
+    std::printf("Records Read: %d\nRecords Written: %d\n", int(r.recordsRead), int(r.recordsWritten));
+    std::fflush(stdout);
+    if (!r.complete()) {
+        cliError("Partial Transfer Complete");
+        return exitFileError;
+    }
+    return exitOk;
+}
+
+int16_t typeFromOption(const std::string& shortName) { return fileTypeFromShortName(shortName.c_str()); }
+
+int16_t typeFromExtension(const std::string& fileName) {
+    std::string ext = extensionOf(fileName);
+    if (ext == "CSV") return fileComma;
+    if (ext == "TSV" || ext == "TAB") return fileTab;
+    if (ext == "DBF") return fileDbase;
+    if (ext == "DB") return fileParadox;
+    if (ext == "RBF") return fileRbase;
+    return 0;
+}
+
+std::string openFailure(const std::string& fileName) {
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return "";
+}
+
+int16_t detectInputType(const std::string& fileName) {
+    if (!openFailure(fileName).empty()) return -1;
+    int16_t code = detectFileType(fileName.c_str());
+    if (code != 0) return code;
+    int16_t byName = typeFromExtension(fileName);
+    // Self-describing formats are only taken when their header says so.
+    return isTextFileType(byName) ? byName : 0;
+}
+
+int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
+                 const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
+                 int16_t recordDelimiterLength) {
+    const char* typeName = fileTypeName(inputType);
+    if (inputType == fileAsciiFixed || inputType == fileBinary || inputType == fileBtrieve) {
+        cliError("%s: %s input needs a field layout; describe it in a definition file (.KDF) and use "
+                 "'korvane run'",
+                 inputName.c_str(), typeName);
+        return exitUsage;
+    }
+    std::string why = openFailure(inputName);
+    if (!why.empty()) {
+        cliError("cannot open %s: %s", inputName.c_str(), why.c_str());
+        return exitFileError;
+    }
+    conversion.setInputFileName(inputName.c_str());
+    conversion.setInputType(inputType);
+    if (conversion.createInputTable() != 0) {
+        cliError("%s: %s files are not supported by this build", inputName.c_str(),
+                 typeName ? typeName : "this type of");
+        return exitFileError;
+    }
+    TTable* in = conversion.inputTable();
+    if (inputType == fileDelimited) {
+        in->setFieldDelimiter(fieldDelimiter, fieldDelimiterLength);
+        in->setRecordDelimiter(recordDelimiter, recordDelimiterLength);
+    }
+    if (conversion.openInput() != 0) {
+        cliError("cannot open %s: %s", inputName.c_str(),
+                 in->lastFileError()[0] ? in->lastFileError() : "unknown reason");
+        return exitFileError;
+    }
+    if (in->describesOwnFields() || isTextFileType(inputType)) {
+        // An empty text file has no first record and so no fields; it converts to nothing.
+        if (in->loadFieldsFromFile() != 0 && in->describesOwnFields()) {
+            cliError("cannot read the field list of %s", inputName.c_str());
+            return exitFileError;
+        }
+    }
+    return exitOk;
+}

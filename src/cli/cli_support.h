@@ -1,0 +1,73 @@
+// What the korvane subcommands share: exit statuses, the command-line error reporter,
+// the progress observer of a transfer run, and input type resolution.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/transfer.h"
+
+namespace CLI {
+class App;
+}
+class TConversion;
+
+enum TExitStatus : int { exitOk = 0, exitFileError = 1, exitUsage = 2 };
+
+// One subcommand: its CLI11 app and the action run when it was given.
+struct TCommand {
+    CLI::App* app = nullptr;
+    std::function<int()> run;
+};
+
+TCommand addRunCommand(CLI::App& parent);
+TCommand addConvertCommand(CLI::App& parent);
+TCommand addDetectCommand(CLI::App& parent);
+TCommand addDumpCommand(CLI::App& parent);
+
+// Prints every reported message to standard error as "korvane: TEXT".
+void installCliErrorReporter();
+// Prints a message to standard error as "korvane: TEXT" (printf-style).
+void cliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The transfer run's view on a terminal: a progress line on standard error when it is a
+// terminal, warnings on standard error, and Ctrl-C as the cancel request.
+class TCliProgress : public TTransferObserver {
+public:
+    TCliProgress();
+    ~TCliProgress() override;
+    void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
+    bool cancelRequested() override;
+    void showMessage(const char* text, TMessageKind kind) override;
+
+private:
+    void clearLine();
+    bool terminal_;
+    bool lineShown_ = false;
+};
+
+// Runs the conversion and prints the closing counts; the exit status of the run.
+int runAndReport(TConversion& conversion, const char* outputFileName);
+
+// The file type code for a short name given on the command line; 0 when unknown.
+int16_t typeFromOption(const std::string& shortName);
+// The type an output or input file name suggests by its extension (.csv, .tsv, .tab,
+// .dbf, .db, .rbf), or 0.
+int16_t typeFromExtension(const std::string& fileName);
+// The type of an input: detection from its name and first bytes, then its extension.
+// -1 when the file cannot be opened; 0 when nothing tells.
+int16_t detectInputType(const std::string& fileName);
+// Why a file cannot be opened for reading ("" when it can).
+std::string openFailure(const std::string& fileName);
+
+// Sets up the input side of a new conversion as File, New does, without dialogs: make
+// the input table, open it, give an "ASCII Delimited" input its delimiters and build the
+// default field list. Inputs that need a user-defined layout are refused. Answers an
+// exit status.
+int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
+                 const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
+                 int16_t recordDelimiterLength);
+
+// The settings' defaults until the configuration file is read here.
+constexpr int16_t kDefaultOutputType = 0x1002;

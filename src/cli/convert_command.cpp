@@ -1,0 +1,101 @@
+// korvane convert INPUT OUTPUT: what File, New and Go! do, without dialogs: detect the
+// input, build the default fields, pair the output fields, run, and optionally save.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_support.h"
+#include "core/conversion.h"
+#include "core/file_types.h"
+#include "core/table.h"
+#include "drivers/text/delimiter_text.h"
+
+namespace {
+
+const char* kTypeHelp =
+    "csv, tab, delimited, fixed, binary, dbase, foxbase, paradox, rbase, btrieve, wp50, wp51, wptab";
+
+bool parseDelimiter(const std::string& text, const char* option, uint8_t* bytes, int16_t& length) {
+    if (delimiterFromText(text.c_str(), bytes, kMaxDelimiterLength, &length) != 0) {
+        cliError("%s: invalid delimiter text '%s' (use \\\\ for a backslash and \\ with three digits for a byte)",
+                 option, text.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TCommand addConvertCommand(CLI::App& parent) {
+    struct Options {
+        std::string input, output, from, to, save;
+        std::string fieldDelimiter = ",", recordDelimiter = "\\013\\010";  // the settings' defaults
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* app = parent.add_subcommand("convert", "Convert a data file into another format");
+    app->add_option("input", options->input, "Input data file")->required();
+    app->add_option("output", options->output, "Output data file (replaced)")->required();
+    app->add_option("--from", options->from, std::string("Input type: ") + kTypeHelp);
+    app->add_option("--to", options->to, "Output type (default: by the output's extension, else csv)");
+    app->add_option("--field-delimiter", options->fieldDelimiter,
+                    "Field delimiter of ASCII Delimited files, as delimiter text (default ,)");
+    app->add_option("--record-delimiter", options->recordDelimiter,
+                    "Record delimiter of ASCII Delimited files, as delimiter text (default \\013\\010)");
+    app->add_option("--save", options->save, "Also save the conversion as this definition file");
+    return {app, [options]() {
+                uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
+                int16_t fieldLength = 0, recordLength = 0;
+                if (!parseDelimiter(options->fieldDelimiter, "--field-delimiter", fieldBytes, fieldLength) ||
+                    !parseDelimiter(options->recordDelimiter, "--record-delimiter", recordBytes, recordLength))
+                    return int(exitUsage);
+                int16_t inputType;
+                if (!options->from.empty()) {
+                    inputType = typeFromOption(options->from);
+                    if (!inputType) {
+                        cliError("--from: unknown type '%s' (one of %s)", options->from.c_str(), kTypeHelp);
+                        return int(exitUsage);
+                    }
+                } else {
+                    inputType = detectInputType(options->input);
+                    if (inputType < 0) {
+                        cliError("cannot open %s: %s", options->input.c_str(), openFailure(options->input).c_str());
+                        return int(exitFileError);
+                    }
+                    if (inputType == 0) {
+                        cliError("cannot tell the type of %s; name it with --from", options->input.c_str());
+                        return int(exitUsage);
+                    }
+                }
+                int16_t outputType = kDefaultOutputType;
+                if (!options->to.empty()) {
+                    outputType = typeFromOption(options->to);
+                    if (!outputType) {
+                        cliError("--to: unknown type '%s' (one of %s)", options->to.c_str(), kTypeHelp);
+                        return int(exitUsage);
+                    }
+                } else if (int16_t byName = typeFromExtension(options->output)) {
+                    outputType = byName;
+                }
+
+                TConversion conversion;
+                int status = prepareInput(conversion, options->input, inputType, fieldBytes, fieldLength,
+                                          recordBytes, recordLength);
+                if (status != exitOk) return status;
+                conversion.setOutputType(outputType);
+                conversion.setOutputFileName(options->output.c_str());
+                if (conversion.createOutputTable() != 0) {
+                    const char* name = fileTypeName(outputType);
+                    cliError("%s: %s output is not supported by this build", options->output.c_str(),
+                             name ? name : "this type of");
+                    return int(exitFileError);
+                }
+                if (outputType == fileDelimited) {
+                    conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
+                    conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
+                }
+                conversion.buildOutputFields();
+                if (!options->save.empty()) {
+                    conversion.setDefinitionName(options->save.c_str());
+                    if (conversion.save() != 0) return int(exitFileError);
+                }
+                return runAndReport(conversion, nullptr);
+            }};
+}

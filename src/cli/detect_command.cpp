@@ -1,0 +1,22 @@
+// korvane detect FILE: print the file type a file is taken for, its name and its code.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/cli_support.h"
+#include "core/file_types.h"
+
+TCommand addDetectCommand(CLI::App& parent) {
+    auto file = std::make_shared<std::string>();
+    CLI::App* app = parent.add_subcommand("detect", "Print the detected file type name and code");
+    app->add_option("file", *file, "Data file")->required();
+    return {app, [file]() {
+                int16_t code = detectInputType(*file);
+                if (code < 0) {
+                    cliError("cannot open %s: %s", file->c_str(), openFailure(*file).c_str());
+                    return int(exitFileError);
+                }
+                const char* name = code ? fileTypeName(code) : "Not recognized";
+                std::printf("%s (0x%04X)\n", name ? name : "Unknown", unsigned(uint16_t(code)));
+                return int(exitOk);
+            }};
+}

@@ -1,0 +1,102 @@
+// korvane dump FILE|DEFINITION.KDF [--output-side]: the records as the record viewer
+// shows them, one line each, tab-separated field texts under a line of field names.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <strings.h>
+
+#include "cli/cli_support.h"
+#include "core/conversion.h"
+#include "core/file_types.h"
+#include "core/table.h"
+
+namespace {
+
+bool isDefinitionName(const std::string& name) {
+    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".KDF") == 0;
+}
+
+// Tabs and line ends inside a value would break the line structure.
+void putValue(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+            case '\t': std::fputs("\\t", stdout); break;
+            case '\n': std::fputs("\\n", stdout); break;
+            case '\r': std::fputs("\\r", stdout); break;
+            case '\\': std::fputs("\\\\", stdout); break;
+            default: std::fputc(*p, stdout);
+        }
+    }
+}
+
+}  // namespace
+
+TCommand addDumpCommand(CLI::App& parent) {
+    struct Options {
+        std::string file;
+        bool outputSide = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* app = parent.add_subcommand("dump", "Print the records of a data file or of a definition's input");
+    app->add_option("file", options->file, "Data file, or definition file (.KDF)")->required();
+    app->add_flag("--output-side", options->outputSide, "Show the output fields (each record converted)");
+    return {app, [options]() {
+                TConversion conversion;
+                if (isDefinitionName(options->file)) {
+                    if (conversion.load(options->file.c_str()) != 0) return int(exitFileError);
+                    TTable* in = conversion.inputTable();
+                    if (!in->isOpen()) {
+                        cliError("cannot open input file %s: %s", in->fileName(), openFailure(in->fileName()).c_str());
+                        return int(exitFileError);
+                    }
+                } else {
+                    int16_t type = detectInputType(options->file);
+                    if (type < 0) {
+                        cliError("cannot open %s: %s", options->file.c_str(), openFailure(options->file).c_str());
+                        return int(exitFileError);
+                    }
+                    if (type == 0) {
+                        cliError("cannot tell the type of %s; use a definition file", options->file.c_str());
+                        return int(exitUsage);
+                    }
+                    static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
+                    int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2);
+                    if (status != exitOk) return status;
+                    conversion.setOutputType(kDefaultOutputType);
+                    if (conversion.createOutputTable() == 0) conversion.buildOutputFields();
+                }
+                TTable* in = conversion.inputTable();
+                TTable* out = conversion.outputTable();
+                TTable* shown = options->outputSide ? out : in;
+                if (!shown) {
+                    cliError("%s has no output table", options->file.c_str());
+                    return int(exitFileError);
+                }
+                if (options->outputSide) out->prefillUnmappedFields();
+                bool first = true;
+                for (TTableField* f : shown->fields()) {
+                    if (options->outputSide && !f->isUsed()) continue;
+                    if (!first) std::fputc('\t', stdout);
+                    putValue(f->name());
+                    first = false;
+                }
+                std::fputc('\n', stdout);
+                int16_t status = in->readFirst();
+                for (; status == 0; status = in->readNext()) {
+                    if (options->outputSide) in->convertRecord();
+                    first = true;
+                    for (TTableField* f : shown->fields()) {
+                        if (options->outputSide && !f->isUsed()) continue;
+                        if (!first) std::fputc('\t', stdout);
+                        putValue(f->valueText());
+                        first = false;
+                    }
+                    std::fputc('\n', stdout);
+                }
+                std::fflush(stdout);
+                if (in->readError()[0]) {
+                    cliError("error reading %s: %s", in->fileName(), in->readError());
+                    return int(exitFileError);
+                }
+                return int(exitOk);
+            }};
+}

@@ -1,0 +1,36 @@
+// korvane run DEFINITION.KDF [--input FILE] [--output FILE]: load a definition and run
+// its transfer. A missing input is an error here, not a question.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_support.h"
+#include "core/conversion.h"
+#include "core/table.h"
+
+TCommand addRunCommand(CLI::App& parent) {
+    struct Options {
+        std::string definition, input, output;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* app = parent.add_subcommand("run", "Load a definition file and run its transfer");
+    app->add_option("definition", options->definition, "Definition file (.KDF)")->required();
+    app->add_option("--input", options->input, "Read this input file instead of the definition's");
+    app->add_option("--output", options->output, "Write this output file instead of the definition's");
+    return {app, [options]() {
+                TConversion conversion;
+                if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
+                if (!options->input.empty()) {
+                    // The definition's layout applies to another file of the same format.
+                    conversion.inputTable()->close();
+                    conversion.setInputFileName(options->input.c_str());
+                    conversion.openInput();
+                }
+                TTable* in = conversion.inputTable();
+                if (!in->isOpen()) {
+                    std::string why = openFailure(in->fileName());
+                    if (why.empty()) why = in->lastFileError()[0] ? in->lastFileError() : "unknown reason";
+                    cliError("cannot open input file %s: %s", in->fileName(), why.c_str());
+                    return int(exitFileError);
+                }
+                return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str());
+            }};
+}

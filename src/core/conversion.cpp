@@ -1,0 +1,259 @@
+// TConversion: table creation by file type code, output field pairing, output format
+// changes and the definition file, read defensively since its bytes come from outside.
+#include "core/conversion.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/data_file.h"
+#include "core/error_reporter.h"
+#include "core/file_types.h"
+#include "core/table.h"
+#include "core/table_factory.h"
+#include "types/byte_order.h"
+#include "types/field_types.h"
+
+TConversion::TConversion() = default;
+
+TConversion::~TConversion() { destroyTables(); }
+
+void TConversion::destroyTables() {
+    if (input_) {
+        input_->close();
+        delete input_;
+        input_ = nullptr;
+    }
+    if (output_) {
+        output_->close();
+        delete output_;
+        output_ = nullptr;
+    }
+}
+
+void TConversion::setInputFileName(const char* text) {
+    inputFileName_ = text ? text : "";
+    if (input_) input_->setFileName(inputFileName_.c_str());
+}
+
+void TConversion::setOutputFileName(const char* text) {
+    outputFileName_ = text ? text : "";
+    if (output_) output_->setFileName(outputFileName_.c_str());
+}
+
+int16_t TConversion::createInputTable() {
+    input_ = makeTable(inputType_, inputFileName_.c_str(), 0);
+    if (input_ && inputType_ == fileParadox) engineInUse_ = 1;
+    return input_ ? 0 : -1;
+}
+
+int16_t TConversion::createOutputTable() {
+    output_ = makeTable(outputType_, outputFileName_.c_str(), 1);
+    if (output_ && outputType_ == fileParadox) engineInUse_ = 1;
+    return output_ ? 0 : -1;
+}
+
+int16_t TConversion::openInput() { return input_ ? input_->open() : -1; }
+
+namespace {
+
+int16_t outputLengthFor(int16_t code, int16_t length) {
+    if (code == ftStrVar) return 30;
+    if (code == ftNumVar) return 10;
+    return length;
+}
+
+}  // namespace
+
+void TConversion::buildOutputFields() {
+    if (!input_ || !output_ || output_->fieldCount() > 0) return;
+    for (int i = 0; i < input_->fieldCount(); ++i) {
+        TTableField* in = input_->field(i);
+        int16_t code = in->typeCode();
+        if (output_->addField(in->name(), code, outputLengthFor(code, in->length()), in->decimals(),
+                              in->converter()) == 0)
+            output_->fields().back()->setSourceIndex(int16_t(i));
+    }
+}
+
+int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
+    TFieldList oldFields;
+    bool oldNotText = false;
+    bool hadOld = output_ != nullptr;
+    if (output_) {
+        oldNotText = !isTextFileType(output_->fileType());
+        oldFields = output_->releaseFields();
+        output_->close();
+        delete output_;
+        output_ = nullptr;
+    }
+    setOutputFileName(fileName);
+    setOutputType(fileTypeCode);
+    int16_t result = createOutputTable();
+    if (hadOld && output_) {
+        for (TTableField* old : oldFields) {
+            int16_t s = old->sourceIndex();
+            TTableField* tmpl = (s >= 0 && input_ && s < input_->fieldCount()) ? input_->field(s) : old;
+            TTableField* typeFrom = oldNotText ? old : tmpl;
+            int16_t code = typeFrom->typeCode();
+            int16_t length = outputLengthFor(code, typeFrom->length());
+            int16_t decimals = typeFrom->decimals();
+            // The texts live in the converter the new field takes over: copy them first.
+            char format[64], filter[64];
+            std::snprintf(format, sizeof format, "%s", old->formatText());
+            std::snprintf(filter, sizeof filter, "%s", old->filterText());
+            int month, day, year;
+            old->dateBase(month, day, year);
+            int16_t savedLength = output_->recordLength(), savedCursor = output_->layoutCursor();
+            if (output_->addField(old->name(), code, length, decimals, old->converter()) != 0) continue;
+            TTableField* f = output_->fields().back();
+            f->setFormatText(format);
+            f->setFilterText(filter);
+            f->setSourceIndex(s);
+            f->setDateBase(month, day, year);
+            if (!old->isUsed()) {
+                f->exclude();
+                output_->restoreLayout(savedLength, savedCursor);  // a field not in use takes no room
+            }
+        }
+    }
+    // The new fields hold the converters now; the old ones only let go of them.
+    for (TTableField* old : oldFields) delete old;
+    return result;
+}
+
+std::string TConversion::definitionFileName(const std::string& name) {
+    size_t dot = name.find('.');
+    if (dot == std::string::npos) return name + ".KDF";
+    if (dot == name.size() - 1) return name + "KDF";
+    return name;
+}
+
+int16_t TConversion::save() {
+    if (!input_ || !output_) {
+        reportError("Nothing to save: the conversion has no %s table", input_ ? "output" : "input");
+        return -1;
+    }
+    definitionName_ = definitionFileName(definitionName_);
+    // Names are never cut to fit: a definition that cannot hold them is not written.
+    for (const TTable* t : {input_, output_}) {
+        if (std::strlen(t->fileName()) >= size_t(TTable::kNameFieldSize)) {
+            reportError("Cannot save %s: the file name %s is longer than %d characters", definitionName_.c_str(),
+                        t->fileName(), TTable::kNameFieldSize - 1);
+            return -1;
+        }
+    }
+    TDataFile file;
+    if (file.open(definitionName_.c_str(), TDataFile::Mode::create) != 0) {
+        reportError("Error writing KDF file.");
+        return -1;
+    }
+    input_->writeDefinition(file);
+    output_->writeDefinition(file);
+    if (file.close() != 0) {
+        reportError("Error writing KDF file.");
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+bool readName(TDataFile& file, std::string& name) {
+    uint8_t area[TTable::kNameFieldSize];
+    if (file.read(area, sizeof area) != sizeof area) return false;
+    const void* end = std::memchr(area, 0, sizeof area);
+    if (!end) return false;
+    name.assign(reinterpret_cast<const char*>(area), size_t(static_cast<const uint8_t*>(end) - area));
+    return true;
+}
+
+bool readCode(TDataFile& file, int16_t& code) {
+    uint8_t b[2];
+    if (file.read(b, 2) != 2) return false;
+    code = int16_t(getU16(b));
+    return true;
+}
+
+bool fileExists(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0;
+}
+
+std::string describeCode(int16_t code) {
+    char text[96];
+    const char* name = fileTypeName(code);
+    if (name)
+        std::snprintf(text, sizeof text, "file type %s (0x%04X) is not available in this build", name, unsigned(uint16_t(code)));
+    else
+        std::snprintf(text, sizeof text, "unknown file type code 0x%04X", unsigned(uint16_t(code)));
+    return text;
+}
+
+}  // namespace
+
+int16_t TConversion::load(const char* definitionName) {
+    std::string reason;
+    if (loadFrom(definitionName, reason) == 0) return 0;
+    destroyTables();
+    reportError("Cannot load definition %s: %s", definitionName, reason.c_str());
+    return -1;
+}
+
+int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
+    destroyTables();
+    setDefinitionName(definitionName);
+    TDataFile file;
+    if (file.open(definitionName, TDataFile::Mode::read) != 0) {
+        reason = file.errorText();
+        return -1;
+    }
+    std::string name;
+    if (!readName(file, name)) {
+        reason = "the input file name is truncated or has no terminator";
+        return -1;
+    }
+    if (!fileExists(name) && missingInput_) missingInput_(name);
+    inputFileName_ = name;
+    int16_t code;
+    if (!readCode(file, code)) {
+        reason = "the definition ends before the input file type";
+        return -1;
+    }
+    inputType_ = code;
+    if (createInputTable() != 0) {
+        reason = "input " + describeCode(code);
+        return -1;
+    }
+    if (input_->readDefinition(file, nullptr) != 0) {
+        reason = std::string("input table: ") + input_->definitionError();
+        return -1;
+    }
+    openInput();
+    if (!readName(file, name)) {
+        reason = "the output file name is truncated or has no terminator";
+        return -1;
+    }
+    outputFileName_ = name;
+    if (!readCode(file, code)) {
+        reason = "the definition ends before the output file type";
+        return -1;
+    }
+    outputType_ = code;
+    if (createOutputTable() != 0) {
+        reason = "output " + describeCode(code);
+        return -1;
+    }
+    if (output_->readDefinition(file, &input_->fields()) != 0) {
+        reason = std::string("output table: ") + output_->definitionError();
+        return -1;
+    }
+    uint8_t extra;
+    if (file.read(&extra, 1) != 0) {
+        reason = "unexpected bytes after the output table block";
+        return -1;
+    }
+    file.close();
+    buildOutputFields();
+    return 0;
+}

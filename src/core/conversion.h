@@ -1,0 +1,76 @@
+// TConversion: the unit the user works on, an input and an output table with their file
+// names and file type codes, saved to and loaded from a definition file (".KDF").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TTable;
+
+class TConversion {
+public:
+    TConversion();
+    // Closes and destroys both tables.
+    ~TConversion();
+    TConversion(const TConversion&) = delete;
+    TConversion& operator=(const TConversion&) = delete;
+
+    void setInputFileName(const char* text);
+    void setOutputFileName(const char* text);
+    std::string inputFileName() const { return inputFileName_; }
+    std::string outputFileName() const { return outputFileName_; }
+    void setInputType(int16_t code) { inputType_ = code; }
+    void setOutputType(int16_t code) { outputType_ = code; }
+    int16_t inputType() const { return inputType_; }
+    int16_t outputType() const { return outputType_; }
+    void setDefinitionName(const char* text) { definitionName_ = text ? text : ""; }
+    std::string definitionName() const { return definitionName_; }
+    // R:BASE only: the table chosen for an R:BASE input.
+    void setInputTableName(const char* text) { inputTableName_ = text ? text : ""; }
+    std::string inputTableName() const { return inputTableName_; }
+
+    // Make the side's table for its stored code and file name; -1 when the code has no
+    // driver in this build (no table is made). The caller destroys any table first.
+    int16_t createInputTable();
+    int16_t createOutputTable();
+    int16_t openInput();
+    void buildOutputFields();
+    // Replaces the output table by one of another format or file, keeping its fields.
+    int16_t changeOutput(const char* fileName, int16_t fileTypeCode);
+    // Writes the definition file under definitionName() (".KDF" added as the rules say).
+    // -1 after a reported message; nothing is written when a name does not fit.
+    int16_t save();
+    // Reads a definition file. -1 after a reported message naming the file and the
+    // reason; the conversion is then left empty (no tables), and no output is touched.
+    int16_t load(const char* definitionName);
+
+    // Asked during load when the input file named in the definition does not exist: the
+    // handler may change the name (the full-screen application asks the user). Without
+    // a handler the old name is kept.
+    void setMissingInputHandler(std::function<void(std::string& inputName)> handler) {
+        missingInput_ = std::move(handler);
+    }
+
+    TTable* inputTable() const { return input_; }
+    TTable* outputTable() const { return output_; }
+    // Destroys both tables (closing them first).
+    void destroyTables();
+
+    // The definition file name after the extension rules of save.
+    static std::string definitionFileName(const std::string& name);
+
+private:
+    int16_t loadFrom(const char* definitionName, std::string& reason);
+
+    TTable* input_ = nullptr;
+    TTable* output_ = nullptr;
+    int16_t engineInUse_ = 0;
+    int16_t inputType_ = 0;
+    int16_t outputType_ = 0;
+    std::string outputFileName_;
+    std::string definitionName_;
+    std::string inputFileName_;
+    std::string inputTableName_;
+    std::function<void(std::string&)> missingInput_;
+};

@@ -1,0 +1,172 @@
+// Buffered binary file over POSIX descriptors: one buffer serves either pending reads
+// or pending writes, never both, so the caller's position is always exact.
+#include "core/data_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TDataFile::~TDataFile() {
+    close();
+    delete[] buffer_;
+}
+
+int TDataFile::open(const char* path, Mode mode) {
+    close();
+    errno_ = 0;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case Mode::read: flags |= O_RDONLY; break;
+        case Mode::update: flags |= O_RDWR; break;
+        case Mode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    int fd = ::open(path, flags, 0666);
+    if (fd < 0) {
+        errno_ = errno;
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno_ = EISDIR;
+        return -1;
+    }
+    if (!buffer_) buffer_ = new uint8_t[kBufferSize];
+    fd_ = fd;
+    position_ = 0;
+    bufferStart_ = 0;
+    readLength_ = 0;
+    writeLength_ = 0;
+    return 0;
+}
+
+int TDataFile::close() {
+    if (fd_ < 0) return 0;
+    int result = flushWrites();
+    if (::close(fd_) != 0 && result == 0) {
+        errno_ = errno;
+        result = -1;
+    }
+    fd_ = -1;
+    readLength_ = 0;
+    return result;
+}
+
+void TDataFile::dropReadBuffer() {
+    readLength_ = 0;
+    bufferStart_ = position_;
+}
+
+int TDataFile::flushWrites() {
+    if (writeLength_ == 0) return 0;
+    size_t done = 0;
+    while (done < writeLength_) {
+        ssize_t n = ::pwrite(fd_, buffer_ + done, writeLength_ - done, bufferStart_ + int64_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            errno_ = errno;
+            writeLength_ = 0;
+            return -1;
+        }
+        done += size_t(n);
+    }
+    writeLength_ = 0;
+    return 0;
+}
+
+int TDataFile::flush() {
+    if (fd_ < 0) return -1;
+    return flushWrites();
+}
+
+size_t TDataFile::read(void* dst, size_t count) {
+    if (fd_ < 0 || count == 0) return 0;
+    if (writeLength_ && flushWrites() != 0) return 0;
+    uint8_t* out = static_cast<uint8_t*>(dst);
+    size_t got = 0;
+    while (got < count) {
+        int64_t offset = position_ - bufferStart_;
+        if (readLength_ && offset >= 0 && offset < int64_t(readLength_)) {
+            size_t take = readLength_ - size_t(offset);
+            if (take > count - got) take = count - got;
+            std::memcpy(out + got, buffer_ + offset, take);
+            got += take;
+            position_ += int64_t(take);
+            continue;
+        }
+        // Large reads bypass the buffer; small ones refill it.
+        if (count - got >= kBufferSize) {
+            ssize_t n = ::pread(fd_, out + got, count - got, position_);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                errno_ = errno;
+                break;
+            }
+            if (n == 0) break;
+            got += size_t(n);
+            position_ += n;
+            continue;
+        }
+        ssize_t n = ::pread(fd_, buffer_, kBufferSize, position_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            errno_ = errno;
+            readLength_ = 0;
+            break;
+        }
+        bufferStart_ = position_;
+        readLength_ = size_t(n);
+        if (n == 0) break;
+    }
+    return got;
+}
+
+size_t TDataFile::write(const void* src, size_t count) {
+    if (fd_ < 0 || count == 0) return 0;
+    if (readLength_) dropReadBuffer();
+    const uint8_t* in = static_cast<const uint8_t*>(src);
+    if (writeLength_ && bufferStart_ + int64_t(writeLength_) != position_ && flushWrites() != 0) return 0;
+    if (writeLength_ == 0) bufferStart_ = position_;
+    size_t done = 0;
+    while (done < count) {
+        size_t room = kBufferSize - writeLength_;
+        size_t take = count - done < room ? count - done : room;
+        std::memcpy(buffer_ + writeLength_, in + done, take);
+        writeLength_ += take;
+        done += take;
+        position_ += int64_t(take);
+        if (writeLength_ == kBufferSize) {
+            if (flushWrites() != 0) return done - take;
+            bufferStart_ = position_;
+        }
+    }
+    return done;
+}
+
+int TDataFile::seek(int64_t offset) {
+    if (fd_ < 0 || offset < 0) return -1;
+    if (writeLength_ && offset != position_ && flushWrites() != 0) return -1;
+    position_ = offset;
+    return 0;
+}
+
+int TDataFile::seekEnd() {
+    int64_t n = size();
+    return n < 0 ? -1 : seek(n);
+}
+
+int64_t TDataFile::size() {
+    if (fd_ < 0) return -1;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) {
+        errno_ = errno;
+        return -1;
+    }
+    int64_t n = st.st_size;
+    int64_t pendingEnd = bufferStart_ + int64_t(writeLength_);
+    return writeLength_ && pendingEnd > n ? pendingEnd : n;
+}
+
+const char* TDataFile::errorText() const { return errno_ ? std::strerror(errno_) : ""; }

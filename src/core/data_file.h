@@ -1,0 +1,60 @@
+// TDataFile: a small buffered binary file with 64-bit offsets, used by the stream-based
+// drivers and the definition file. Distinguishes the end of the data from a read error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class TDataFile {
+public:
+    enum class Mode {
+        read,    // existing file, reading only
+        update,  // existing file, reading and writing ("rb+")
+        create,  // created or truncated, reading and writing ("wb+")
+    };
+
+    TDataFile() = default;
+    ~TDataFile();
+    TDataFile(const TDataFile&) = delete;
+    TDataFile& operator=(const TDataFile&) = delete;
+
+    // 0 on success, -1 on failure (errorText() says why). An open file is closed first.
+    int open(const char* path, Mode mode);
+    // Flushes pending writes and closes; 0, or -1 when the flush or the close failed.
+    int close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads up to count bytes; answers the count read. Fewer than asked means the end of
+    // the file or a read error: failed() tells them apart.
+    size_t read(void* dst, size_t count);
+    // Writes count bytes (buffered); answers the count accepted. A failed flush sets failed().
+    size_t write(const void* src, size_t count);
+    // Absolute seek; 0 or -1. Seeking past the end is allowed (as for stdio).
+    int seek(int64_t offset);
+    int seekEnd();
+    int64_t tell() const { return position_; }
+    // Size of the file including unflushed writes, or -1.
+    int64_t size();
+    int flush();
+
+    // True once an operation failed for a reason other than the end of the file.
+    bool failed() const { return errno_ != 0; }
+    // The reason of the last failure ("" when none).
+    const char* errorText() const;
+    void clearError() { errno_ = 0; }
+
+private:
+    int flushWrites();
+    void dropReadBuffer();
+
+    static constexpr size_t kBufferSize = 64 * 1024;
+    int fd_ = -1;
+    int errno_ = 0;
+    int64_t position_ = 0;      // logical position of the caller
+    uint8_t* buffer_ = nullptr;
+    // Read buffer: bytes [bufferStart_, bufferStart_ + readLength_) of the file.
+    int64_t bufferStart_ = 0;
+    size_t readLength_ = 0;
+    // Write buffer: writeLength_ bytes pending at bufferStart_.
+    size_t writeLength_ = 0;
+};

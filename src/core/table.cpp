@@ -1,0 +1,340 @@
+// TTable base behaviour: field layout and moves, record conversion, filters, the sample
+// read and the common frame of the definition file's table block.
+#include "core/table.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/error_reporter.h"
+#include "core/file_types.h"
+#include "types/byte_order.h"
+#include "types/field_types.h"
+#include "types/type_lists.h"
+#include "types/value_converter.h"
+
+TTable::TTable(const char* fileName, int16_t side) : fileName_(fileName ? fileName : ""), side_(side) {
+    fields_.reserve(10);
+}
+
+TTable::~TTable() {
+    for (TTableField* f : fields_) delete f;
+}
+
+TFieldList TTable::releaseFields() {
+    TFieldList out;
+    out.swap(fields_);
+    return out;
+}
+
+void TTable::setFileName(const char* text) { fileName_ = text ? text : ""; }
+
+const TTypeListEntry* TTable::typeList() const { return typeList_; }
+
+TTableField* TTable::appendField(const char* name, TValueConverter* converter, int16_t typeCode, uint8_t* data,
+                                 int16_t length, int16_t decimals) {
+    auto* f = new TTableField(name, converter, typeCode, side_, data, length, decimals);
+    fields_.push_back(f);
+    return f;
+}
+
+void TTable::copyMnemonicFromTypeList(TTableField* field) {
+    const TTypeListEntry* e = typeList_ ? findInTypeList(typeList_, field->typeCode()) : nullptr;
+    field->setMnemonic(e ? e->mnemonic : "");
+}
+
+int16_t TTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+                         int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
+                         const char* filterText) {
+    if (index < 0 || index >= fieldCount()) return -1;
+    TTableField* f = fields_[size_t(index)];
+    int16_t before = f->length();
+    f->setName(name);
+    f->setType(typeCode);
+    f->setMnemonic(mnemonic ? mnemonic : "");
+    f->setLength(length > 255 ? 255 : length, decimals);
+    f->setFormatText(formatText);
+    f->setFilterText(filterText);
+    f->setDateBase(baseMonth, baseDay, baseYear);
+    if (f->length() != before) layoutFields(index);
+    return 0;
+}
+
+void TTable::moveField(int index, int direction) {
+    int count = fieldCount();
+    if (index < 0 || index >= count) return;
+    int partner, lower;
+    uint8_t* noted;
+    if (direction > 0) {
+        if (index == count - 1) return;
+        partner = index + 1;
+        lower = index;
+        noted = fields_[size_t(index)]->data();
+    } else {
+        if (index == 0) return;
+        partner = index - 1;
+        lower = partner;
+        noted = fields_[size_t(partner)]->data();
+    }
+    std::swap(fields_[size_t(index)], fields_[size_t(partner)]);
+    fields_[size_t(lower)]->setData(noted);
+    layoutFields(lower);
+}
+
+void TTable::layoutFields(int index) {
+    if (index < 0) index = 0;
+    int sum = 0;
+    for (int i = 0; i < index && i < fieldCount(); ++i)
+        if (fields_[size_t(i)]->isUsed()) sum += fields_[size_t(i)]->length();
+    uint8_t* running = nullptr;
+    const uint8_t* end = recordBuffer_ + kRecordBufferSize;
+    for (int i = index; i < fieldCount(); ++i) {
+        TTableField* f = fields_[size_t(i)];
+        if (!running) running = f->data();
+        if (!f->isUsed()) continue;
+        // A field whose address lies outside the record buffer (a value buffer, or none)
+        // has no place in the record.
+        if (!running || running < recordBuffer_ || running > end) {
+            running = nullptr;
+            continue;
+        }
+        // Every field in use must lie inside the record buffer, or the converter would
+        // read or write past it: a field that does not fit is taken out of use.
+        if (running + f->length() > end) {
+            reportError("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordBufferSize);
+            f->exclude();
+            continue;
+        }
+        f->setData(running);
+        running += f->length();
+        sum += f->length();
+    }
+    recordLength_ = int16_t(sum);
+}
+
+int16_t TTable::openAppend() { return 0; }
+
+void TTable::convertRecord() {
+    if (side_ != 0) return;
+    for (TTableField* f : fields_) f->convert();
+}
+
+int16_t TTable::driverFlag() { return 0; }
+
+uint8_t* TTable::recordBuffer() { return recordBuffer_; }
+
+int16_t TTable::writeDefinition(TDataFile& file) {
+    uint8_t name[kNameFieldSize] = {};
+    if (fileName_.size() >= size_t(kNameFieldSize)) {
+        reportError("File name too long for the definition file (at most %d characters): %s", kNameFieldSize - 1,
+                    fileName_.c_str());
+        return -1;
+    }
+    std::memcpy(name, fileName_.data(), fileName_.size());
+    if (file.write(name, sizeof name) != sizeof name) {
+        reportError("Error writing KDF file.");
+        return -1;
+    }
+    uint8_t head[6];
+    putU16(head, uint16_t(fileType()));
+    putU32(head + 2, uint32_t(headerLength()));
+    file.write(head, sizeof head);
+    writeDriverSection(file);
+    uint8_t zeros[16] = {};
+    file.write(zeros, sizeof zeros);
+    uint8_t count[2];
+    putU16(count, uint16_t(fieldCount()));
+    file.write(count, sizeof count);
+    for (TTableField* f : fields_) f->writeDefinition(file);
+    file.write(zeros, sizeof zeros);
+    return 0;
+}
+
+void TTable::setDefinitionError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(definitionError_, sizeof definitionError_, format, args);
+    va_end(args);
+}
+
+namespace {
+
+bool readExact(TDataFile& file, uint8_t* dst, size_t count) { return file.read(dst, count) == count; }
+
+// A text area must hold its terminator: a name that runs to the end of its area is corrupt.
+bool terminated(const uint8_t* area, size_t size) { return std::memchr(area, 0, size) != nullptr; }
+
+bool knownTypeCode(int16_t code) { return code == 0 || typeAttributes(code) != nullptr; }
+
+}  // namespace
+
+int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) {
+    definitionError_[0] = 0;
+    uint8_t head[4];
+    if (!readExact(file, head, 4)) {
+        setDefinitionError("the definition ends inside a table block");
+        return -1;
+    }
+    int32_t header = int32_t(getU32(head));
+    if (header < 0) {
+        setDefinitionError("header length %d is negative", header);
+        return -1;
+    }
+    setHeaderLength(header);
+    if (readDriverSection(file) != 0) {
+        if (!definitionError_[0]) setDefinitionError("the definition ends inside a driver section");
+        return -1;
+    }
+    uint8_t skip[16];
+    uint8_t countBytes[2];
+    if (!readExact(file, skip, 16) || !readExact(file, countBytes, 2)) {
+        setDefinitionError("the definition ends before the field count");
+        return -1;
+    }
+    int count = int16_t(getU16(countBytes));
+    const int recordSize = side_ == 0 ? TTableField::kRecordSizeInput : TTableField::kRecordSizeOutput;
+    // The count must agree with the bytes that are there; this also bounds it.
+    int64_t left = file.size() - file.tell();
+    if (count < 0 || int64_t(count) * recordSize + 16 > left) {
+        setDefinitionError("field count %d does not fit the %lld bytes left", count, (long long)left);
+        return -1;
+    }
+    std::vector<bool> sourceTaken(sourceFields ? sourceFields->size() : 0, false);
+    uint8_t rec[TTableField::kRecordSizeOutput];
+    for (int i = 0; i < count; ++i) {
+        if (!readExact(file, rec, size_t(recordSize))) {
+            setDefinitionError("the definition ends inside field record %d", i + 1);
+            return -1;
+        }
+        if (!terminated(rec, 26)) {
+            setDefinitionError("field record %d has a name without a terminator", i + 1);
+            return -1;
+        }
+        const char* name = reinterpret_cast<const char*>(rec);
+        if (side_ == 0) {
+            int16_t code = int16_t(getU16(rec + 26)), length = int16_t(getU16(rec + 28)),
+                    decimals = int16_t(getU16(rec + 30));
+            if (!knownTypeCode(code) || length < 0 || length > 255 || decimals < 0 || decimals > 255) {
+                setDefinitionError("field %s has type %d, length %d, decimals %d", name, code, length, decimals);
+                return -1;
+            }
+            if (addField(name, code, length, decimals, nullptr) != 0 || !keepStoredLength(code, length, decimals)) {
+                setDefinitionError("field %s does not fit in the record", name);
+                return -1;
+            }
+            fields_.back()->setDateBase(rec[32], rec[33], int16_t(getU16(rec + 34)));
+        } else {
+            int16_t inUse = int16_t(getU16(rec + 26)), source = int16_t(getU16(rec + 28)),
+                    code = int16_t(getU16(rec + 30)), length = int16_t(getU16(rec + 32)),
+                    decimals = int16_t(getU16(rec + 34));
+            if (!knownTypeCode(code) || length < 0 || length > 255 || decimals < 0 || decimals > 255 ||
+                (inUse != 0 && inUse != 1)) {
+                setDefinitionError("field %s has type %d, length %d, decimals %d, in use %d", name, code, length,
+                                   decimals, inUse);
+                return -1;
+            }
+            if (source < -1 || (source >= 0 && (size_t(source) >= sourceTaken.size() || sourceTaken[size_t(source)]))) {
+                setDefinitionError("field %s names input field %d, which %s", name, source,
+                                   source >= 0 && size_t(source) < sourceTaken.size() ? "another field already takes"
+                                                                                     : "does not exist");
+                return -1;
+            }
+            if (!terminated(rec + 36, 32) || !terminated(rec + 68, 64)) {
+                setDefinitionError("field %s has a format or filter without a terminator", name);
+                return -1;
+            }
+            TValueConverter* conv = nullptr;
+            if (source >= 0) {
+                sourceTaken[size_t(source)] = true;
+                conv = (*sourceFields)[size_t(source)]->converter();
+            }
+            int16_t savedLength = recordLength_, savedCursor = layoutCursor_;
+            if (addField(name, code, length, decimals, conv) != 0 || !keepStoredLength(code, length, decimals)) {
+                setDefinitionError("field %s does not fit in the record", name);
+                return -1;
+            }
+            TTableField* f = fields_.back();
+            f->setSourceIndex(source);
+            if (inUse == 0) {
+                f->exclude();
+                restoreLayout(savedLength, savedCursor);
+            }
+            f->setFormatText(reinterpret_cast<const char*>(rec + 36));
+            f->setFilterText(reinterpret_cast<const char*>(rec + 68));
+            f->setDateBase(rec[132], rec[133], int16_t(getU16(rec + 134)));
+        }
+    }
+    if (!readExact(file, skip, 16)) {
+        setDefinitionError("the definition ends before the end of a table block");
+        return -1;
+    }
+    return 0;
+}
+
+// An add-field mapping may give a stored type its default length (an ASCII fixed-length
+// Date always gets 8), which would shift every later field of a layout the user had
+// set. A field that kept its stored type gets its stored length and decimals back.
+bool TTable::keepStoredLength(int16_t code, int16_t length, int16_t decimals) {
+    if (isTextFileType(fileType_) || fields_.empty() || fields_.back()->typeCode() != code) return true;
+    TTableField* f = fields_.back();
+    int16_t before = f->length();
+    if (before == length && f->decimals() == decimals) return true;
+    if (layoutCursor_ - before + length > kRecordBufferSize) return false;
+    f->setLength(length, decimals);
+    int16_t delta = int16_t(f->length() - before);
+    layoutCursor_ = int16_t(layoutCursor_ + delta);
+    recordLength_ = int16_t(recordLength_ + delta);
+    return true;
+}
+
+int16_t TTable::maxFieldNameLength() const { return maxFieldNameLength_; }
+int16_t TTable::fileType() const { return fileType_; }
+
+int16_t TTable::loadSample() {
+    if (openFlag_) {
+        file_.seek(headerLength_);
+        sampleLength_ = int16_t(file_.read(recordBuffer_, kRecordBufferSize));
+        if (sampleLength_ == 0) reportError("Unable to read file");
+        return 0;
+    }
+    if (open() != 0) {
+        reportError("Unable to open file");
+        return -1;
+    }
+    file_.seek(headerLength_);
+    sampleLength_ = int16_t(file_.read(recordBuffer_, kRecordBufferSize));
+    return 0;
+}
+
+int16_t TTable::sampleLength() const { return sampleLength_; }
+int32_t TTable::headerLength() const { return headerLength_; }
+void TTable::setHeaderLength(int32_t length) { headerLength_ = length; }
+void TTable::setFieldDelimiter(const uint8_t*, int16_t) {}
+void TTable::setRecordDelimiter(const uint8_t*, int16_t) {}
+void TTable::reserved() {}
+int16_t TTable::writeDriverSection(TDataFile&) { return 0; }
+int16_t TTable::readDriverSection(TDataFile&) { return 0; }
+
+int16_t TTable::recordPassesFilters() const {
+    if (side_ != 1) return 1;
+    for (TTableField* f : fields_)
+        if (f->isUsed() && f->filterVerdict() == 0) return 0;
+    return 1;
+}
+
+void TTable::prefillUnmappedFields() {
+    if (side_ != 1) return;
+    uint8_t blanks[8];
+    std::memset(blanks, ' ', sizeof blanks);
+    for (TTableField* f : fields_) {
+        TValueConverter* c = f->converter();
+        // A field filled from an input field is never prefilled, even while its source
+        // address is still unset (text inputs point their fields only when they read).
+        if (f->sourceIndex() >= 0 || c->hasSource()) continue;
+        c->setSide(0, blanks, ftStrPadded, 8, 0);
+        c->convert();
+        c->clearSide(0);
+    }
+}
+
+void TTable::setReadError(const char* reason) { std::snprintf(readError_, sizeof readError_, "%s", reason); }

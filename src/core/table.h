@@ -1,0 +1,134 @@
+// TTable: the abstract driver of one data file of one format: its field list, its
+// 4096-byte record buffer and the fixed set of virtual operations every driver supplies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data_file.h"
+#include "core/table_field.h"
+
+struct TTypeListEntry;
+class TValueConverter;
+
+using TFieldList = std::vector<TTableField*>;
+
+class TTable {
+public:
+    static constexpr int kRecordBufferSize = 4096;
+    static constexpr int kNameFieldSize = 80;  // file-name field of the definition file
+
+    // side 0 = input table, 1 = output table.
+    TTable(const char* fileName, int16_t side);
+    // Destroys the fields (which apply the converter ownership rules); does not close.
+    virtual ~TTable();
+    TTable(const TTable&) = delete;
+    TTable& operator=(const TTable&) = delete;
+
+    // Virtual operations, in their fixed order. 0 success, -1 failure unless stated.
+    virtual void setFileName(const char* text);
+    virtual int16_t open() = 0;
+    virtual int16_t close() = 0;
+    virtual int16_t verifyFile() = 0;
+    virtual int16_t describesOwnFields() = 0;
+    virtual int16_t loadFieldsFromFile() = 0;
+    virtual const TTypeListEntry* typeList() const;
+    // Appends a field of the table's side at the layout cursor. -1 (nothing added, the
+    // caller keeps the converter) when the driver cannot place it.
+    virtual int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                             TValueConverter* converter) = 0;
+    virtual int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic,
+                             int16_t length, int16_t decimals, int baseMonth, int baseDay, int baseYear,
+                             const char* formatText, const char* filterText);
+    virtual void moveField(int index, int direction);
+    virtual void layoutFields(int index);
+    virtual int16_t create() = 0;
+    virtual int16_t openAppend();
+    virtual void convertRecord();
+    virtual int16_t readFirst() = 0;
+    virtual int16_t readNext() = 0;
+    virtual int16_t readPrevious() = 0;
+    virtual int16_t writeRecord() = 0;
+    virtual int16_t driverFlag();
+    virtual uint8_t* recordBuffer();
+    // The whole table block; -1 after "Error writing KDF file." or a name too long.
+    virtual int16_t writeDefinition(TDataFile& file);
+    // The rest of the table block after the name and the file type code. sourceFields is
+    // the input table's field list for an output table, null for an input table.
+    // -1 (with the reason in definitionError()) when the block is truncated or corrupt.
+    virtual int16_t readDefinition(TDataFile& file, const TFieldList* sourceFields);
+    virtual int16_t maxFieldNameLength() const;
+    virtual int16_t fileType() const;
+    virtual int16_t loadSample();
+    virtual int16_t sampleLength() const;
+    virtual int32_t headerLength() const;
+    virtual void setHeaderLength(int32_t length);
+    virtual void setFieldDelimiter(const uint8_t* bytes, int16_t count);
+    virtual void setRecordDelimiter(const uint8_t* bytes, int16_t count);
+    virtual void reserved();
+    virtual int16_t writeDriverSection(TDataFile& file);
+    virtual int16_t readDriverSection(TDataFile& file);
+
+    // Non-virtual operations.
+    int16_t recordPassesFilters() const;
+    void prefillUnmappedFields();
+
+    // Plain state.
+    const char* fileName() const { return fileName_.c_str(); }
+    int16_t side() const { return side_; }
+    int16_t isOpen() const { return openFlag_; }
+    int16_t recordLength() const { return recordLength_; }
+    int16_t layoutCursor() const { return layoutCursor_; }
+    int fieldCount() const { return int(fields_.size()); }
+    TTableField* field(int index) const { return fields_[size_t(index)]; }
+    const TFieldList& fields() const { return fields_; }
+    // Puts the record length and the layout cursor back to values noted before an
+    // addField, so the field just added takes no room (a field not in use).
+    void restoreLayout(int16_t recordLength, int16_t layoutCursor) {
+        recordLength_ = recordLength;
+        layoutCursor_ = layoutCursor;
+    }
+    // Takes the field list away (the table keeps none); the caller owns the fields.
+    TFieldList releaseFields();
+
+    // Why the last read failed other than by reaching the end of the data ("" = it did
+    // not); a transfer run reports it instead of taking it for the end.
+    const char* readError() const { return readError_; }
+    // Bytes left at the end of the file that do not make a whole record (fixed records).
+    int64_t trailingBytes() const { return trailingBytes_; }
+    // Why the table's file last failed to open, read or write ("" when it did not).
+    const char* lastFileError() const { return file_.errorText(); }
+    // The reason readDefinition answered -1.
+    const char* definitionError() const { return definitionError_; }
+
+protected:
+    // Makes a field of this table's side and appends it; for the drivers' addField.
+    TTableField* appendField(const char* name, TValueConverter* converter, int16_t typeCode, uint8_t* data,
+                             int16_t length, int16_t decimals);
+    void copyMnemonicFromTypeList(TTableField* field);
+    bool keepStoredLength(int16_t code, int16_t length, int16_t decimals);
+    void setReadError(const char* reason);
+    void setDefinitionError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void clearReadStatus() {
+        readError_[0] = 0;
+        trailingBytes_ = 0;
+    }
+
+    TFieldList fields_;
+    int16_t openFlag_ = 0;
+    std::string fileName_;  // kept whole: a name that does not fit is refused on save
+    int16_t side_;
+    int16_t fileType_ = 0;
+    int16_t maxFieldNameLength_ = 26;
+    TDataFile file_;
+    uint8_t recordBuffer_[kRecordBufferSize] = {};
+    int16_t recordLength_ = 0;
+    int16_t layoutCursor_ = 0;
+    const TTypeListEntry* typeList_ = nullptr;
+    int32_t headerLength_ = 0;
+    int16_t sampleLength_ = 0;
+    char readError_[160] = {};
+    int64_t trailingBytes_ = 0;
+    char definitionError_[160] = {};
+};

@@ -1,0 +1,20 @@
+// makeTable: one switch over the file type codes. A family whose driver is not part of
+// this build answers nullptr, so the conversion simply has no table for that side.
+#include "core/table_factory.h"
+
+#include "core/file_types.h"
+#include "drivers/fixed/fixed_record_table.h"
+#include "drivers/text/comma_table.h"
+#include "drivers/text/tab_table.h"
+#include "drivers/text/text_table.h"
+
+TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
+    switch (fileTypeCode) {
+        case fileAsciiFixed: return new TAsciiFixedTable(fileName, side);
+        case fileBinary: return new TBinaryTable(fileName, side);
+        case fileDelimited: return new TTextTable(fileName, side);
+        case fileComma: return new TCommaTable(fileName, side);
+        case fileTab: return new TTabTable(fileName, side);
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,10 @@
+// The one place that turns a file type code into a table driver; every driver family
+// adds its line to makeTable.
+#pragma once
+
+#include <cstdint>
+
+class TTable;
+
+// A new closed table of the format, or nullptr for a code whose driver is not built in.
+TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side);

@@ -1,0 +1,200 @@
+// TTableField: the field as a view of one converter side, and the counted sharing of
+// converters between input and output fields.
+#include "core/table_field.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "core/data_file.h"
+#include "types/byte_order.h"
+#include "types/field_types.h"
+#include "types/value_converter.h"
+
+namespace {
+
+// How many fields of each side hold each converter. The last holder destroys it, so
+// each converter dies exactly once whichever table is destroyed first, and no field
+// reads a converter another field has destroyed.
+struct THolds {
+    int side[2] = {0, 0};
+    int total() const { return side[0] + side[1]; }
+};
+
+std::unordered_map<const TValueConverter*, THolds>& holderCounts() {
+    static std::unordered_map<const TValueConverter*, THolds> counts;
+    return counts;
+}
+
+void retain(TValueConverter* c, int side) {
+    if (c) ++holderCounts()[c].side[side];
+}
+
+// Releases one hold of a side. A surviving converter forgets that side's address once no
+// field of the side holds it, since the address pointed into the departing table.
+void release(TValueConverter* c, int side) {
+    if (!c) return;
+    auto& counts = holderCounts();
+    auto it = counts.find(c);
+    if (it == counts.end()) {
+        delete c;
+        return;
+    }
+    if (--it->second.side[side] <= 0) it->second.side[side] = 0;
+    if (it->second.total() == 0) {
+        counts.erase(it);
+        delete c;
+    } else if (it->second.side[side] == 0) {
+        c->setAddress(side, nullptr);
+    }
+}
+
+void copyText(char* dst, size_t size, const char* src, size_t keep) {
+    size_t n = src ? strnlen(src, keep) : 0;
+    if (n >= size) n = size - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+void putText(uint8_t* dst, size_t size, const char* text) {
+    size_t n = strnlen(text, size - 1);
+    std::memcpy(dst, text, n);  // the rest of the area stays zero
+}
+
+}  // namespace
+
+TTableField::TTableField(const char* name, TValueConverter* converter, int16_t typeCode, int16_t side,
+                         uint8_t* data, int16_t length, int16_t decimals)
+    : side_(side) {
+    copyText(name_, sizeof name_, name, 19);
+    converter_ = converter ? converter : new TValueConverter;
+    retain(converter_, side_);
+    converter_->setSide(side_, data, typeCode, length > 255 ? 255 : length, decimals);
+    if (side_ == 1 && isVariableTextType(typeCode)) ensureValueBuffer();
+}
+
+TTableField::~TTableField() {
+    TValueConverter* c = converter_;
+    converter_ = nullptr;
+    release(c, side_);
+    delete[] valueBuffer_;
+}
+
+int TTableField::holders(const TValueConverter* converter) {
+    auto it = holderCounts().find(converter);
+    return it == holderCounts().end() ? 0 : it->second.total();
+}
+
+void TTableField::ensureValueBuffer() {
+    if (!valueBuffer_) valueBuffer_ = new uint8_t[256]();
+    converter_->setAddress(side_, valueBuffer_);
+}
+
+void TTableField::releaseValueBuffer() {
+    if (!valueBuffer_) return;
+    if (converter_->address(side_) == valueBuffer_) converter_->setAddress(side_, nullptr);
+    delete[] valueBuffer_;
+    valueBuffer_ = nullptr;
+}
+
+int16_t TTableField::length() const { return converter_->length(side_); }
+int16_t TTableField::decimals() const { return converter_->decimals(side_); }
+int16_t TTableField::typeCode() const { return converter_->typeCode(side_); }
+uint8_t* TTableField::data() const { return converter_->address(side_); }
+
+void TTableField::setName(const char* text) { copyText(name_, sizeof name_, text, 25); }
+
+void TTableField::setMnemonic(const char* text) { copyText(mnemonic_, sizeof mnemonic_, text, 3); }
+
+void TTableField::setType(int16_t code) {
+    if (side_ == 1) {
+        if (isVariableTextType(code))
+            ensureValueBuffer();
+        else
+            releaseValueBuffer();
+    }
+    converter_->setType(side_, code);
+}
+
+void TTableField::setData(uint8_t* address) {
+    if (side_ == 1 && isVariableTextType(typeCode())) return;
+    converter_->setAddress(side_, address);
+}
+
+void TTableField::setLength(int16_t length, int16_t decimals) {
+    converter_->setLength(side_, length > 255 ? 255 : length, decimals);
+}
+
+void TTableField::setFormatText(const char* text) {
+    if (side_ == 1 && inUse_) converter_->setFormat(text ? text : "");
+}
+
+void TTableField::setFilterText(const char* text) { converter_->setFilter(text ? text : ""); }
+
+int16_t TTableField::filterVerdict() const { return inUse_ ? converter_->filterVerdict() : 1; }
+
+const char* TTableField::formatText() const { return converter_->formatText(); }
+const char* TTableField::filterText() const { return converter_->filterText(); }
+
+void TTableField::dateBase(int& month, int& day, int& year) const { converter_->dateBase(side_, month, day, year); }
+
+void TTableField::setDateBase(int month, int day, int year) { converter_->setDateBase(side_, month, day, year); }
+
+void TTableField::convert() {
+    if (side_ == 0) converter_->convert();
+}
+
+const char* TTableField::valueText() { return converter_->displayText(side_); }
+
+uint8_t* TTableField::valueBuffer() const { return isVariableTextType(typeCode()) ? valueBuffer_ : nullptr; }
+
+TValueConverter* TTableField::converter() const { return converter_; }
+
+void TTableField::setConverter(TValueConverter* converter) {
+    if (converter == converter_ || !converter) return;
+    retain(converter, side_);
+    TValueConverter* old = converter_;
+    converter_ = converter;
+    release(old, side_);
+}
+
+void TTableField::exclude() {
+    inUse_ = 0;
+    converter_->disable();
+}
+
+void TTableField::include() {
+    inUse_ = 1;
+    converter_->enable();
+}
+
+int16_t TTableField::isUsed() const { return inUse_; }
+
+int16_t TTableField::writeDefinition(TDataFile& file) {
+    uint8_t rec[kRecordSizeOutput] = {};
+    int month = 1, day = 1, year = 1900;
+    dateBase(month, day, year);
+    putText(rec, 26, name_);
+    size_t size;
+    if (side_ == 0) {
+        putU16(rec + 26, uint16_t(typeCode()));
+        putU16(rec + 28, uint16_t(length()));
+        putU16(rec + 30, uint16_t(decimals()));
+        rec[32] = uint8_t(month);
+        rec[33] = uint8_t(day);
+        putU16(rec + 34, uint16_t(year));
+        size = kRecordSizeInput;
+    } else {
+        putU16(rec + 26, uint16_t(inUse_));
+        putU16(rec + 28, uint16_t(sourceIndex_));
+        putU16(rec + 30, uint16_t(typeCode()));
+        putU16(rec + 32, uint16_t(length()));
+        putU16(rec + 34, uint16_t(decimals()));
+        putText(rec + 36, 32, formatText());
+        putText(rec + 68, 64, filterText());
+        rec[132] = uint8_t(month);
+        rec[133] = uint8_t(day);
+        putU16(rec + 134, uint16_t(year));
+        size = kRecordSizeOutput;
+    }
+    return file.write(rec, size) == size ? 0 : -1;
+}

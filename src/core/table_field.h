@@ -1,0 +1,72 @@
+// TTableField: one field of a table, a view of one side of a TValueConverter.
+// Input and output fields share converters; ownership is counted so each dies once.
+#pragma once
+
+#include <cstdint>
+
+class TDataFile;
+class TValueConverter;
+
+class TTableField {
+public:
+    // side 0 = source (input table), 1 = destination (output table). The name keeps its
+    // first 19 characters; without a converter a new one is made.
+    TTableField(const char* name, TValueConverter* converter, int16_t typeCode, int16_t side,
+                uint8_t* data, int16_t length, int16_t decimals);
+    virtual ~TTableField();
+    TTableField(const TTableField&) = delete;
+    TTableField& operator=(const TTableField&) = delete;
+
+    // Virtual operations, in their fixed order.
+    virtual int16_t length() const;
+    virtual int16_t decimals() const;
+    virtual int16_t typeCode() const;
+    virtual uint8_t* data() const;
+    virtual void setName(const char* text);  // keeps at most 25 characters
+    virtual void setType(int16_t code);
+    virtual void setData(uint8_t* address);
+    virtual void setLength(int16_t length, int16_t decimals);
+    virtual void setFormatText(const char* text);
+    virtual void setFilterText(const char* text);
+    virtual int16_t filterVerdict() const;
+    virtual const char* formatText() const;
+    virtual const char* filterText() const;
+    virtual void dateBase(int& month, int& day, int& year) const;
+    virtual void setDateBase(int month, int day, int year);
+    virtual void convert();
+    virtual const char* valueText();
+    virtual uint8_t* valueBuffer() const;
+    virtual TValueConverter* converter() const;
+    virtual void setConverter(TValueConverter* converter);
+    virtual void exclude();
+    virtual void include();
+    virtual int16_t isUsed() const;
+    // The 52-byte input or 152-byte output field record of the definition file; 0 or -1.
+    virtual int16_t writeDefinition(TDataFile& file);
+
+    // Plain state.
+    const char* name() const { return name_; }
+    const char* mnemonic() const { return mnemonic_; }
+    void setMnemonic(const char* text);  // first 3 characters
+    int16_t side() const { return side_; }
+    int16_t sourceIndex() const { return sourceIndex_; }
+    void setSourceIndex(int16_t index) { sourceIndex_ = index; }
+
+    static constexpr int kRecordSizeInput = 52;
+    static constexpr int kRecordSizeOutput = 152;
+
+    // Number of fields currently holding the converter (for tests of the ownership rules).
+    static int holders(const TValueConverter* converter);
+
+private:
+    void ensureValueBuffer();
+    void releaseValueBuffer();
+
+    TValueConverter* converter_ = nullptr;
+    char name_[26] = {};
+    char mnemonic_[4] = {};
+    int16_t side_ = 0;
+    int16_t inUse_ = 1;
+    int16_t sourceIndex_ = -1;
+    uint8_t* valueBuffer_ = nullptr;
+};

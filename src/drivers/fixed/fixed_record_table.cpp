@@ -1,0 +1,142 @@
+// Fixed-length record reading, seeking and writing through the table's buffered file.
+// A read error is kept apart from the end of the data, and so are trailing bytes.
+#include "drivers/fixed/fixed_record_table.h"
+
+#include <cstring>
+
+TFixedRecordTable::TFixedRecordTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+    headerLength_ = 0;
+    recordLength_ = 0;
+}
+
+int16_t TFixedRecordTable::open() {
+    if (openFlag_) return -1;
+    // Reading and updating as the format asks; a read-only file is still read, since an
+    // input is never written to.
+    if (file_.open(fileName_.c_str(), TDataFile::Mode::update) != 0 &&
+        file_.open(fileName_.c_str(), TDataFile::Mode::read) != 0) {
+        openFlag_ = 0;
+        return -1;
+    }
+    clearReadStatus();
+    openFlag_ = 1;
+    return 0;
+}
+
+int16_t TFixedRecordTable::close() {
+    // A failed final flush is answered, so a run can tell an incomplete output file.
+    int16_t result = file_.isOpen() && file_.close() != 0 ? -1 : 0;
+    openFlag_ = 0;
+    return result;
+}
+
+int16_t TFixedRecordTable::verifyFile() { return 0; }
+int16_t TFixedRecordTable::describesOwnFields() { return 0; }
+int16_t TFixedRecordTable::loadFieldsFromFile() { return -1; }
+
+int16_t TFixedRecordTable::create() {
+    if (file_.open(fileName_.c_str(), TDataFile::Mode::create) != 0) return -1;
+    std::memset(recordBuffer_, 0, sizeof recordBuffer_);
+    static const uint8_t zeros[512] = {};
+    for (int32_t left = headerLength_; left > 0;) {
+        int32_t n = left < 512 ? left : 512;
+        file_.write(zeros, size_t(n));
+        left -= n;
+    }
+    openFlag_ = 1;
+    return 0;
+}
+
+int16_t TFixedRecordTable::openAppend() {
+    if (openFlag_) return -1;
+    if (file_.open(fileName_.c_str(), TDataFile::Mode::update) != 0 || file_.seekEnd() != 0) {
+        file_.close();
+        openFlag_ = 0;
+        return -1;
+    }
+    openFlag_ = 1;
+    return 0;
+}
+
+int16_t TFixedRecordTable::readFirst() {
+    if (!openFlag_) return -1;
+    clearReadStatus();
+    if (file_.seek(headerLength_) != 0) return -1;
+    return readNext();
+}
+
+int16_t TFixedRecordTable::readNext() {
+    // A table without fields has no records: reading zero bytes would never end.
+    if (!openFlag_ || recordLength_ <= 0) return -1;
+    int64_t position = file_.tell();
+    size_t got = file_.read(recordBuffer_, size_t(recordLength_));
+    if (got < size_t(recordLength_)) {
+        if (file_.failed()) {
+            setReadError(file_.errorText());
+            file_.clearError();
+        } else {
+            trailingBytes_ = int64_t(got);
+        }
+        file_.seek(position);
+        return -1;
+    }
+    return 0;
+}
+
+int16_t TFixedRecordTable::readPrevious() {
+    if (!openFlag_ || recordLength_ <= 0) return -1;
+    int64_t p = file_.tell();
+    if (p - headerLength_ <= recordLength_) return -1;
+    if (file_.seek(p - 2 * int64_t(recordLength_)) != 0) {
+        file_.seek(p);
+        return -1;
+    }
+    if (file_.read(recordBuffer_, size_t(recordLength_)) < size_t(recordLength_)) {
+        if (file_.failed()) {
+            setReadError(file_.errorText());
+            file_.clearError();
+        }
+        file_.seek(p);
+        return -1;
+    }
+    return 0;
+}
+
+int16_t TFixedRecordTable::writeRecord() {
+    if (!openFlag_ || !recordPassesFilters()) return -1;
+    file_.write(recordBuffer_, size_t(recordLength_));
+    return 0;
+}
+
+int16_t TFixedRecordTable::addMappedField(TTypeListId format, const char* name, int16_t typeCode, int16_t length,
+                                          int16_t decimals, TValueConverter* converter) {
+    TFieldMapping m = mapAddField(format, typeCode, length, decimals);
+    int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);
+    // The layout must stay inside the record buffer; the caller keeps its converter.
+    if (layoutCursor_ + used > kRecordBufferSize) return -1;
+    TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
+    copyMnemonicFromTypeList(f);
+    layoutCursor_ = int16_t(layoutCursor_ + used);
+    recordLength_ = int16_t(recordLength_ + used);
+    return 0;
+}
+
+TAsciiFixedTable::TAsciiFixedTable(const char* fileName, int16_t side) : TFixedRecordTable(fileName, side) {
+    fileType_ = 6;
+    typeList_ = ::typeList(TTypeListId::asciiFixed);
+}
+
+int16_t TAsciiFixedTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                                   TValueConverter* converter) {
+    return addMappedField(TTypeListId::asciiFixed, name, typeCode, length, decimals, converter);
+}
+
+TBinaryTable::TBinaryTable(const char* fileName, int16_t side) : TFixedRecordTable(fileName, side) {
+    fileType_ = 7;
+    typeList_ = ::typeList(TTypeListId::binary);
+}
+
+int16_t TBinaryTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                               TValueConverter* converter) {
+    return addMappedField(TTypeListId::binary, name, typeCode, length, decimals, converter);
+}

@@ -1,0 +1,43 @@
+// The fixed-record drivers: "ASCII Fixed Length" (6) and "Binary" (7) files, a skipped
+// header and then records of exactly record-length bytes, back to back.
+#pragma once
+
+#include "core/table.h"
+#include "types/type_lists.h"
+
+class TFixedRecordTable : public TTable {
+public:
+    TFixedRecordTable(const char* fileName, int16_t side);
+
+    int16_t open() override;
+    int16_t close() override;
+    int16_t verifyFile() override;
+    int16_t describesOwnFields() override;
+    int16_t loadFieldsFromFile() override;
+    int16_t create() override;
+    int16_t openAppend() override;
+    int16_t readFirst() override;
+    int16_t readNext() override;
+    int16_t readPrevious() override;
+    int16_t writeRecord() override;
+
+protected:
+    // The subclasses' addField: map the requested type with the format's add-field mapping
+    // and place the field at the layout cursor.
+    int16_t addMappedField(TTypeListId format, const char* name, int16_t typeCode, int16_t length,
+                           int16_t decimals, TValueConverter* converter);
+};
+
+class TAsciiFixedTable : public TFixedRecordTable {
+public:
+    TAsciiFixedTable(const char* fileName, int16_t side);
+    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                     TValueConverter* converter) override;
+};
+
+class TBinaryTable : public TFixedRecordTable {
+public:
+    TBinaryTable(const char* fileName, int16_t side);
+    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                     TValueConverter* converter) override;
+};

@@ -1,0 +1,17 @@
+// TTabTable: tab-separated text, read with the comma table's quote rules.
+#include "drivers/text/tab_table.h"
+
+TTabTable::TTabTable(const char* fileName, int16_t side) : TCommaTable(fileName, side) {
+    fileType_ = 0x1003;
+    static const uint8_t tab = 0x09;
+    storeFieldDelimiter(&tab, 1);
+}
+
+void TTabTable::writeFieldText(TTableField* field) {
+    const uint8_t* text;
+    int length = fieldText(field, text);
+    if (needsQuotes(text, length))
+        writeQuoted(text, length);
+    else if (length > 0)
+        file_.write(text, size_t(length));
+}

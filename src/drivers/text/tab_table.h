@@ -1,0 +1,14 @@
+// TTabTable: the "ASCII Tab Delimited" driver: a comma table whose field delimiter is TAB
+// and whose texts are written bare.
+#pragma once
+
+#include "drivers/text/comma_table.h"
+
+class TTabTable : public TCommaTable {
+public:
+    TTabTable(const char* fileName, int16_t side);
+
+    // Bare text, unless it would not read back as one piece: a TAB, CR or LF inside, or a
+    // leading double quote, makes it quoted.
+    void writeFieldText(TTableField* field) override;
+};

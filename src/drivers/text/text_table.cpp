@@ -1,0 +1,477 @@
+// TTextTable: delimited text read through a 4096-byte window, written by joining texts.
+#include "drivers/text/text_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/error_reporter.h"
+#include "types/byte_order.h"
+#include "types/field_types.h"
+#include "types/type_lists.h"
+
+namespace {
+
+// DOS editors end a text file with this byte; it is not a record.
+constexpr uint8_t kDosEndOfFile = 0x1A;
+
+int16_t textTypeFor(int16_t code) {
+    if (code >= 40) return ftNumVar;
+    if (code >= 30) return ftStrVar;
+    if (code >= 20) return ftTimeVar;
+    if (code >= 10) return ftDateVar;
+    return ftStrVar;
+}
+
+int clampDelimiterLength(int count) { return std::clamp(count, 0, kMaxDelimiterLength); }
+
+}  // namespace
+
+TTextTable::TTextTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+    fileType_ = 0x1001;
+    typeList_ = ::typeList(TTypeListId::text);
+    headerLength_ = 0;
+}
+
+// ---- opening and closing
+
+int16_t TTextTable::open() {
+    if (openFlag_) return -1;
+    // Reading needs no write access, so a read-only input file opens as well.
+    if (file_.open(fileName_.c_str(), TDataFile::Mode::read) != 0) {
+        reportError("File could not be opened");
+        return -1;
+    }
+    openFlag_ = 1;
+    hasRecord_ = false;
+    sampleLength_ = 0;
+    windowPos_ = 0;
+    forgetCheckpoints();
+    clearReadStatus();
+    return 0;
+}
+
+int16_t TTextTable::close() {
+    int16_t result = 0;
+    if (file_.isOpen() && file_.close() != 0) result = -1;  // a failed flush loses written records
+    openFlag_ = 0;
+    hasRecord_ = false;
+    sampleLength_ = 0;
+    return result;
+}
+
+int16_t TTextTable::verifyFile() { return 0; }
+int16_t TTextTable::describesOwnFields() { return 0; }
+
+int16_t TTextTable::create() {
+    if (file_.isOpen()) file_.close();
+    openFlag_ = 0;
+    if (file_.open(fileName_.c_str(), TDataFile::Mode::create) != 0) return -1;
+    openFlag_ = 1;
+    hasRecord_ = false;
+    return 0;
+}
+
+int16_t TTextTable::openAppend() {
+    if (openFlag_) return -1;
+    if (file_.open(fileName_.c_str(), TDataFile::Mode::update) != 0 || file_.seekEnd() != 0) {
+        file_.close();
+        return -1;
+    }
+    openFlag_ = 1;
+    return 0;
+}
+
+// ---- fields
+
+int16_t TTextTable::addField(const char* name, int16_t typeCode, int16_t, int16_t, TValueConverter* converter) {
+    // Text fields have no fixed place: their data address is set by every read.
+    TTableField* f = appendField(name, converter, textTypeFor(typeCode), nullptr, 0, 0);
+    copyMnemonicFromTypeList(f);
+    return 0;
+}
+
+void TTextTable::layoutFields(int) {
+    // Fields have no positions; re-reading the first record shows every field's text.
+    // An output table is only open while it is written, and must not be read then.
+    if (side_ == 0) readFirst();
+}
+
+int16_t TTextTable::loadFieldsFromFile() {
+    if (!openFlag_) return -1;
+    if (file_.seek(headerLength_) != 0 || fillWindow() != 0 || findNextRecord() != 0) return -1;
+    scanPos_ = recordStart_;
+    char name[32];
+    for (int k = 1; scanPos_ < recordEnd_; ++k) {
+        int start;
+        nextField(start, k - 1);
+        std::snprintf(name, sizeof name, "Field %d", k);
+        addField(name, ftStrVar, 0, 0, nullptr);
+    }
+    parseRecord();
+    return 0;
+}
+
+// ---- reading
+
+int16_t TTextTable::loadWindowAt(int64_t offset) {
+    if (file_.seek(offset) != 0) {
+        setReadError(file_.errorText());
+        return -1;
+    }
+    size_t n = file_.read(recordBuffer_, kWindowSize);
+    if (file_.failed()) {
+        setReadError(file_.errorText());
+        n = 0;
+    }
+    windowPos_ = offset;
+    sampleLength_ = int16_t(n);
+    windowAtEnd_ = true;
+    if (n == size_t(kWindowSize)) {
+        // One byte more tells whether the file goes on past a full window.
+        uint8_t next;
+        windowAtEnd_ = file_.read(&next, 1) == 0;
+        file_.seek(offset + int64_t(n));
+    }
+    return n > 0 ? 0 : -1;
+}
+
+int16_t TTextTable::fillWindow() {
+    int16_t result = loadWindowAt(file_.tell());
+    hasRecord_ = false;
+    recordTerminated_ = false;
+    recordStart_ = recordEnd_ = scanPos_ = 0;
+    return result;
+}
+
+void TTextTable::reportOversizeRecord() {
+    static const char kText[] = "Size of record exceeds buffer length";
+    reportError("%s", kText);
+    setReadError(kText);
+}
+
+int16_t TTextTable::findNextRecord() {
+    int start;
+    if (!hasRecord_)
+        start = 0;
+    else if (!recordTerminated_)
+        return -1;  // the last record of the file had no delimiter
+    else
+        start = recordEnd_ + recordDelimiterLength_;
+    const int64_t savedWindow = windowPos_;
+    bool moved = false;
+    for (;;) {
+        const int n = sampleLength_;
+        int end = start < n ? findRecordDelimiterFrom(start) : -1;
+        if (end >= 0) {
+            hasRecord_ = true;
+            recordTerminated_ = true;
+            recordStart_ = scanPos_ = start;
+            recordEnd_ = end;
+            return 0;
+        }
+        if (!windowAtEnd_) {
+            if (start == 0) {
+                reportOversizeRecord();
+            } else {
+                // Refill from the start of the record being searched and search again.
+                moved = true;
+                if (loadWindowAt(windowPos_ + start) == 0) {
+                    noteRecordStart(windowPos_);
+                    start = 0;
+                    continue;
+                }
+            }
+        } else if (start < n && !(n - start == 1 && recordBuffer_[start] == kDosEndOfFile)) {
+            // The bytes after the last delimiter are the last record, delimiter or not.
+            hasRecord_ = true;
+            recordTerminated_ = false;
+            recordStart_ = scanPos_ = start;
+            recordEnd_ = n;
+            return 0;
+        }
+        // No further record: the current one stays current, in its own window.
+        if (moved && loadWindowAt(savedWindow) != 0) hasRecord_ = false;
+        return -1;
+    }
+}
+
+int TTextTable::findRecordDelimiterFrom(int from) {
+    const int n = sampleLength_;
+    for (int p = from; p < n;) {
+        int hit = scanForRecordDelimiter(p, n - p);
+        if (hit < 0) return -1;
+        if (isRecordDelimiterAt(hit)) return hit;
+        p = hit + 1;
+    }
+    return -1;
+}
+
+int TTextTable::scanForRecordDelimiter(int from, int count) {
+    if (recordDelimiterLength_ <= 0 || from < 0 || count <= 0) return -1;
+    count = std::min(count, int(sampleLength_) - from);
+    if (count <= 0) return -1;
+    const void* hit = std::memchr(recordBuffer_ + from, recordDelimiter_[0], size_t(count));
+    return hit ? int(static_cast<const uint8_t*>(hit) - recordBuffer_) : -1;
+}
+
+int TTextTable::scanBackForRecordDelimiter(int from, int count) {
+    if (recordDelimiterLength_ <= 0) return -1;
+    from = std::min(from, int(sampleLength_) - 1);
+    for (int p = from; p >= 0 && count > 0; --p, --count)
+        if (recordBuffer_[p] == recordDelimiter_[0]) return p;
+    return -1;
+}
+
+int16_t TTextTable::isRecordDelimiterAt(int position) {
+    const int length = recordDelimiterLength_;
+    if (length <= 0 || position < 0 || position + length > sampleLength_) return 0;
+    return std::memcmp(recordBuffer_ + position, recordDelimiter_, size_t(length)) == 0;
+}
+
+int16_t TTextTable::isFieldDelimiterAt(int position) {
+    const int length = fieldDelimiterLength_;
+    if (length <= 0 || position < 0 || position + length > sampleLength_) return 0;
+    return std::memcmp(recordBuffer_ + position, fieldDelimiter_, size_t(length)) == 0;
+}
+
+int TTextTable::findFieldDelimiterFrom(int from) {
+    const int length = fieldDelimiterLength_;
+    if (length <= 0) return recordEnd_;
+    for (int p = from; p + length <= recordEnd_;) {
+        const void* hit = std::memchr(recordBuffer_ + p, fieldDelimiter_[0], size_t(recordEnd_ - p));
+        if (!hit) break;
+        p = int(static_cast<const uint8_t*>(hit) - recordBuffer_);
+        if (p + length <= recordEnd_ && isFieldDelimiterAt(p)) return p;
+        ++p;
+    }
+    return recordEnd_;
+}
+
+void TTextTable::stepOverFieldDelimiter(int index) {
+    if (index > 0 && scanPos_ < recordEnd_) scanPos_ = std::min(scanPos_ + int(fieldDelimiterLength_), recordEnd_);
+}
+
+int TTextTable::nextField(int& fieldStart, int index) {
+    stepOverFieldDelimiter(index);
+    fieldStart = scanPos_;
+    scanPos_ = findFieldDelimiterFrom(scanPos_);
+    return scanPos_ - fieldStart;
+}
+
+void TTextTable::parseRecord() {
+    scanPos_ = recordStart_;
+    for (int i = 0; i < fieldCount(); ++i) {
+        int start;
+        int length = nextField(start, i);
+        TTableField* f = fields_[size_t(i)];
+        f->setLength(int16_t(std::min(length, 255)), 0);
+        f->setData(recordBuffer_ + start);
+    }
+}
+
+int TTextTable::findDelimiterBefore(int position) {
+    const int length = recordDelimiterLength_;
+    position = std::min(position, int(sampleLength_) - 1);
+    for (int p = position; p >= 0;) {
+        int hit = scanBackForRecordDelimiter(p, p + 1);
+        if (hit < 0) return -1;
+        if (hit + length - 1 <= position && isRecordDelimiterAt(hit)) return hit;
+        p = hit - 1;
+    }
+    return -1;
+}
+
+int16_t TTextTable::moveToPreviousRecord() {
+    const int length = recordDelimiterLength_;
+    if (!hasRecord_ || length <= 0) return -1;
+    const int64_t current = windowPos_ + recordStart_;
+    if (current <= headerLength_) return -1;
+    // Every record but the first follows the delimiter that ends the one before it.
+    const int64_t previousEnd = current - length;
+    const int64_t earliest = std::max<int64_t>(headerLength_, current - kWindowSize);
+    if (previousEnd < windowPos_ || current > windowPos_ + sampleLength_) {
+        if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
+    }
+    int start;
+    for (;;) {
+        int end = int(previousEnd - windowPos_);
+        int q = findDelimiterBefore(end - 1);
+        if (q >= 0) {
+            start = q + length;
+            break;
+        }
+        if (windowPos_ <= headerLength_) {
+            start = 0;  // the search has reached the first record
+            break;
+        }
+        if (earliest < windowPos_) {
+            // An earlier window that ends just after the previous record's delimiter.
+            if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
+            continue;
+        }
+        reportOversizeRecord();
+        restoreRecordAt(current);
+        return -1;
+    }
+    const int end = int(previousEnd - windowPos_);
+    // The forward search decides what a record is; a candidate it would split otherwise
+    // (a record delimiter inside quotes, for example) is found again from the first record.
+    if (findRecordDelimiterFrom(start) != end) return rescanForwardTo(checkpointBefore(current), current);
+    hasRecord_ = true;
+    recordTerminated_ = true;
+    recordStart_ = scanPos_ = start;
+    recordEnd_ = end;
+    return 0;
+}
+
+void TTextTable::forgetCheckpoints() {
+    checkpointCount_ = 0;
+    checkpointStride_ = 1;
+    refills_ = 0;
+}
+
+void TTextTable::noteRecordStart(int64_t offset) {
+    if (offset <= headerLength_ || (checkpointCount_ > 0 && offset <= checkpoints_[checkpointCount_ - 1])) return;
+    if (++refills_ % checkpointStride_ != 0) return;
+    if (checkpointCount_ == kCheckpoints) {
+        // Keep every other one: the memory stays fixed, the distance between them doubles.
+        for (int i = 0; i < kCheckpoints / 2; ++i) checkpoints_[i] = checkpoints_[2 * i + 1];
+        checkpointCount_ = kCheckpoints / 2;
+        checkpointStride_ *= 2;
+    }
+    checkpoints_[checkpointCount_++] = offset;
+}
+
+int64_t TTextTable::checkpointBefore(int64_t offset) const {
+    const int64_t* end = checkpoints_ + checkpointCount_;
+    const int64_t* it = std::lower_bound(checkpoints_, end, offset);
+    return it == checkpoints_ ? headerLength_ : *(it - 1);
+}
+
+int16_t TTextTable::rescanForwardTo(int64_t from, int64_t target) {
+    if (from < target && loadWindowAt(from) == 0) {
+        hasRecord_ = false;
+        while (findNextRecord() == 0) {
+            if (!recordTerminated_) break;
+            int64_t next = windowPos_ + recordEnd_ + recordDelimiterLength_;
+            if (next == target) return 0;
+            if (next > target) break;
+        }
+    }
+    restoreRecordAt(target);
+    return -1;
+}
+
+void TTextTable::restoreRecordAt(int64_t offset) {
+    // The fields still point into the window: read the record there again.
+    hasRecord_ = false;
+    if (loadWindowAt(offset) == 0 && findNextRecord() == 0) parseRecord();
+}
+
+int16_t TTextTable::readFirst() {
+    if (!openFlag_) return -1;
+    clearReadStatus();
+    if (file_.seek(headerLength_) != 0 || fillWindow() != 0) return -1;
+    return readNext();
+}
+
+int16_t TTextTable::readNext() {
+    if (!openFlag_ || findNextRecord() != 0) return -1;
+    parseRecord();
+    return 0;
+}
+
+int16_t TTextTable::readPrevious() {
+    if (!openFlag_ || moveToPreviousRecord() != 0) return -1;
+    parseRecord();
+    return 0;
+}
+
+int16_t TTextTable::loadSample() { return readFirst(); }
+int16_t TTextTable::sampleLength() const { return 0; }
+void TTextTable::setHeaderLength(int32_t) {}
+
+// ---- writing
+
+int TTextTable::fieldText(TTableField* field, const uint8_t*& text) {
+    text = field->valueBuffer();
+    return text ? int(strnlen(reinterpret_cast<const char*>(text), 255)) : 0;
+}
+
+void TTextTable::writeFieldText(TTableField* field) {
+    const uint8_t* text;
+    int length = fieldText(field, text);
+    if (length > 0) file_.write(text, size_t(length));
+}
+
+void TTextTable::writeQuoted(const uint8_t* text, int length) {
+    static const uint8_t quote = '"';
+    file_.write(&quote, 1);
+    int from = 0;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != '"') continue;
+        file_.write(text + from, size_t(i + 1 - from));  // up to and with the quote
+        file_.write(&quote, 1);                          // and once more
+        from = i + 1;
+    }
+    if (length > from) file_.write(text + from, size_t(length - from));
+    file_.write(&quote, 1);
+}
+
+int16_t TTextTable::writeRecord() {
+    if (!openFlag_ || !recordPassesFilters()) return -1;
+    bool first = true;
+    for (TTableField* f : fields_) {
+        if (!f->isUsed()) continue;
+        if (!first && fieldDelimiterLength_ > 0) file_.write(fieldDelimiter_, size_t(fieldDelimiterLength_));
+        first = false;
+        writeFieldText(f);
+    }
+    if (recordDelimiterLength_ > 0) file_.write(recordDelimiter_, size_t(recordDelimiterLength_));
+    return 0;
+}
+
+// ---- delimiters and the definition file
+
+void TTextTable::storeRecordDelimiter(const uint8_t* bytes, int count) {
+    count = clampDelimiterLength(count);
+    if (count > 0) std::memcpy(recordDelimiter_, bytes, size_t(count));
+    recordDelimiterLength_ = int16_t(count);
+}
+
+void TTextTable::storeFieldDelimiter(const uint8_t* bytes, int count) {
+    count = clampDelimiterLength(count);
+    if (count > 0) std::memcpy(fieldDelimiter_, bytes, size_t(count));
+    fieldDelimiterLength_ = int16_t(count);
+}
+
+void TTextTable::setFieldDelimiter(const uint8_t* bytes, int16_t count) { storeFieldDelimiter(bytes, count); }
+void TTextTable::setRecordDelimiter(const uint8_t* bytes, int16_t count) { storeRecordDelimiter(bytes, count); }
+
+int16_t TTextTable::writeDriverSection(TDataFile& file) {
+    uint8_t section[68];
+    std::memcpy(section, recordDelimiter_, 32);
+    putU16(section + 32, uint16_t(recordDelimiterLength_));
+    std::memcpy(section + 34, fieldDelimiter_, 32);
+    putU16(section + 66, uint16_t(fieldDelimiterLength_));
+    return file.write(section, sizeof section) == sizeof section ? 0 : -1;
+}
+
+int16_t TTextTable::readDriverSection(TDataFile& file) {
+    uint8_t section[68];
+    if (file.read(section, sizeof section) != sizeof section) return -1;
+    int16_t recordLength = int16_t(getU16(section + 32)), fieldLength = int16_t(getU16(section + 66));
+    if (recordLength < 0 || recordLength > kMaxDelimiterLength || fieldLength < 0 ||
+        fieldLength > kMaxDelimiterLength) {
+        setDefinitionError("delimiter lengths %d and %d are outside 0 to %d", recordLength, fieldLength,
+                           kMaxDelimiterLength);
+        return -1;
+    }
+    // All 32 bytes are kept, as the table held them when it was saved.
+    std::memcpy(recordDelimiter_, section, 32);
+    recordDelimiterLength_ = recordLength;
+    std::memcpy(fieldDelimiter_, section + 34, 32);
+    fieldDelimiterLength_ = fieldLength;
+    return 0;
+}

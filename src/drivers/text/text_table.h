@@ -1,0 +1,128 @@
+// TTextTable: the driver of delimited text ("ASCII Delimited") and the base of the comma,
+// tab and WordPerfect drivers: a 4096-byte read window, record and field delimiters.
+#pragma once
+
+#include <cstdint>
+
+#include "core/table.h"
+#include "drivers/text/delimiter_text.h"
+
+// Records are found by searching the read window (the table's record buffer) for the
+// record delimiter; fields point straight at their text inside the window, so a field's
+// value lives only until the next read. All positions below are offsets in the window
+// (0 = its first byte); -1 stands for "none".
+class TTextTable : public TTable {
+public:
+    static constexpr int kWindowSize = kRecordBufferSize;
+
+    TTextTable(const char* fileName, int16_t side);
+
+    int16_t open() override;
+    int16_t close() override;
+    int16_t verifyFile() override;
+    int16_t describesOwnFields() override;
+    int16_t loadFieldsFromFile() override;
+    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                     TValueConverter* converter) override;
+    void layoutFields(int index) override;
+    int16_t create() override;
+    int16_t openAppend() override;
+    int16_t readFirst() override;
+    int16_t readNext() override;
+    int16_t readPrevious() override;
+    int16_t writeRecord() override;
+    int16_t loadSample() override;
+    int16_t sampleLength() const override;
+    void setHeaderLength(int32_t length) override;
+    void setFieldDelimiter(const uint8_t* bytes, int16_t count) override;
+    void setRecordDelimiter(const uint8_t* bytes, int16_t count) override;
+    int16_t writeDriverSection(TDataFile& file) override;
+    int16_t readDriverSection(TDataFile& file) override;
+
+    // Window operations; the WordPerfect drivers replace several of them.
+    // Reads up to 4096 bytes from the current file position into the window and forgets
+    // the current record. 0 when at least one byte was read.
+    virtual int16_t fillWindow();
+    // Makes the record after the current one current (the first one after a fill).
+    virtual int16_t findNextRecord();
+    // Start of the last record delimiter that lies wholly within window bytes 0..position.
+    virtual int findDelimiterBefore(int position);
+    // Makes the record before the current one current, reloading an earlier window if needed.
+    virtual int16_t moveToPreviousRecord();
+    // Points every field at its text in the current record.
+    virtual void parseRecord();
+    // The piece for the field with the given index, starting at the scan position: its
+    // start goes to fieldStart, its length is the result; the scan position moves to the
+    // field delimiter that ends it (or to the record end).
+    virtual int nextField(int& fieldStart, int index);
+    // 1 when the whole delimiter lies at the position inside the bytes read, else 0.
+    virtual int16_t isRecordDelimiterAt(int position);
+    virtual int16_t isFieldDelimiterAt(int position);
+    // First (last) of count bytes from `from` forwards (backwards) that could start the
+    // record delimiter, or -1.
+    virtual int scanForRecordDelimiter(int from, int count);
+    virtual int scanBackForRecordDelimiter(int from, int count);
+    // Where the record starting at `from` ends inside the bytes read: the position of its
+    // delimiter, or -1 when the window holds none.
+    virtual int findRecordDelimiterFrom(int from);
+    // Writes one field's text of an output record.
+    virtual void writeFieldText(TTableField* field);
+
+    const uint8_t* recordDelimiter() const { return recordDelimiter_; }
+    int16_t recordDelimiterLength() const { return recordDelimiterLength_; }
+    const uint8_t* fieldDelimiter() const { return fieldDelimiter_; }
+    int16_t fieldDelimiterLength() const { return fieldDelimiterLength_; }
+
+    // File offset of the current record's first byte, or -1 when there is none.
+    int64_t recordOffset() const { return hasRecord_ ? windowPos_ + recordStart_ : -1; }
+
+protected:
+    // Reads the window at a file offset without touching the current record. 0, or -1
+    // when nothing could be read (a read error also sets the table's read error).
+    int16_t loadWindowAt(int64_t offset);
+    // Reports a record that does not fit in the window (also as the table's read error).
+    void reportOversizeRecord();
+    // Sets the delimiters directly, for constructors and the definition file.
+    void storeRecordDelimiter(const uint8_t* bytes, int count);
+    void storeFieldDelimiter(const uint8_t* bytes, int count);
+    // Writes the bytes of a text quoted, doubling every double quote inside.
+    void writeQuoted(const uint8_t* text, int length);
+    // The text of an output field (its value buffer up to the terminating zero).
+    static int fieldText(TTableField* field, const uint8_t*& text);
+
+    int64_t windowPos_ = 0;      // file offset of window byte 0
+    bool windowAtEnd_ = true;    // the bytes read reach the end of the file
+    bool hasRecord_ = false;     // recordStart_/recordEnd_ describe a current record
+    bool recordTerminated_ = false;  // a record delimiter sits at recordEnd_
+    int recordStart_ = 0;        // first byte of the current record
+    int recordEnd_ = 0;          // where its delimiter begins (or the end of the data)
+    int scanPos_ = 0;            // while a record is split: start of the next field
+    uint8_t recordDelimiter_[kMaxDelimiterLength] = {};
+    int16_t recordDelimiterLength_ = 0;
+    uint8_t fieldDelimiter_[kMaxDelimiterLength] = {};
+    int16_t fieldDelimiterLength_ = 0;
+
+    // The first field delimiter from a position up to the record end, or the record end.
+    int findFieldDelimiterFrom(int from);
+    // Moves the scan position past the delimiter that ended the previous field.
+    void stepOverFieldDelimiter(int index);
+
+    // Record starts met when the window was refilled, as exact places to read forward
+    // from: backward reading cannot always tell a quoted line end from a record end.
+    void forgetCheckpoints();
+    void noteRecordStart(int64_t offset);
+    // The last known record start before the offset (the header length when none).
+    int64_t checkpointBefore(int64_t offset) const;
+    // Reads forward from the record start `from` and makes the record that ends just
+    // before `target` current. -1 (the record at target current again) when none does.
+    int16_t rescanForwardTo(int64_t from, int64_t target);
+
+private:
+    static constexpr int kCheckpoints = 1024;
+    int64_t checkpoints_[kCheckpoints];
+    int checkpointCount_ = 0;
+    int64_t checkpointStride_ = 1;
+    int64_t refills_ = 0;
+
+    void restoreRecordAt(int64_t offset);
+};

@@ -1,0 +1,10 @@
+// File type detection: names the format of a data file from its name and first bytes,
+// so the right table driver can be made without asking the user.
+#pragma once
+
+#include <cstdint>
+
+// Answers a file type code (1 dBase/FoxBase, 2 Paradox, 5 R:BASE, 0x1005 WordPerfect
+// tab, 0x1007 WordPerfect 5.1 merge, 0x1009 WordPerfect 5.0 merge), 0 when the format is
+// not recognized, or -1 when the file has to be read and cannot be opened.
+int16_t detectFileType(const char* fileName);

@@ -1,0 +1,180 @@
+// End to end: the korvane executable on the samples and small fixtures, comparing the
+// bytes it writes with expected files, its messages and its exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kSource = KORVANE_SOURCE_DIR;
+const std::string kKorvane = std::string(KORVANE_BINARY_DIR) + "/src/cli/korvane";
+
+std::string temp(const std::string& name) { return std::string(::testing::TempDir()) + "cli-" + name; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct TRun {
+    int status;
+    std::string out, err;
+};
+
+// Runs korvane with the arguments (shell words) from the project's top directory, where
+// the sample definitions' relative names resolve.
+TRun korvane(const std::string& args) {
+    // CTest runs the cases as parallel processes: each capture file is its own.
+    static int calls = 0;
+    std::string tag = std::to_string(getpid()) + "-" + std::to_string(++calls);
+    std::string out = temp("stdout-" + tag), err = temp("stderr-" + tag);
+    std::string command = "cd '" + kSource + "' && '" + kKorvane + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    int raw = std::system(command.c_str());
+    TRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return r;
+}
+
+std::string expected(const std::string& name) { return readFile(kSource + "/tests/cli/expected/" + name); }
+
+}  // namespace
+
+// Each sample definition converts its sample into the expected bytes.
+TEST(Cli, RunConvertsEverySampleDefinition) {
+    struct Case {
+        const char* definition;
+        const char* expectedFile;
+        const char* counts;
+    } cases[] = {
+        {"people", "people.csv", "Records Read: 8\nRecords Written: 8\n"},
+        {"ledger", "ledger.csv", "Records Read: 6\nRecords Written: 6\n"},
+        {"orders", "orders.txt", "Records Read: 5\nRecords Written: 4\n"},  // a filter drops one
+    };
+    for (const Case& c : cases) {
+        std::string out = temp(c.expectedFile);
+        TRun r = korvane(std::string("run samples/") + c.definition + ".KDF --output '" + out + "'");
+        EXPECT_EQ(r.status, 0) << c.definition << ": " << r.err;
+        EXPECT_EQ(r.out, c.counts) << c.definition;
+        EXPECT_EQ(r.err, "") << c.definition;
+        EXPECT_EQ(readFile(out), expected(c.expectedFile)) << c.definition;
+    }
+}
+
+TEST(Cli, ConvertDetectsTheInputAndFollowsTheOutputExtension) {
+    struct Case {
+        const char* args;
+        const char* expectedFile;
+    } cases[] = {
+        {"samples/orders.csv OUT", "orders.tsv"},
+        {"samples/orders.csv OUT --to csv", "orders.csv"},
+        {"samples/orders.csv OUT --to delimited --field-delimiter '|' --record-delimiter '\\010'", "orders.pipe"},
+    };
+    for (const Case& c : cases) {
+        std::string out = temp(c.expectedFile), args = c.args;
+        args.replace(args.find("OUT"), 3, "'" + out + "'");
+        TRun r = korvane("convert " + args);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "Records Read: 5\nRecords Written: 5\n") << c.args;
+        EXPECT_EQ(readFile(out), expected(c.expectedFile)) << c.args;
+    }
+}
+
+TEST(Cli, ConvertSavesADefinitionThatRunsTheSame) {
+    std::string out = temp("saved.tsv"), def = temp("saved.KDF"), again = temp("again.tsv");
+    ASSERT_EQ(korvane("convert samples/orders.csv '" + out + "' --save '" + def + "'").status, 0);
+    TRun r = korvane("run '" + def + "' --output '" + again + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(again), expected("orders.tsv"));
+}
+
+TEST(Cli, DetectAndDump) {
+    TRun r = korvane("detect samples/orders.csv");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ASCII Comma Delimited (0x1002)\n");
+    r = korvane("dump samples/orders.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected("orders.dump"));
+    r = korvane("dump samples/ledger.KDF --output-side");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected("ledger.dump"));
+    EXPECT_EQ(korvane("detect no-such-file").status, 1);
+}
+
+// Exit 2 for wrong usage, 1 when a file cannot be opened, read or created, and a
+// message naming the file.
+TEST(Cli, ErrorsGiveTheirExitStatusAndAMessage) {
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"run", 2, "definition is required"},
+        {"bogus", 2, "bogus"},
+        {"convert samples/orders.csv x --to bogus", 2, "unknown type 'bogus'"},
+        {"convert samples/people.txt x --from fixed", 2, "needs a field layout"},
+        {"convert samples/orders.csv x --to delimited --field-delimiter '\\x'", 2, "invalid delimiter text"},
+        {"convert no-such.csv x.tsv", 1, "cannot open no-such.csv: No such file"},
+        {"convert samples/orders.csv /no-such-dir/x.tsv", 1, "cannot create /no-such-dir/x.tsv"},
+        {"run no-such.KDF", 1, "no-such.KDF: No such file"},
+        {"run samples/people.KDF --input no-such.txt --output " + temp("x.csv"), 1,
+         "cannot open input file no-such.txt"},
+    };
+    for (const Case& c : cases) {
+        TRun r = korvane(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+// A corrupt definition is refused before any output is touched.
+TEST(Cli, CorruptDefinitionLeavesTheOutputAlone) {
+    std::string good = readFile(kSource + "/samples/people.KDF");
+    std::string out = temp("untouched.csv"), def = temp("corrupt.KDF");
+    for (const std::string& bytes : {good.substr(0, 300), good.substr(0, 100) + std::string(2000, '\xFF')}) {
+        writeFile(out, "keep me");
+        writeFile(def, bytes);
+        TRun r = korvane("run '" + def + "' --output '" + out + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Cannot load definition"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(out), "keep me");
+    }
+}
+
+TEST(Cli, ReadErrorMakesAPartialTransferAndTrailingBytesAWarning) {
+    std::string out = temp("partial.csv");
+    TRun r = korvane("run samples/ledger.KDF --input /proc/self/mem --output '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("at record 1: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Partial Transfer Complete"), std::string::npos) << r.err;
+
+    std::string in = temp("people-tail.txt");
+    writeFile(in, readFile(kSource + "/samples/people.txt") + "tail");
+    r = korvane("run samples/people.KDF --input '" + in + "' --output '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Records Read: 8\nRecords Written: 8\n");
+    EXPECT_NE(r.err.find("last 4 bytes"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(out), expected("people.csv"));
+}
+
+// The committed samples are exactly what the generator writes.
+TEST(Cli, SamplesAreUpToDate) {
+    std::string dir = temp("samples");
+    mkdir(dir.c_str(), 0755);
+    std::string command = "cd '" + kSource + "' && '" + std::string(KORVANE_BINARY_DIR) +
+                          "/tests/cli/make_samples' '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* name : {"people.txt", "people.KDF", "ledger.bin", "ledger.KDF", "orders.csv", "orders.KDF"})
+        EXPECT_EQ(readFile(dir + "/" + name), readFile(kSource + "/samples/" + name))
+            << name << " differs: rerun build/tests/cli/make_samples samples";
+}

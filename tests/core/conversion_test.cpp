@@ -1,0 +1,330 @@
+// Conversions and the definition file: the block layout byte for byte, save and load
+// round trips, the name rules, output changes, and corrupt definitions refused safely.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+#include "core/conversion.h"
+#include "core/file_types.h"
+#include "core/table.h"
+#include "core/table_factory.h"
+#include "core/test_support.h"
+#include "types/field_types.h"
+#include "types/value_converter.h"
+
+namespace {
+
+// Binary input Name(1,10) Count(52,2) Price(60,8), header 16.
+void makeBinaryInput(TConversion& c, const std::string& inputPath) {
+    writeBytes(inputPath, std::string(16, '\0') + std::string(40, 'x'));
+    c.setInputType(fileBinary);
+    c.setInputFileName(inputPath.c_str());
+    ASSERT_EQ(c.createInputTable(), 0);
+    TTable* in = c.inputTable();
+    in->setHeaderLength(16);
+    in->addField("Name", ftStrPadded, 10, 0, nullptr);
+    in->addField("Count", ftInt16, 2, 0, nullptr);
+    in->addField("Price", ftDouble, 8, 0, nullptr);
+    in->field(1)->setDateBase(3, 15, 1980);
+    ASSERT_EQ(c.openInput(), 0);
+}
+
+TBytes inputBlock(const std::string& name, int16_t type, int32_t header, const std::string& section) {
+    TBytes b;
+    b.text(name, 80).u16(type).u32(uint32_t(header));
+    b.s += section;
+    b.zeros(16).u16(3);
+    b.text("Name", 26).u16(ftStrPadded).u16(10).u16(0).u8(1).u8(1).u16(1900).zeros(16);
+    b.text("Count", 26).u16(ftInt16).u16(2).u16(0).u8(3).u8(15).u16(1980).zeros(16);
+    b.text("Price", 26).u16(ftDouble).u16(8).u16(0).u8(1).u8(1).u16(1900).zeros(16);
+    b.zeros(16);
+    return b;
+}
+
+struct OutRec {
+    const char* name;
+    int inUse, source, type, length, decimals;
+    const char* format;
+    const char* filter;
+    int month, day, year;
+};
+
+void outputRecord(TBytes& b, const OutRec& r) {
+    b.text(r.name, 26).u16(r.inUse).u16(r.source).u16(r.type).u16(r.length).u16(r.decimals);
+    b.text(r.format, 32).text(r.filter, 64).u8(r.month).u8(r.day).u16(r.year).zeros(16);
+}
+
+}  // namespace
+
+// A binary input of three fields into a comma output: 276 + 644 = 920 bytes.
+TEST(DefinitionFile, BinaryIntoCommaIs920BytesLaidOutExactly) {
+    std::unique_ptr<TTable> probe(makeTable(fileComma, "x.csv", 1));
+    if (!probe) GTEST_SKIP() << "the comma driver is not part of this build";
+    std::string in = tempPath("def920.bin"), out = tempPath("def920.csv"), def = tempPath("def920.KDF");
+    TConversion c;
+    makeBinaryInput(c, in);
+    c.setOutputType(fileComma);
+    c.setOutputFileName(out.c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    c.setDefinitionName(def.c_str());
+    ASSERT_EQ(c.save(), 0);
+
+    TBytes expected = inputBlock(in, fileBinary, 16, "");
+    ASSERT_EQ(expected.s.size(), 276u);
+    TBytes section;
+    section.u8(0x0D).u8(0x0A).zeros(30).u16(2).u8(',').zeros(31).u16(1);
+    expected.text(out, 80).u16(fileComma).u32(0);
+    expected.s += section.s;
+    expected.zeros(16).u16(3);
+    outputRecord(expected, {"Name", 1, 0, ftStrVar, 0, 0, "", "", 1, 1, 1900});
+    outputRecord(expected, {"Count", 1, 1, ftNumVar, 0, 0, "", "", 1, 1, 1900});
+    outputRecord(expected, {"Price", 1, 2, ftNumVar, 0, 0, "", "", 1, 1, 1900});
+    expected.zeros(16);
+    ASSERT_EQ(expected.s.size(), 920u);
+    EXPECT_EQ(readBytes(def), expected.s);
+}
+
+// Binary into binary with a filter and format, a field "Not Used" and a field without a
+// source: saved exactly, loaded back into the same definition, and saved again unchanged.
+TEST(DefinitionFile, SaveLoadRoundTripKeepsEveryFieldProperty) {
+    std::string in = tempPath("rt.bin"), out = tempPath("rt-out.bin"), def = tempPath("rt.KDF");
+    {
+        TConversion c;
+        makeBinaryInput(c, in);
+        c.setOutputType(fileBinary);
+        c.setOutputFileName(out.c_str());
+        ASSERT_EQ(c.createOutputTable(), 0);
+        c.outputTable()->setHeaderLength(4);
+        c.buildOutputFields();
+        TTable* o = c.outputTable();
+        o->field(1)->setFormatText("[*100]");
+        o->field(1)->setFilterText("10-20");
+        o->field(2)->setFormatText("0.00");
+        o->field(2)->exclude();
+        o->addField("Extra", ftStrPadded, 4, 0, nullptr);
+        o->field(3)->setDateBase(2, 3, 1990);
+        c.setDefinitionName(def.c_str());
+        ASSERT_EQ(c.save(), 0);
+    }
+    auto expected = [&](const char* notUsedFormat) {
+        TBytes b = inputBlock(in, fileBinary, 16, "");
+        b.text(out, 80).u16(fileBinary).u32(4).zeros(16).u16(4);
+        outputRecord(b, {"Name", 1, 0, ftStrPadded, 10, 0, "", "", 1, 1, 1900});
+        outputRecord(b, {"Count", 1, 1, ftInt16, 2, 0, "[*100]", "10-20", 1, 1, 1900});
+        outputRecord(b, {"Price", 0, 2, ftDouble, 8, 0, notUsedFormat, "", 1, 1, 1900});
+        outputRecord(b, {"Extra", 1, -1, ftStrPadded, 4, 0, "", "", 2, 3, 1990});
+        b.zeros(16);
+        return b.s;
+    };
+    ASSERT_EQ(readBytes(def), expected("0.00"));
+
+    TConversion c;
+    ASSERT_EQ(c.load(def.c_str()), 0);
+    TTable* i = c.inputTable();
+    TTable* o = c.outputTable();
+    ASSERT_EQ(i->fieldCount(), 3);
+    ASSERT_EQ(o->fieldCount(), 4);
+    EXPECT_EQ(i->isOpen(), 1);
+    EXPECT_EQ(i->headerLength(), 16);
+    int m, d, y;
+    i->field(1)->dateBase(m, d, y);
+    EXPECT_EQ(m * 10000 + d * 100 + y % 100, 31580);
+    EXPECT_EQ(o->field(1)->converter(), i->field(1)->converter());
+    EXPECT_STREQ(o->field(1)->filterText(), "10-20");
+    EXPECT_EQ(o->field(2)->isUsed(), 0);
+    EXPECT_STREQ(o->field(2)->formatText(), "");
+    EXPECT_EQ(o->recordLength(), 10 + 2 + 4);  // the field not in use takes no room
+    EXPECT_EQ(o->field(3)->data() - o->recordBuffer(), 12);
+    EXPECT_EQ(o->field(3)->sourceIndex(), -1);
+    EXPECT_EQ(TTableField::holders(o->field(3)->converter()), 1);
+    o->field(3)->dateBase(m, d, y);
+    EXPECT_EQ(m * 10000 + d * 100 + y % 100, 20390);
+
+    std::string again = tempPath("rt-again.KDF");
+    c.setDefinitionName(again.c_str());
+    ASSERT_EQ(c.save(), 0);
+    EXPECT_EQ(readBytes(again), expected(""));
+}
+
+TEST(DefinitionFile, NameRules) {
+    struct Case {
+        const char* name;
+        const char* saved;
+    } cases[] = {
+        {"conv", "conv.KDF"},
+        {"conv.", "conv.KDF"},
+        {"conv.def", "conv.def"},
+        {"old.dir/conv", "old.dir/conv"},  // the first "." is in the directory part
+    };
+    for (const Case& c : cases) EXPECT_EQ(TConversion::definitionFileName(c.name), c.saved) << c.name;
+}
+
+TEST(DefinitionFile, NamesThatDoNotFitAreRefusedNotCut) {
+    TCaptureReporter reporter;
+    std::string def = tempPath("long.KDF");
+    unlink(def.c_str());
+    TConversion c;
+    makeBinaryInput(c, tempPath("long.bin"));
+    c.setOutputType(fileBinary);
+    std::string longName = "/tmp/" + std::string(80, 'n') + ".bin";
+    c.setOutputFileName(longName.c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    c.setDefinitionName(def.c_str());
+    EXPECT_EQ(c.save(), -1);
+    struct stat st;
+    EXPECT_NE(stat(def.c_str(), &st), 0) << "nothing may be written";
+    EXPECT_NE(reporter.all().find("longer than 79"), std::string::npos) << reporter.all();
+}
+
+TEST(DefinitionFile, MissingInputAsksTheHandlerAndLoadingGoesOn) {
+    std::string in = tempPath("moved.bin"), def = tempPath("moved.KDF");
+    {
+        TConversion c;
+        makeBinaryInput(c, in);
+        c.setOutputType(fileBinary);
+        c.setOutputFileName(tempPath("moved-out.bin").c_str());
+        c.createOutputTable();
+        c.buildOutputFields();
+        c.setDefinitionName(def.c_str());
+        ASSERT_EQ(c.save(), 0);
+    }
+    unlink(in.c_str());
+    TConversion c;
+    std::string asked;
+    c.setMissingInputHandler([&](std::string& name) { asked = name; });  // "Cancel": keep it
+    ASSERT_EQ(c.load(def.c_str()), 0);
+    EXPECT_EQ(asked, in);
+    EXPECT_EQ(c.inputFileName(), in);
+    EXPECT_EQ(c.inputTable()->isOpen(), 0);
+    EXPECT_EQ(c.outputTable()->fieldCount(), 3);
+}
+
+TEST(DefinitionFile, ChangeOutputKeepsFieldsAndTheirConverters) {
+    TConversion c;
+    makeBinaryInput(c, tempPath("chg.bin"));
+    c.setOutputType(fileBinary);
+    c.setOutputFileName(tempPath("chg-out.bin").c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    TTable* o = c.outputTable();
+    o->field(0)->setFormatText("!");
+    o->field(0)->setFilterText("A-M");
+    o->field(0)->setDateBase(5, 6, 1970);
+    o->field(1)->exclude();
+    o->addField("Extra", ftStrPadded, 4, 0, nullptr);
+    TValueConverter* own = o->field(3)->converter();
+
+    ASSERT_EQ(c.changeOutput(tempPath("chg-out.txt").c_str(), fileAsciiFixed), 0);
+    o = c.outputTable();
+    ASSERT_EQ(o->fieldCount(), 4);
+    EXPECT_EQ(o->fileType(), fileAsciiFixed);
+    EXPECT_STREQ(o->field(0)->name(), "Name");
+    EXPECT_STREQ(o->field(0)->formatText(), "!");
+    EXPECT_STREQ(o->field(0)->filterText(), "A-M");
+    int m, d, y;
+    o->field(0)->dateBase(m, d, y);
+    EXPECT_EQ(m * 10000 + d * 100 + y % 100, 50670);
+    EXPECT_EQ(o->field(1)->isUsed(), 0);
+    EXPECT_EQ(o->field(3)->converter(), own);
+    EXPECT_EQ(o->field(3)->sourceIndex(), -1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(o->field(i)->converter(), c.inputTable()->field(i)->converter());
+        EXPECT_EQ(TTableField::holders(o->field(i)->converter()), 2);
+    }
+    int used = 0;
+    for (TTableField* f : o->fields())
+        if (f->isUsed()) used += f->length();
+    EXPECT_EQ(o->recordLength(), used);
+}
+
+// Every prefix of a good definition, and a set of corrupt ones, is refused with a
+// message; the conversion is left without tables.
+TEST(DefinitionFile, TruncatedOrCorruptDefinitionsAreRefused) {
+    std::string in = tempPath("bad.bin"), def = tempPath("bad.KDF");
+    {
+        TConversion c;
+        makeBinaryInput(c, in);
+        c.setOutputType(fileBinary);
+        c.setOutputFileName(tempPath("bad-out.bin").c_str());
+        c.createOutputTable();
+        c.buildOutputFields();
+        c.setDefinitionName(def.c_str());
+        ASSERT_EQ(c.save(), 0);
+    }
+    const std::string good = readBytes(def);
+    TCaptureReporter reporter;
+    std::string broken = tempPath("broken.KDF");
+    for (size_t n = 0; n < good.size(); ++n) {
+        writeBytes(broken, good.substr(0, n));
+        TConversion c;
+        ASSERT_EQ(c.load(broken.c_str()), -1) << "prefix of " << n << " bytes";
+        EXPECT_EQ(c.inputTable(), nullptr);
+        EXPECT_EQ(c.outputTable(), nullptr);
+    }
+    const size_t inCount = 80 + 2 + 4 + 16, inField0 = inCount + 2, outBlock = 276;
+    struct Case {
+        const char* what;
+        size_t offset;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"input name without terminator", 0, std::string(80, 'a'), "terminator"},
+        {"unknown input file type", 80, std::string("\x34\x12", 2), "unknown file type code 0x1234"},
+        {"absurd field count", inCount, std::string("\xFF\x7F", 2), "field count"},
+        {"negative field count", inCount, std::string("\x00\x80", 2), "field count"},
+        {"unknown field type code", inField0 + 26, std::string("\xE7\x03", 2), "type 999"},
+        {"field name without terminator", inField0, std::string(26, 'f'), "terminator"},
+        {"output name without terminator", outBlock, std::string(80, 'o'), "terminator"},
+        {"source index out of range", outBlock + 104 + 28, std::string("\x09\x00", 2), "does not exist"},
+        {"source index taken twice", outBlock + 104 + 152 + 28, std::string("\x00\x00", 2), "already"},
+        {"filter without terminator", outBlock + 104 + 68, std::string(64, 'z'), "terminator"},
+        {"bytes after the last block", good.size(), "junk", "unexpected bytes"},
+    };
+    for (const Case& k : cases) {
+        std::string bytes = good;
+        bytes.replace(k.offset, k.bytes.size(), k.bytes);
+        writeBytes(broken, bytes);
+        reporter.messages.clear();
+        TConversion c;
+        EXPECT_EQ(c.load(broken.c_str()), -1) << k.what;
+        EXPECT_EQ(c.inputTable(), nullptr) << k.what;
+        EXPECT_NE(reporter.all().find(k.message), std::string::npos) << k.what << ": " << reporter.all();
+    }
+    reporter.messages.clear();
+    TConversion c;
+    EXPECT_EQ(c.load(tempPath("no-such.KDF").c_str()), -1);
+    EXPECT_NE(reporter.all().find("No such file"), std::string::npos) << reporter.all();
+}
+
+// The ASCII fixed-length mapping gives every Date 8 bytes; a layout the user widened
+// must come back from the definition unchanged, or every later field would shift.
+TEST(DefinitionFile, LoadKeepsLengthsTheMappingWouldReset) {
+    std::string in = tempPath("wide.txt"), def = tempPath("wide.KDF");
+    writeBytes(in, "03/15/1992X");
+    {
+        TConversion c;
+        c.setInputType(fileAsciiFixed);
+        c.setInputFileName(in.c_str());
+        ASSERT_EQ(c.createInputTable(), 0);
+        c.inputTable()->addField("Born", ftDateText, 10, 0, nullptr);
+        c.inputTable()->setField(0, "Born", ftDateText, "D", 10, 0, 1, 1, 1900, "", "");
+        c.inputTable()->addField("Flag", ftStrPadded, 1, 0, nullptr);
+        c.setOutputType(fileAsciiFixed);
+        c.setOutputFileName(tempPath("wide-out.txt").c_str());
+        ASSERT_EQ(c.createOutputTable(), 0);
+        c.buildOutputFields();
+        c.outputTable()->setField(0, "Born", ftDateText, "D", 11, 0, 1, 1, 1900, "", "");
+        c.setDefinitionName(def.c_str());
+        ASSERT_EQ(c.save(), 0);
+    }
+    TConversion c;
+    ASSERT_EQ(c.load(def.c_str()), 0);
+    for (TTable* t : {c.inputTable(), c.outputTable()}) {
+        EXPECT_EQ(t->field(0)->length(), t == c.inputTable() ? 10 : 11);
+        EXPECT_EQ(t->field(1)->data() - t->recordBuffer(), t->field(0)->length());
+        EXPECT_EQ(t->recordLength(), t->field(0)->length() + 1);
+    }
+}

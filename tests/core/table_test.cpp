@@ -1,0 +1,194 @@
+// The table model: names, lengths, layout and moves, fields not in use, converter
+// ownership in either order of destruction, record conversion, filters and prefill.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/table.h"
+#include "core/memory_table.h"
+#include "types/field_types.h"
+#include "types/value_converter.h"
+
+namespace {
+
+struct Layout {
+    int offset;
+    int length;
+};
+
+std::vector<Layout> layoutOf(TTable& t) {
+    std::vector<Layout> out;
+    for (TTableField* f : t.fields()) out.push_back({int(f->data() - t.recordBuffer()), f->length()});
+    return out;
+}
+
+// A(0,5) B(5,3) C(8,4) as blank-padded strings.
+std::unique_ptr<TMemoryTable> abc(int16_t side = 0) {
+    auto t = std::make_unique<TMemoryTable>(side);
+    t->addField("A", ftStrPadded, 5, 0, nullptr);
+    t->addField("B", ftStrPadded, 3, 0, nullptr);
+    t->addField("C", ftStrPadded, 4, 0, nullptr);
+    return t;
+}
+
+}  // namespace
+
+TEST(TableField, NameIsCutTo19OnCreationAnd25BySetName) {
+    TMemoryTable t(0);
+    t.addField("ABCDEFGHIJKLMNOPQRSTUVWX", ftStrPadded, 4, 0, nullptr);
+    EXPECT_STREQ(t.field(0)->name(), "ABCDEFGHIJKLMNOPQRS");
+    t.field(0)->setName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    EXPECT_STREQ(t.field(0)->name(), "ABCDEFGHIJKLMNOPQRSTUVWXY");
+}
+
+TEST(TableField, SetFieldCapsLengthAndFixedTypesKeepTheirWidth) {
+    auto t = abc();
+    t->setField(1, "B", ftStrPadded, "S", 300, 0, 1, 1, 1900, "", "");
+    EXPECT_EQ(t->field(1)->length(), 255);
+    EXPECT_EQ(t->recordLength(), 5 + 255 + 4);
+    EXPECT_EQ(t->field(2)->data() - t->recordBuffer(), 260);  // laid out again after the change
+    t->setField(1, "B", ftInt16, "I", 40, 3, 1, 1, 1900, "", "");
+    EXPECT_EQ(t->field(1)->length(), 2);
+    EXPECT_EQ(t->field(1)->decimals(), 0);
+    EXPECT_EQ(t->field(2)->data() - t->recordBuffer(), 7);
+}
+
+TEST(TableLayout, MovesSwapFieldsAndLayThemOutAgain) {
+    auto t = abc();
+    t->moveField(0, -1);  // first up: nothing
+    t->moveField(2, +1);  // last down: nothing
+    EXPECT_STREQ(t->field(0)->name(), "A");
+    EXPECT_STREQ(t->field(2)->name(), "C");
+
+    t->moveField(2, -1);
+    ASSERT_STREQ(t->field(1)->name(), "C");
+    ASSERT_STREQ(t->field(2)->name(), "B");
+    auto l = layoutOf(*t);
+    EXPECT_EQ(l[0].offset, 0);
+    EXPECT_EQ(l[1].offset, 5);
+    EXPECT_EQ(l[2].offset, 9);
+    EXPECT_EQ(t->recordLength(), 12);
+
+    t->moveField(0, +1);  // A down: C(0) A(4) B(9)
+    l = layoutOf(*t);
+    EXPECT_STREQ(t->field(0)->name(), "C");
+    EXPECT_EQ(l[0].offset, 0);
+    EXPECT_EQ(l[1].offset, 4);
+    EXPECT_EQ(l[2].offset, 9);
+}
+
+TEST(TableLayout, FieldNotInUseTakesNoRoomAndNeverStopsARecord) {
+    auto t = abc(1);
+    uint8_t* bAddress = t->field(1)->data();
+    t->field(1)->setFilterText("X");
+    t->field(1)->exclude();
+    t->layoutFields(0);
+    EXPECT_EQ(t->recordLength(), 9);
+    EXPECT_EQ(t->field(1)->data(), bAddress);              // keeps its address
+    EXPECT_EQ(t->field(2)->data() - t->recordBuffer(), 5);  // C takes B's place
+    EXPECT_FALSE(t->field(1)->converter()->isEnabled());
+    EXPECT_EQ(t->field(1)->filterVerdict(), 1);
+    EXPECT_EQ(t->recordPassesFilters(), 1);
+    t->field(1)->include();
+    t->layoutFields(0);
+    EXPECT_EQ(t->recordLength(), 12);
+    EXPECT_TRUE(t->field(1)->converter()->isEnabled());
+}
+
+TEST(TableLayout, AFieldPastTheRecordBufferIsTakenOutOfUse) {
+    TMemoryTable t(0);
+    for (int i = 0; i < 16; ++i) t.addField("F", ftStrPadded, 255, 0, nullptr);  // 4080 bytes
+    t.addField("G", ftStrPadded, 10, 0, nullptr);
+    EXPECT_EQ(t.addField("H", ftStrPadded, 10, 0, nullptr), -1);  // would end past 4096
+    EXPECT_EQ(t.fieldCount(), 17);
+    t.setField(16, "G", ftStrPadded, "S", 100, 0, 1, 1, 1900, "", "");
+    EXPECT_EQ(t.field(16)->isUsed(), 0);
+    EXPECT_LE(t.recordLength(), TTable::kRecordBufferSize);
+}
+
+// Output fields share the input fields' converters; one output field has its own.
+// Destroying the tables in either order destroys every converter exactly once (ASan
+// reports a double free or a leak otherwise) and never reads a destroyed converter.
+TEST(TableOwnership, EveryConverterDiesOnceInEitherOrder) {
+    for (bool inputFirst : {true, false}) {
+        SCOPED_TRACE(inputFirst ? "input first" : "output first");
+        auto in = abc(0);
+        auto out = std::make_unique<TMemoryTable>(1);
+        for (int i = 0; i < in->fieldCount(); ++i) {
+            out->addField(in->field(i)->name(), ftStrPadded, 6, 0, in->field(i)->converter());
+            out->field(i)->setSourceIndex(int16_t(i));
+        }
+        out->addField("Own", ftStrPadded, 4, 0, nullptr);
+        TValueConverter* shared = in->field(0)->converter();
+        TValueConverter* own = out->field(3)->converter();
+        EXPECT_EQ(TTableField::holders(shared), 2);
+        EXPECT_EQ(TTableField::holders(own), 1);
+        if (inputFirst) {
+            in.reset();
+            EXPECT_EQ(TTableField::holders(shared), 1);
+            EXPECT_EQ(out->field(0)->converter()->address(0), nullptr);  // no address into the dead table
+            out.reset();
+        } else {
+            out.reset();
+            EXPECT_EQ(in->field(0)->converter()->address(1), nullptr);
+            in.reset();
+        }
+        EXPECT_EQ(TTableField::holders(shared), 0);
+        EXPECT_EQ(TTableField::holders(own), 0);
+    }
+}
+
+TEST(TableOwnership, SetConverterReleasesTheOldOne) {
+    TMemoryTable t(1);
+    t.addField("A", ftStrPadded, 4, 0, nullptr);
+    auto* replacement = new TValueConverter;
+    t.field(0)->setConverter(replacement);
+    EXPECT_EQ(TTableField::holders(replacement), 1);
+    EXPECT_EQ(t.field(0)->converter(), replacement);
+}
+
+TEST(TableField, OutputVariableTextFieldsLiveInTheirValueBuffer) {
+    TMemoryTable t(1);
+    t.addField("V", ftStrVar, 0, 0, nullptr);
+    TTableField* f = t.field(0);
+    ASSERT_NE(f->valueBuffer(), nullptr);
+    EXPECT_EQ(f->data(), f->valueBuffer());
+    f->setData(t.recordBuffer());  // ignored while the type is variable text
+    EXPECT_EQ(f->data(), f->valueBuffer());
+    f->setType(ftStrPadded);
+    EXPECT_EQ(f->valueBuffer(), nullptr);
+    f->setData(t.recordBuffer());
+    EXPECT_EQ(f->data(), t.recordBuffer());
+    f->setType(ftNumVar);
+    EXPECT_NE(f->valueBuffer(), nullptr);
+}
+
+TEST(TableConversion, ConvertRecordMovesEveryInputFieldIntoTheOutputRecord) {
+    TMemoryTable in(0, {"HELLOabcWXYZ"});
+    in.addField("A", ftStrPadded, 5, 0, nullptr);
+    in.addField("B", ftStrPadded, 3, 0, nullptr);
+    in.addField("C", ftStrPadded, 4, 0, nullptr);
+    TMemoryTable out(1);
+    out.addField("C", ftStrPadded, 6, 0, in.field(2)->converter());
+    out.addField("A", ftStrPadded, 5, 0, in.field(0)->converter());
+    out.convertRecord();  // an output table converts nothing
+    in.open();
+    ASSERT_EQ(in.readFirst(), 0);
+    in.convertRecord();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.recordBuffer()), 11), "WXYZ  HELLO");
+    EXPECT_STREQ(in.field(1)->valueText(), "abc");
+}
+
+TEST(TableConversion, PrefillGivesUnmappedFieldsTheirBlankValueOnce) {
+    TMemoryTable out(1);
+    out.addField("S", ftStrPadded, 3, 0, nullptr);
+    out.addField("I", ftInt16, 2, 0, nullptr);
+    std::memset(out.recordBuffer(), 0x55, 5);
+    out.prefillUnmappedFields();
+    const uint8_t* r = out.recordBuffer();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r), 3), "   ");
+    EXPECT_EQ(r[3], 0);
+    EXPECT_EQ(r[4], 0);
+    EXPECT_FALSE(out.field(0)->converter()->hasSource());
+    EXPECT_EQ(out.field(0)->converter()->typeCode(0), 0);
+}

@@ -1,0 +1,174 @@
+// The transfer run: counts shown every tenth record, filters, cancelling, empty input,
+// running twice, an output that cannot be created, read errors and trailing bytes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "core/conversion.h"
+#include "core/file_types.h"
+#include "core/table.h"
+#include "core/test_support.h"
+#include "core/transfer.h"
+#include "types/field_types.h"
+
+namespace {
+
+class TRecordingObserver : public TTransferObserver {
+public:
+    void showCounts(int32_t r, int32_t w) override { counts.push_back(std::to_string(r) + "/" + std::to_string(w)); }
+    bool cancelRequested() override {
+        ++polls;
+        if (polls == askAt) {
+            asked = true;
+            return answerYes;
+        }
+        return false;
+    }
+    void showMessage(const char* text, TMessageKind kind) override {
+        std::string t;
+        for (const char* p = text; *p; ++p)
+            if (*p != '\x03') t += *p;
+        (kind == TMessageKind::information ? closing : warnings) += t + "\n";
+    }
+    std::vector<std::string> counts;
+    int polls = 0, askAt = -1;
+    bool answerYes = false, asked = false;
+    std::string closing, warnings;
+};
+
+// An ASCII fixed input of single letters A, B, C ... (2-byte records: letter and LF)
+// into an ASCII fixed output of the letter alone.
+std::string letters(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string(1, char('A' + i % 26)) + "\n";
+    return s;
+}
+
+void makeConversion(TConversion& c, const std::string& inputPath, const std::string& outputPath) {
+    c.setInputType(fileAsciiFixed);
+    c.setInputFileName(inputPath.c_str());
+    ASSERT_EQ(c.createInputTable(), 0);
+    c.inputTable()->addField("Letter", ftStrPadded, 1, 0, nullptr);
+    c.inputTable()->addField("End", ftStrPadded, 1, 0, nullptr);
+    c.openInput();
+    c.setOutputType(fileAsciiFixed);
+    c.setOutputFileName(outputPath.c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    c.outputTable()->field(1)->exclude();
+    c.outputTable()->layoutFields(0);
+}
+
+}  // namespace
+
+TEST(Transfer, CountsEveryTenthRecordAndClosesWithTheTotals) {
+    std::string in = tempPath("t25.txt"), out = tempPath("t25.out");
+    writeBytes(in, letters(25));
+    TConversion c;
+    makeConversion(c, in, out);
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_EQ(ui.counts, (std::vector<std::string>{"0/0", "10/10", "20/20"}));
+    EXPECT_EQ(ui.polls, 25);
+    EXPECT_EQ(ui.closing, "Data Transfer Complete!\n   Records Read: 25\nRecords Written: 25\n");
+    EXPECT_TRUE(r.complete());
+    EXPECT_EQ(readBytes(out), "ABCDEFGHIJKLMNOPQRSTUVWXY");
+
+    // A second run reads the input again from its first record and recreates the output.
+    TRecordingObserver again;
+    r = runTransfer(c, again);
+    EXPECT_EQ(r.recordsRead, 25);
+    EXPECT_EQ(readBytes(out), "ABCDEFGHIJKLMNOPQRSTUVWXY");
+}
+
+TEST(Transfer, RecordsAFilterRejectsAreReadButNotWritten) {
+    std::string in = tempPath("tf.txt"), out = tempPath("tf.out");
+    writeBytes(in, letters(25));
+    TConversion c;
+    makeConversion(c, in, out);
+    c.outputTable()->field(0)->setFilterText("A-T");
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_EQ(r.recordsRead, 25);
+    EXPECT_EQ(r.recordsWritten, 20);
+    EXPECT_EQ(readBytes(out), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST(Transfer, CancelAnsweredYesStopsAndNoGoesOn) {
+    std::string in = tempPath("tc.txt"), out = tempPath("tc.out");
+    writeBytes(in, letters(25));
+    for (bool yes : {true, false}) {
+        TConversion c;
+        makeConversion(c, in, out);
+        TRecordingObserver ui;
+        ui.askAt = 7;
+        ui.answerYes = yes;
+        TTransferResult r = runTransfer(c, ui);
+        EXPECT_TRUE(ui.asked);
+        EXPECT_EQ(r.recordsRead, yes ? 7 : 25);
+        EXPECT_EQ(r.complete(), !yes);
+        EXPECT_EQ(ui.closing.substr(0, ui.closing.find('\n')),
+                  yes ? "Partial Transfer Complete" : "Data Transfer Complete!");
+    }
+}
+
+TEST(Transfer, EmptyInputGivesAnOutputWithOnlyItsHeader) {
+    std::string in = tempPath("te.txt"), out = tempPath("te.out");
+    writeBytes(in, "");
+    TConversion c;
+    makeConversion(c, in, out);
+    c.outputTable()->setHeaderLength(3);
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.complete());
+    EXPECT_EQ(r.recordsRead, 0);
+    EXPECT_EQ(readBytes(out), std::string(3, '\0'));
+}
+
+TEST(Transfer, OutputThatCannotBeCreatedEndsTheRunBeforeReading) {
+    std::string in = tempPath("tn.txt");
+    writeBytes(in, letters(3));
+    TConversion c;
+    makeConversion(c, in, "/nonexistent-dir/out.txt");
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.outputNotCreated);
+    EXPECT_EQ(r.recordsRead, 0);
+    EXPECT_TRUE(ui.counts.empty());
+    EXPECT_EQ(ui.warnings, "Unable to open output file.\nPlease check the path and try again\n");
+    EXPECT_EQ(ui.closing, "");
+}
+
+TEST(Transfer, ReadErrorIsReportedAndMakesThePartialMessage) {
+    TCaptureReporter reporter;
+    TConversion c;
+    makeConversion(c, "/proc/self/mem", tempPath("tr.out"));
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.readFailed);
+    EXPECT_FALSE(r.complete());
+    EXPECT_EQ(ui.closing.substr(0, ui.closing.find('\n')), "Partial Transfer Complete");
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_NE(reporter.messages[0].find("at record 1: "), std::string::npos) << reporter.messages[0];
+}
+
+TEST(Transfer, TrailingBytesAreAWarningWithTheirCount) {
+    std::string in = tempPath("tt.txt"), out = tempPath("tt.out");
+    writeBytes(in, letters(4) + "Z");
+    TConversion c;
+    makeConversion(c, in, out);
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.complete());
+    EXPECT_EQ(r.recordsRead, 4);
+    EXPECT_NE(ui.warnings.find("last 1 bytes"), std::string::npos) << ui.warnings;
+}
+
+TEST(Transfer, MissingInputReadsNothing) {
+    TConversion c;
+    makeConversion(c, tempPath("absent.txt"), tempPath("absent.out"));
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.inputNotOpen);
+    EXPECT_EQ(r.recordsRead, 0);
+}

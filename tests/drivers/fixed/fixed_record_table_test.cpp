@@ -1,0 +1,137 @@
+// Fixed-record drivers: reading and seeking around the header and a trailing part
+// record, read errors kept apart from the end, creation, and the add-field mappings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "drivers/fixed/fixed_record_table.h"
+#include "types/field_types.h"
+
+namespace {
+
+std::string tempPath(const char* name) { return std::string(::testing::TempDir()) + name; }
+
+// Every byte tells its own offset: offset / 100 (so a record's first byte names it).
+std::string writeNumbered(const char* name, int size) {
+    std::string path = tempPath(name);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < size; ++i) out.put(char(i / 100));
+    return path;
+}
+
+// Header 100, record length 300 (a 255-byte and a 45-byte string).
+void layout300(TTable& t) {
+    t.setHeaderLength(100);
+    t.addField("A", ftStrPadded, 255, 0, nullptr);
+    t.addField("B", ftStrPadded, 45, 0, nullptr);
+    ASSERT_EQ(t.recordLength(), 300);
+}
+
+int firstByte(TTable& t) { return t.recordBuffer()[0]; }
+
+}  // namespace
+
+TEST(FixedRecordTable, ReadsRecordsAfterTheHeaderAndSeeksBack) {
+    TBinaryTable t(writeNumbered("fixed1000.bin", 1000).c_str(), 0);
+    layout300(t);
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.open(), -1);  // already open: refused, stays open
+    EXPECT_EQ(t.isOpen(), 1);
+    EXPECT_EQ(t.readPrevious(), -1);  // nothing before the first record yet
+    ASSERT_EQ(t.readFirst(), 0);
+    EXPECT_EQ(firstByte(t), 1);
+    EXPECT_EQ(t.readPrevious(), -1);  // right after readFirst: none, position kept
+    ASSERT_EQ(t.readNext(), 0);
+    EXPECT_EQ(firstByte(t), 4);
+    ASSERT_EQ(t.readNext(), 0);
+    EXPECT_EQ(firstByte(t), 7);
+    EXPECT_EQ(t.readNext(), -1);
+    EXPECT_EQ(t.trailingBytes(), 0);
+    EXPECT_STREQ(t.readError(), "");
+    ASSERT_EQ(t.readPrevious(), 0);  // bytes 400 to 699
+    EXPECT_EQ(firstByte(t), 4);
+    t.close();
+    EXPECT_EQ(t.isOpen(), 0);
+}
+
+TEST(FixedRecordTable, TrailingPartRecordIsNotARecordButIsCounted) {
+    TAsciiFixedTable t(writeNumbered("fixed1050.txt", 1050).c_str(), 0);
+    layout300(t);
+    ASSERT_EQ(t.open(), 0);
+    int records = 0;
+    for (int s = t.readFirst(); s == 0; s = t.readNext()) ++records;
+    EXPECT_EQ(records, 3);
+    EXPECT_EQ(t.trailingBytes(), 50);
+    ASSERT_EQ(t.readPrevious(), 0);  // the position stayed in front of the 50 bytes
+    EXPECT_EQ(firstByte(t), 4);
+    t.close();
+}
+
+TEST(FixedRecordTable, ReadErrorIsNotTheEndOfTheData) {
+    // Reading this process's memory at address 0 fails with an I/O error.
+    TBinaryTable t("/proc/self/mem", 0);
+    t.addField("A", ftStrPadded, 10, 0, nullptr);
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.readFirst(), -1);
+    EXPECT_STRNE(t.readError(), "");
+    t.close();
+}
+
+TEST(FixedRecordTable, OpensReadOnlyInputAndRefusesMissingOnes) {
+    std::string path = writeNumbered("fixedro.bin", 300);
+    chmod(path.c_str(), 0444);
+    TBinaryTable t(path.c_str(), 0);
+    t.addField("A", ftStrPadded, 100, 0, nullptr);
+    EXPECT_EQ(t.open(), 0);
+    EXPECT_EQ(t.readFirst(), 0);
+    t.close();
+    TBinaryTable missing(tempPath("no-such-file.bin").c_str(), 0);
+    EXPECT_EQ(missing.open(), -1);
+    EXPECT_EQ(missing.isOpen(), 0);
+}
+
+TEST(FixedRecordTable, WithoutFieldsThereIsNoRecord) {
+    TBinaryTable t(writeNumbered("fixednofields.bin", 300).c_str(), 0);
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.readFirst(), -1);
+    t.close();
+}
+
+TEST(FixedRecordTable, CreateWritesTheHeaderAsZerosThenRecords) {
+    std::string path = tempPath("fixedout.bin");
+    TBinaryTable t(path.c_str(), 1);
+    t.setHeaderLength(16);
+    t.addField("A", ftStrPadded, 3, 0, nullptr);
+    ASSERT_EQ(t.create(), 0);
+    std::memcpy(t.recordBuffer(), "abc", 3);
+    EXPECT_EQ(t.writeRecord(), 0);
+    t.close();
+    EXPECT_EQ(t.writeRecord(), -1);  // closed
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, std::string(16, '\0') + "abc");
+    TBinaryTable bad("/nonexistent-dir/out.bin", 1);
+    EXPECT_EQ(bad.create(), -1);
+}
+
+TEST(FixedRecordTable, AddFieldMappings) {
+    TBinaryTable bin("x", 0);
+    bin.addField("Odd", 5, 7, 2, nullptr);  // a code the binary mapping lacks
+    EXPECT_EQ(bin.field(0)->typeCode(), 0);
+    EXPECT_EQ(bin.field(0)->length(), 0);
+    EXPECT_STREQ(bin.field(0)->mnemonic(), "");
+    EXPECT_EQ(bin.recordLength(), 0);
+
+    TAsciiFixedTable ascii("x", 0);
+    for (int16_t code : {ftStrPascal, ftStrC}) {
+        ascii.addField("S", code, 10, 0, nullptr);
+        EXPECT_EQ(ascii.fields().back()->typeCode(), ftStrPadded);
+        EXPECT_EQ(ascii.fields().back()->length(), 9);
+    }
+    EXPECT_EQ(ascii.recordLength(), 18);
+    EXPECT_EQ(ascii.fileType(), 6);
+    EXPECT_EQ(bin.fileType(), 7);
+}

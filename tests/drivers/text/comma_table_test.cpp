@@ -1,0 +1,272 @@
+// Comma and tab tables: record delimiter detection, quoted pieces on input, quoting on
+// output, write -> read round trips and backward reading over quoted line ends.
+#include "drivers/text/comma_table.h"
+#include "drivers/text/tab_table.h"
+
+#include <random>
+
+#include "text_fixture.h"
+#include "types/field_types.h"
+
+namespace {
+
+class CommaTable : public TTextFixture {
+protected:
+    template <class Table>
+    std::unique_ptr<Table> openInput(const std::string& bytes) {
+        auto t = std::make_unique<Table>(write("in.txt", bytes).c_str(), 0);
+        EXPECT_EQ(t->open(), 0);
+        return t;
+    }
+    static std::string delimiter(const TTextTable& t) {
+        return std::string(reinterpret_cast<const char*>(t.recordDelimiter()), size_t(t.recordDelimiterLength()));
+    }
+};
+
+TEST_F(CommaTable, RecordDelimiterDetection) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string delimiter;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a,b\r\nc\r\n", "\r\n"},
+        {"LF only", "a,b\nc\n", "\n"},
+        {"CR only", "a,b\rc\r", "\r"},
+        {"first CR without LF wins", "a\rb\r\nc\r\n", "\r"},
+        {"CR as the last sample byte, LF after it", std::string(4095, 'x') + "\r\n", "\r\n"},
+        {"CR as the last byte of the file", std::string(4095, 'x') + "\r", "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCommaTable t(write("d.csv", c.bytes).c_str(), 0);
+        EXPECT_EQ(delimiter(t), c.delimiter);
+        EXPECT_EQ(t.fileType(), 0x1002);
+    }
+    EXPECT_TRUE(capture_.messages.empty());
+
+    TCommaTable none(write("none.csv", "a,b,c").c_str(), 0);
+    EXPECT_EQ(none.recordDelimiterLength(), 0);
+    EXPECT_EQ(capture_.messages, Texts{"The specified file does not use a standard record delimiter.\n"});
+    // The one line is still read, as a last record without delimiter.
+    ASSERT_EQ(none.open(), 0);
+    ASSERT_EQ(none.loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(none), (Records{{"a", "b", "c"}}));
+    none.close();
+
+    TCommaTable missing(path("missing.csv").c_str(), 0);  // silent until open
+    EXPECT_EQ(capture_.messages.size(), 1u);
+    EXPECT_EQ(missing.open(), -1);
+
+    TCommaTable output(path("out.csv").c_str(), 1);
+    EXPECT_EQ(delimiter(output), "\r\n");
+    TTabTable tab(write("t.tsv", "a\tb\n").c_str(), 0);
+    EXPECT_EQ(delimiter(tab), "\n");
+    EXPECT_EQ(tab.fileType(), 0x1003);
+    EXPECT_EQ(tab.fieldDelimiterLength(), 1);
+    EXPECT_EQ(tab.fieldDelimiter()[0], '\t');
+    // Comma and tab delimiters are fixed.
+    const uint8_t bar = '|';
+    tab.setFieldDelimiter(&bar, 1);
+    tab.setRecordDelimiter(&bar, 1);
+    EXPECT_EQ(tab.fieldDelimiter()[0], '\t');
+    EXPECT_EQ(delimiter(tab), "\n");
+}
+
+TEST_F(CommaTable, DefaultFieldsAndShortRecord) {
+    auto t = openInput<TCommaTable>("a,b,c\r\nd,e\r\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->fieldCount(), 3);
+    EXPECT_EQ(t->field(2)->name(), std::string("Field 3"));
+    EXPECT_EQ(t->field(2)->typeCode(), ftStrVar);
+    EXPECT_EQ(readAll(*t), (Records{{"a", "b", "c"}, {"d", "e", ""}}));
+    t->close();
+}
+
+TEST_F(CommaTable, QuotedPieces) {
+    struct Case {
+        const char* what;
+        std::string line;
+        Texts pieces;
+    };
+    const std::vector<Case> cases = {
+        {"comma inside quotes", "\"Smith, John\",x", {"Smith, John", "x"}},
+        {"two quotes are empty", "\"\",x", {"", "x"}},
+        {"doubled quote stands for one", "\"say \"\"hi\"\"\",\"\"\"\"", {"say \"hi\"", "\""}},
+        {"unquoted piece keeps its quotes", "5\" pipe,a\"b", {"5\" pipe", "a\"b"}},
+        {"bytes after the closing quote follow", "\"ab\"c,d", {"abc", "d"}},
+        {"space before the quote: not quoted", " \"a\",b", {" \"a\"", "b"}},
+        {"line end inside quotes", "\"one\r\ntwo\",z", {"one\r\ntwo", "z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = openInput<TCommaTable>(c.line + "\r\nlast\r\n");
+        for (size_t i = 0; i < c.pieces.size(); ++i) t->addField("F", ftStrVar, 0, 0, nullptr);
+        ASSERT_EQ(t->readFirst(), 0);
+        EXPECT_EQ(texts(*t), c.pieces);
+        ASSERT_EQ(t->readNext(), 0);
+        EXPECT_EQ(texts(*t)[0], "last");
+        t->close();
+    }
+    // A quote that never closes takes the rest of the file; a lone quote at the end is empty.
+    for (const auto& [bytes, pieces] : std::vector<std::pair<std::string, Texts>>{
+             {"a,\"open, still\r\nmore\r\n", {"a", "open, still\r\nmore\r\n"}}, {"a,\"", {"a", ""}}}) {
+        auto t = openInput<TCommaTable>(bytes);
+        t->addField("F", ftStrVar, 0, 0, nullptr);
+        t->addField("F", ftStrVar, 0, 0, nullptr);
+        EXPECT_EQ(readAll(*t), Records{pieces});
+        t->close();
+    }
+    // The default field list counts quoted pieces as one.
+    auto t = openInput<TCommaTable>("\"Smith, John\",\"a\r\nb\",3\r\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    EXPECT_EQ(t->fieldCount(), 3);
+    t->close();
+    // Tab input loses its quotes too.
+    auto tab = openInput<TTabTable>("\"a\tb\"\tc\n");
+    ASSERT_EQ(tab->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*tab), (Records{{"a\tb", "c"}}));
+    tab->close();
+}
+
+TEST_F(CommaTable, CommaOutputQuotesTexts) {
+    std::string out = path("out.csv");
+    TCommaTable t(out.c_str(), 1);
+    t.addField("Name", ftStrVar, 0, 0, nullptr);
+    t.addField("Count", ftNumVar, 0, 0, nullptr);
+    ASSERT_EQ(t.create(), 0);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"ab", "12"}, {"", ""}, {"say \"hi\"", "1,234"}, {"x", "\"7"}};
+    for (const auto& [name, count] : rows) {
+        setText(t, 0, name);
+        setText(t, 1, count);
+        ASSERT_EQ(t.writeRecord(), 0);
+    }
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(contents(out),
+              "\"ab\",12\r\n"
+              "\"\",\r\n"
+              "\"say \"\"hi\"\"\",\"1,234\"\r\n"
+              "\"x\",\"\"\"7\"\r\n");
+}
+
+TEST_F(CommaTable, TabOutputIsBareUnlessItWouldNotReadBack) {
+    std::string out = path("out.tsv");
+    TTabTable t(out.c_str(), 1);
+    t.addField("A", ftStrVar, 0, 0, nullptr);
+    t.addField("B", ftNumVar, 0, 0, nullptr);
+    ASSERT_EQ(t.create(), 0);
+    setText(t, 0, "ab");
+    setText(t, 1, "12");
+    ASSERT_EQ(t.writeRecord(), 0);
+    setText(t, 0, "in\"side");
+    setText(t, 1, "a\tb");
+    ASSERT_EQ(t.writeRecord(), 0);
+    setText(t, 0, "\"lead");
+    setText(t, 1, "");
+    ASSERT_EQ(t.writeRecord(), 0);
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(contents(out), "ab\t12\r\nin\"side\t\"a\tb\"\r\n\"\"\"lead\"\t\r\n");
+}
+
+// Whatever the texts hold, what a comma or tab table writes reads back unchanged.
+template <class Table>
+void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows) {
+    std::string file = fixture.write(name, "");
+    {
+        Table out(file.c_str(), 1);
+        for (size_t i = 0; i < rows[0].size(); ++i) out.addField("F", i % 2 ? ftNumVar : ftStrVar, 0, 0, nullptr);
+        ASSERT_EQ(out.create(), 0);
+        for (const Texts& row : rows) {
+            for (size_t i = 0; i < row.size(); ++i) TTextFixture::setText(out, int(i), row[i]);
+            ASSERT_EQ(out.writeRecord(), 0);
+        }
+        ASSERT_EQ(out.close(), 0);
+    }
+    Table in(file.c_str(), 0);
+    ASSERT_EQ(in.open(), 0);
+    ASSERT_EQ(in.loadFieldsFromFile(), 0);
+    ASSERT_EQ(in.fieldCount(), int(rows[0].size()));
+    EXPECT_EQ(TTextFixture::readAll(in), rows);
+    Records backwards{TTextFixture::texts(in)};
+    while (in.readPrevious() == 0) backwards.push_back(TTextFixture::texts(in));
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(backwards, rows);
+    in.close();
+}
+
+TEST_F(CommaTable, WriteReadRoundTrips) {
+    std::mt19937 random(11);
+    const std::string alphabet = "ab, \"\t\r\n;x1";
+    Records rows = {{"plain", "12", "", "\"", "a,b", "line\r\nend"}, {"\"\"", ",", "\t", "\r", "\n", " "}};
+    for (int r = 0; r < 300; ++r) {
+        Texts row;
+        for (int f = 0; f < 6; ++f) {
+            std::string text;
+            size_t n = random() % (r % 10 == 0 ? 200 : 12);
+            for (size_t i = 0; i < n; ++i) text += alphabet[random() % alphabet.size()];
+            row.push_back(text);
+        }
+        rows.push_back(row);
+    }
+    {
+        SCOPED_TRACE("comma");
+        roundTrip<TCommaTable>(*this, "round.csv", rows);
+    }
+    {
+        SCOPED_TRACE("tab");
+        roundTrip<TTabTable>(*this, "round.tsv", rows);
+    }
+    EXPECT_TRUE(capture_.messages.empty());
+}
+
+// Quoted line ends and stray quotes over many windows: backward reading finds exactly
+// the records forward reading found.
+TEST_F(CommaTable, BackwardReadingOverQuotedLineEnds) {
+    std::mt19937 random(3);
+    std::string bytes;
+    Records expected;
+    for (int r = 0; r < 600; ++r) {
+        std::string id = std::to_string(r);
+        std::string note;
+        switch (r % 5) {
+            case 0: note = "\"multi\r\nline\r\n" + std::string(size_t(random() % 300), 'm') + "\""; break;
+            case 1: note = "12\" pipe"; break;  // an unquoted piece with a stray quote
+            case 2: note = "\"quoted \"\"x\"\"\""; break;
+            case 3: note = std::string(size_t(random() % 700), 'p'); break;
+            default: note = "\"\r\n\""; break;
+        }
+        bytes += id + "," + note + "\r\n";
+    }
+    auto t = openInput<TCommaTable>(bytes);
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->fieldCount(), 2);
+    expected = readAll(*t);
+    ASSERT_EQ(expected.size(), 600u);
+    EXPECT_EQ(expected[0][1], "multi\r\nline\r\n" + expected[0][1].substr(13));
+    EXPECT_EQ(expected[1][1], "12\" pipe");
+    EXPECT_EQ(expected[599][0], "599");
+    Records backwards{texts(*t)};
+    while (t->readPrevious() == 0) backwards.push_back(texts(*t));
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(backwards, expected);
+    EXPECT_TRUE(capture_.messages.empty());
+    t->close();
+}
+
+TEST_F(CommaTable, DriverSectionRestoresTheStoredDelimiters) {
+    TCommaTable source(write("lf.csv", "a\nb\n").c_str(), 0);
+    TDataFile file;
+    ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::create), 0);
+    ASSERT_EQ(source.writeDriverSection(file), 0);
+    file.close();
+    // A table made for a CR LF file takes the LF of the definition, not a fresh detection.
+    TTabTable restored(write("crlf.csv", "a\r\n").c_str(), 0);
+    ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::read), 0);
+    ASSERT_EQ(restored.readDriverSection(file), 0);
+    file.close();
+    EXPECT_EQ(delimiter(restored), "\n");
+    EXPECT_EQ(restored.fieldDelimiter()[0], ',');
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Shared helpers of the text driver tests: temporary files, a capturing error reporter
+// and the texts of the current record.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/error_reporter.h"
+#include "core/table.h"
+
+class TTextFixture : public ::testing::Test {
+public:
+    struct Capture : TErrorReporter {
+        std::vector<std::string> messages;
+        void report(const char* text, int) override { messages.emplace_back(text); }
+    };
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvane_text_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        previous_ = errorReporter();
+        setErrorReporter(&capture_);
+    }
+    void TearDown() override {
+        setErrorReporter(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::string p = path(name);
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    static std::string contents(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The texts the input fields point at in the current record.
+    static std::vector<std::string> texts(const TTable& table) {
+        std::vector<std::string> out;
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            TTableField* f = table.field(i);
+            out.emplace_back(reinterpret_cast<const char*>(f->data()), size_t(f->length()));
+        }
+        return out;
+    }
+    // Every record from readFirst on, as texts.
+    static std::vector<std::vector<std::string>> readAll(TTable& table) {
+        std::vector<std::vector<std::string>> out;
+        for (int r = table.readFirst(); r == 0; r = table.readNext()) out.push_back(texts(table));
+        return out;
+    }
+    // Puts a text into an output field's value buffer.
+    static void setText(TTable& table, int index, const std::string& text) {
+        uint8_t* buffer = table.field(index)->valueBuffer();
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_LT(text.size(), 256u);
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = 0;
+    }
+
+    std::filesystem::path dir_;
+    Capture capture_;
+    TErrorReporter* previous_ = nullptr;
+};
+
+using Texts = std::vector<std::string>;
+using Records = std::vector<Texts>;

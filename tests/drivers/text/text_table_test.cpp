@@ -1,0 +1,304 @@
+// The delimited text reader: records and fields, the last record without a delimiter,
+// backward reading across window refills, records that do not fit, empty delimiters.
+#include "drivers/text/text_table.h"
+
+#include <random>
+
+#include "core/data_file.h"
+#include "text_fixture.h"
+#include "types/field_types.h"
+
+namespace {
+
+class TextTable : public TTextFixture {
+protected:
+    // An "ASCII Delimited" input with the given delimiters, opened, fields from its first record.
+    std::unique_ptr<TTextTable> openDelimited(const std::string& bytes, const std::string& field,
+                                              const std::string& record) {
+        auto t = std::make_unique<TTextTable>(write("in.txt", bytes).c_str(), 0);
+        t->setFieldDelimiter(reinterpret_cast<const uint8_t*>(field.data()), int16_t(field.size()));
+        t->setRecordDelimiter(reinterpret_cast<const uint8_t*>(record.data()), int16_t(record.size()));
+        EXPECT_EQ(t->open(), 0);
+        return t;
+    }
+};
+
+TEST_F(TextTable, MultiByteDelimiters) {
+    auto t = openDelimited("a||b##c||d##", "||", "##");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->fieldCount(), 2);
+    EXPECT_EQ(readAll(*t), (Records{{"a", "b"}, {"c", "d"}}));
+    // A lone "#" or "|" is text, not half a delimiter.
+    auto u = openDelimited("a|b#c||d##e##", "||", "##");
+    ASSERT_EQ(u->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*u), (Records{{"a|b#c", "d"}, {"e", ""}}));
+    t->close();
+    u->close();
+}
+
+TEST_F(TextTable, DefaultFieldsFromTheFirstRecord) {
+    struct Case {
+        const char* first;
+        int fields;
+    };
+    for (const Case& c : {Case{"a,b,c\n", 3}, Case{"a,b,\n", 3}, Case{",\n", 2}, Case{"abc\n", 1}, Case{"\nx\n", 0}}) {
+        SCOPED_TRACE(c.first);
+        auto t = openDelimited(c.first, ",", "\n");
+        ASSERT_EQ(t->loadFieldsFromFile(), 0);
+        ASSERT_EQ(t->fieldCount(), c.fields);
+        for (int i = 0; i < c.fields; ++i) {
+            EXPECT_EQ(t->field(i)->name(), "Field " + std::to_string(i + 1));
+            EXPECT_EQ(t->field(i)->typeCode(), ftStrVar);
+            EXPECT_STREQ(t->field(i)->mnemonic(), "S");
+        }
+        t->close();
+    }
+    TTextTable closed(path("none").c_str(), 0);
+    EXPECT_EQ(closed.loadFieldsFromFile(), -1);
+}
+
+TEST_F(TextTable, ShortAndLongRecordsAgainstTheFieldList) {
+    auto t = openDelimited("a,b,c\nd\ne,f,g,h\n", ",", "\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    // Missing pieces are empty, pieces beyond the last field are ignored.
+    EXPECT_EQ(readAll(*t), (Records{{"a", "b", "c"}, {"d", "", ""}, {"e", "f", "g"}}));
+    t->close();
+}
+
+TEST_F(TextTable, LastRecordWithoutDelimiterIsRead) {
+    auto t = openDelimited("a,1\nb,2", ",", "\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*t), (Records{{"a", "1"}, {"b", "2"}}));
+    // It can be stepped back from, and the end stays the end.
+    EXPECT_EQ(t->readNext(), -1);
+    EXPECT_EQ(texts(*t), (Texts{"b", "2"}));
+    EXPECT_EQ(t->readPrevious(), 0);
+    EXPECT_EQ(texts(*t), (Texts{"a", "1"}));
+    t->close();
+
+    // A DOS end-of-file byte after the last delimiter is not a record.
+    auto u = openDelimited("a,1\r\nb,2\r\n\x1A", ",", "\r\n");
+    ASSERT_EQ(u->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*u), (Records{{"a", "1"}, {"b", "2"}}));
+    u->close();
+}
+
+TEST_F(TextTable, EmptyRecordsAreRecordsAndNeverRepeat) {
+    auto t = openDelimited("\n\nx\n", ",", "\n");
+    t->addField("F", ftStrVar, 0, 0, nullptr);
+    EXPECT_EQ(readAll(*t), (Records{{""}, {""}, {"x"}}));
+    ASSERT_EQ(t->readPrevious(), 0);
+    ASSERT_EQ(t->readPrevious(), 0);
+    EXPECT_EQ(t->readPrevious(), -1);
+    t->close();
+}
+
+TEST_F(TextTable, ReadPreviousStepsBackToTheFirstRecord) {
+    auto t = openDelimited("r1\nr2\nr3\n", ",", "\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->readFirst(), 0);
+    ASSERT_EQ(t->readNext(), 0);
+    ASSERT_EQ(t->readNext(), 0);
+    EXPECT_EQ(texts(*t), Texts{"r3"});
+    ASSERT_EQ(t->readPrevious(), 0);
+    EXPECT_EQ(texts(*t), Texts{"r2"});
+    ASSERT_EQ(t->readPrevious(), 0);
+    EXPECT_EQ(texts(*t), Texts{"r1"});
+    EXPECT_EQ(t->readPrevious(), -1);
+    EXPECT_EQ(texts(*t), Texts{"r1"});
+    ASSERT_EQ(t->readNext(), 0);
+    EXPECT_EQ(texts(*t), Texts{"r2"});
+    t->close();
+}
+
+// Records of random lengths over several windows, with a two-byte delimiter: reading
+// backwards from the end gives every record forward reading gave, in reverse.
+TEST_F(TextTable, BackwardReadingAcrossWindowRefills) {
+    std::mt19937 random(7);
+    std::string bytes;
+    Records expected;
+    for (int r = 0; r < 400; ++r) {
+        std::string a(size_t(random() % 90), char('a' + r % 26));
+        std::string b = std::to_string(r) + std::string(size_t(random() % 3 == 0 ? random() % 1500 : 0), 'z');
+        bytes += a + "|" + b + "\r\n";
+        expected.push_back({a, b.substr(0, 255)});  // a field keeps at most 255 bytes
+    }
+    ASSERT_GT(bytes.size(), 10u * TTextTable::kWindowSize);
+    auto t = openDelimited(bytes, "|", "\r\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(readAll(*t), expected);
+    Records backwards{texts(*t)};
+    while (t->readPrevious() == 0) backwards.push_back(texts(*t));
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(backwards, expected);
+    EXPECT_TRUE(capture_.messages.empty());
+    t->close();
+}
+
+TEST_F(TextTable, DelimiterSplitAtTheEndOfTheWindow) {
+    // The first window ends between the two bytes of a "##".
+    std::string bytes = "ab##" + std::string(TTextTable::kWindowSize - 5, 'x') + "##tail##";
+    ASSERT_EQ(bytes[TTextTable::kWindowSize - 1], '#');
+    auto t = openDelimited(bytes, ",", "##");
+    t->addField("F", ftStrVar, 0, 0, nullptr);
+    Records all = readAll(*t);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0][0], "ab");
+    EXPECT_EQ(all[1][0].size(), 255u);  // a field keeps at most 255 bytes
+    EXPECT_EQ(all[2][0], "tail");
+    t->close();
+}
+
+TEST_F(TextTable, RecordLongerThanTheWindowIsAReadError) {
+    std::string bytes = "short\n" + std::string(TTextTable::kWindowSize + 10, 'L') + "\nafter\n";
+    auto t = openDelimited(bytes, ",", "\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->readFirst(), 0);
+    EXPECT_STREQ(t->readError(), "");
+    EXPECT_EQ(t->readNext(), -1);
+    ASSERT_EQ(capture_.messages, Texts{"Size of record exceeds buffer length"});
+    EXPECT_STREQ(t->readError(), "Size of record exceeds buffer length");
+    // The current record is still the one before, and readFirst starts again cleanly.
+    EXPECT_EQ(texts(*t), Texts{"short"});
+    ASSERT_EQ(t->readFirst(), 0);
+    EXPECT_STREQ(t->readError(), "");
+    t->close();
+
+    // Stepping back over such a record reports it too.
+    auto u = openDelimited(std::string(TTextTable::kWindowSize + 10, 'L') + "\n", ",", "\n");
+    u->addField("F", ftStrVar, 0, 0, nullptr);
+    EXPECT_EQ(u->readFirst(), -1);
+    u->close();
+}
+
+TEST_F(TextTable, EmptyDelimitersStayInsideTheWindow) {
+    // No record delimiter: what the file holds is one last record.
+    auto t = openDelimited("a,b\nc,d", ",", "");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*t), (Records{{"a", "b\nc", "d"}}));
+    EXPECT_EQ(t->readPrevious(), -1);
+    t->close();
+    // No field delimiter: the record is one field.
+    auto u = openDelimited("a,b\nc,d\n", "", "\n");
+    ASSERT_EQ(u->loadFieldsFromFile(), 0);
+    EXPECT_EQ(readAll(*u), (Records{{"a,b"}, {"c,d"}}));
+    u->close();
+    // Neither, over more than a window: one record too long, reported.
+    auto v = openDelimited(std::string(3 * TTextTable::kWindowSize, 'q'), "", "");
+    EXPECT_EQ(v->loadFieldsFromFile(), -1);
+    EXPECT_EQ(capture_.messages.size(), 1u);
+    v->close();
+}
+
+TEST_F(TextTable, OpenAndReadStates) {
+    TTextTable missing(path("missing.txt").c_str(), 0);
+    EXPECT_EQ(missing.open(), -1);
+    EXPECT_EQ(capture_.messages, Texts{"File could not be opened"});
+    EXPECT_EQ(missing.readFirst(), -1);
+    EXPECT_EQ(missing.readNext(), -1);
+    EXPECT_EQ(missing.readPrevious(), -1);
+
+    auto t = openDelimited("x\n", ",", "\n");
+    EXPECT_EQ(t->open(), -1);  // already open: stays open
+    EXPECT_EQ(t->isOpen(), 1);
+    EXPECT_EQ(t->sampleLength(), 0);
+    t->close();
+    EXPECT_EQ(t->isOpen(), 0);
+    auto e = openDelimited("", ",", "\n");
+    EXPECT_EQ(e->readFirst(), -1);
+    EXPECT_EQ(e->loadFieldsFromFile(), -1);
+    e->close();
+}
+
+TEST_F(TextTable, AddFieldMapsEveryClassToAVariableTextType) {
+    TTextTable t(path("x").c_str(), 1);
+    const int16_t requested[] = {55, 32, 24, 15, 1, 40};
+    const int16_t stored[] = {ftNumVar, ftStrVar, ftTimeVar, ftDateVar, ftStrVar, ftNumVar};
+    const char* mnemonics[] = {"N", "S", "T", "D", "S", "N"};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(t.addField("f", requested[i], 30, 2, nullptr), 0);
+        EXPECT_EQ(t.field(i)->typeCode(), stored[i]);
+        EXPECT_EQ(t.field(i)->length(), 0);
+        EXPECT_EQ(t.field(i)->decimals(), 0);
+        EXPECT_STREQ(t.field(i)->mnemonic(), mnemonics[i]);
+        EXPECT_NE(t.field(i)->valueBuffer(), nullptr);  // an output field holds its own text
+    }
+    EXPECT_EQ(t.recordLength(), 0);
+}
+
+TEST_F(TextTable, WriteJoinsTextsWithTheDelimiters) {
+    std::string out = path("out.txt");
+    TTextTable t(out.c_str(), 1);
+    const uint8_t field[] = {'|', '|'}, record[] = {'#'};
+    t.setFieldDelimiter(field, 2);
+    t.setRecordDelimiter(record, 1);
+    t.addField("A", ftStrVar, 0, 0, nullptr);
+    t.addField("B", ftNumVar, 0, 0, nullptr);
+    t.addField("C", ftStrVar, 0, 0, nullptr);
+    EXPECT_EQ(t.writeRecord(), -1);  // not created yet
+    ASSERT_EQ(t.create(), 0);
+    setText(t, 0, "a");
+    setText(t, 1, "1");
+    setText(t, 2, "");
+    ASSERT_EQ(t.writeRecord(), 0);
+    t.field(1)->exclude();  // a field not in use is not written
+    ASSERT_EQ(t.writeRecord(), 0);
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(contents(out), "a||1||#a||#");
+
+    TTextTable bad(path("no/such/dir/out.txt").c_str(), 1);
+    EXPECT_EQ(bad.create(), -1);
+    EXPECT_TRUE(capture_.messages.empty());  // the caller reports it
+}
+
+TEST_F(TextTable, DriverSectionRoundTrip) {
+    TTextTable t(path("x").c_str(), 0);
+    const uint8_t field[] = {'|', '|'}, record[] = {0x0D, 0x0A, 0x00};
+    t.setFieldDelimiter(field, 2);
+    t.setRecordDelimiter(record, 3);
+    TDataFile file;
+    ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::create), 0);
+    ASSERT_EQ(t.writeDriverSection(file), 0);
+    ASSERT_EQ(file.close(), 0);
+    std::string bytes = contents(path("section"));
+    ASSERT_EQ(bytes.size(), 68u);
+    EXPECT_EQ(bytes.substr(0, 3), std::string("\r\n\0", 3));
+    EXPECT_EQ(bytes.substr(32, 2), std::string("\x03\x00", 2));
+    EXPECT_EQ(bytes.substr(34, 2), "||");
+    EXPECT_EQ(bytes.substr(66, 2), std::string("\x02\x00", 2));
+
+    TTextTable back(path("x").c_str(), 0);
+    ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::read), 0);
+    ASSERT_EQ(back.readDriverSection(file), 0);
+    file.close();
+    EXPECT_EQ(back.recordDelimiterLength(), 3);
+    EXPECT_EQ(std::memcmp(back.recordDelimiter(), record, 3), 0);
+    EXPECT_EQ(back.fieldDelimiterLength(), 2);
+    EXPECT_EQ(std::memcmp(back.fieldDelimiter(), field, 2), 0);
+
+    // A length beyond 32 bytes, or a short section, is refused.
+    bytes[32] = 33;
+    write("corrupt", bytes);
+    ASSERT_EQ(file.open(path("corrupt").c_str(), TDataFile::Mode::read), 0);
+    EXPECT_EQ(back.readDriverSection(file), -1);
+    EXPECT_NE(std::string(back.definitionError()), "");
+    file.close();
+    write("short", bytes.substr(0, 40));
+    ASSERT_EQ(file.open(path("short").c_str(), TDataFile::Mode::read), 0);
+    EXPECT_EQ(back.readDriverSection(file), -1);
+    file.close();
+}
+
+TEST_F(TextTable, LayoutChangesRereadTheFirstRecord) {
+    auto t = openDelimited("a,b\nc,d\n", ",", "\n");
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->readFirst(), 0);
+    ASSERT_EQ(t->readNext(), 0);
+    t->moveField(0, +1);
+    EXPECT_EQ(t->field(0)->name(), std::string("Field 2"));
+    EXPECT_EQ(texts(*t), (Texts{"a", "b"}));  // the first record again, pieces in list order
+    EXPECT_EQ(t->loadSample(), 0);
+    t->close();
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// TDateValue: day numbers, bases, rebasing, the range rule and the date format writer.
+#include "types/date_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Ymd { int m, d, y; };
+
+TEST(Calendar, LeapYears) {
+    EXPECT_TRUE(isLeapYear(1992));
+    EXPECT_TRUE(isLeapYear(2000));
+    EXPECT_FALSE(isLeapYear(1900));
+    EXPECT_FALSE(isLeapYear(1993));
+    EXPECT_EQ(dayOfYear(3, 1, 1900), 60);
+    EXPECT_EQ(dayOfYear(3, 1, 2000), 61);
+    EXPECT_EQ(dayOfYear(0, 5, 2000), 5);  // month 0 reads 0 days before
+}
+
+TEST(Calendar, DayNumbersFromABase) {
+    struct Case { Ymd date, base; int32_t n; };
+    const Case cases[] = {
+        {{1, 1, 1900}, {1, 1, 1900}, 0},
+        {{1, 2, 1900}, {1, 1, 1900}, 1},
+        {{3, 1, 1900}, {1, 1, 1900}, 59},
+        {{1, 1, 2000}, {1, 1, 1900}, 36524},
+        {{3, 15, 1992}, {1, 1, 1900}, 33676},
+        {{12, 31, 1979}, {1, 1, 1980}, 0},   // before the base
+        {{6, 1, 1979}, {7, 1, 1979}, 0},
+        {{12, 31, 1900}, {1, 1, 1900}, 364},
+        {{1, 1, 1901}, {12, 31, 1900}, 1},
+        {{3, 1, 2000}, {2, 28, 2000}, 2},     // across 29 February
+        {{1, 1, 1601}, {1, 1, 1201}, 146097},
+        {{1, 1, 1}, {1, 1, 0}, 366},          // year 0 is a leap year
+        {{3, 1, 1996}, {2, 29, 1996}, 1},     // the day after a leap-day base
+        {{2, 29, 1996}, {3, 1, 1996}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.date.m << "/" << c.date.d << "/" << c.date.y << " base "
+                                        << c.base.m << "/" << c.base.d << "/" << c.base.y);
+        EXPECT_EQ(dayNumberFrom(c.date.m, c.date.d, c.date.y, c.base.m, c.base.d, c.base.y), c.n);
+        if (c.n > 0) {
+            int m, d, y;
+            dateFromDayNumber(c.n, c.base.m, c.base.d, c.base.y, m, d, y);
+            EXPECT_EQ(m, c.date.m);
+            EXPECT_EQ(d, c.date.d);
+            EXPECT_EQ(y, c.date.y);
+        }
+    }
+}
+
+TEST(Calendar, DayNumbersRoundTripOverCenturies) {
+    const Ymd bases[] = {{1, 1, 1900}, {3, 1, 1980}, {12, 31, 1899}, {2, 29, 1996}};
+    for (const Ymd& b : bases)
+        for (int32_t n = 1; n < 300000; n += 37) {
+            int m, d, y;
+            dateFromDayNumber(n, b.m, b.d, b.y, m, d, y);
+            ASSERT_EQ(dayNumberFrom(m, d, y, b.m, b.d, b.y), n) << n << " base " << b.y;
+            ASSERT_GE(d, 1);
+            ASSERT_LE(d, 31);
+        }
+    int m, d, y;
+    dateFromDayNumber(INT32_MAX, 1, 1, 1900, m, d, y);  // far out, but no overflow and quick
+    EXPECT_GT(y, 5000000);
+    dateFromDayNumber(-5, 7, 4, 1976, m, d, y);         // negative reads as the base
+    EXPECT_EQ(m * 10000 + d * 100 + (y - 1900), 70476);
+}
+
+TEST(DateValue, NewValue) {
+    TDateValue v;
+    int m, d, y;
+    v.base(m, d, y);
+    EXPECT_EQ(m * 100 + d, 101);
+    EXPECT_EQ(y, 1900);
+    EXPECT_EQ(v.state(), -1);
+    EXPECT_STREQ(v.dateFormat(), "");
+    v.monthDayYear(m, d, y);
+    EXPECT_EQ(m + d + y, 0);
+    EXPECT_EQ(v.dayNumber(), 0);
+}
+
+TEST(DateValue, StateSelectsTheHoldingForm) {
+    TDateValue v;
+    v.setDayNumber(59);
+    EXPECT_EQ(v.state(), 0);
+    int m, d, y;
+    v.monthDayYear(m, d, y);
+    EXPECT_EQ(m * 100 + d, 301);
+    EXPECT_EQ(y, 1900);
+    v.setMonthDayYear(1, 1, 2000);
+    EXPECT_EQ(v.state(), 1);
+    EXPECT_EQ(v.dayNumber(), 36524);
+}
+
+TEST(DateValue, OutOfRangeComponentsKeepTheirValues) {
+    TDateValue v;
+    v.setMonthDayYear(3, 15, 1992);
+    v.setMonthDayYear(13, 32, -1);
+    int m, d, y;
+    v.monthDayYear(m, d, y);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(d, 15);
+    EXPECT_EQ(y, 1992);
+    v.setMonthDayYear(0, 0, 0);  // month 0 and day 0 are stored, they are below the limits
+    v.monthDayYear(m, d, y);
+    EXPECT_EQ(m + d + y, 0);
+    v.setMonthDayYear(12, 31, 40000);  // beyond the 16-bit year
+    v.monthDayYear(m, d, y);
+    EXPECT_EQ(y, 0);
+    v.setMonthDayYear(-1, -2, 5);
+    v.monthDayYear(m, d, y);
+    EXPECT_EQ(m, 12);
+    EXPECT_EQ(d, 31);
+}
+
+TEST(DateValue, Rebasing) {
+    TDateValue v;
+    v.setDayNumber(36524);
+    v.rebase(1, 1, 2000);
+    EXPECT_EQ(v.dayNumber(), 0);
+    v.rebase(1, 1, 1900);
+    EXPECT_EQ(v.dayNumber(), 36524);
+    v.rebase(1, 1, 1900);  // same base: unchanged
+    EXPECT_EQ(v.dayNumber(), 36524);
+
+    // A date before the new base is held negative and reads as the base date.
+    TDateValue w;
+    w.setDayNumber(10);
+    w.rebase(1, 1, 1901);
+    EXPECT_EQ(w.dayNumber(), 10 - 365);
+    int m, d, y;
+    w.monthDayYear(m, d, y);
+    EXPECT_EQ(m * 100 + d, 101);
+    EXPECT_EQ(y, 1901);
+    w.rebase(1, 1, 1900);
+    EXPECT_EQ(w.dayNumber(), 10);
+
+    // Month, day and year keep the date whatever the base.
+    TDateValue u;
+    u.setMonthDayYear(3, 15, 1992);
+    u.rebase(3, 1, 1992);
+    EXPECT_EQ(u.dayNumber(), 14);
+    EXPECT_EQ(rebasedDayNumber(100, 1, 1, 1900, 1, 1, 1900), 100);
+}
+
+std::string formatted(int m, int d, int y, const char* fmt, int limit = 64) {
+    TDateValue v;
+    v.setMonthDayYear(m, d, y);
+    v.setDateFormat(fmt);
+    char buf[300];
+    std::memset(buf, 'x', sizeof buf);
+    int n = v.format(buf, limit);
+    EXPECT_EQ(int(strlen(buf)), n);
+    EXPECT_LT(n, limit);
+    return buf;
+}
+
+TEST(DateFormat, Runs) {
+    struct Case { const char* fmt; const char* text; };
+    const Case cases[] = {
+        {"MM/DD/YY", "03/15/92"},
+        {"DDD, MMMM D, YYYY", "Sunday, March 15, 1992"},
+        {"Mmm", "Mar"},
+        {"MMM", "MAR"},
+        {"mmM", "MAR"},
+        {"mMm", "Mar"},
+        {"M/D/Y", "3/15/92"},
+        {"YYY", "92"},
+        {"YYYYYY", "1992"},
+        {"mmmmmm", "March"},
+        {"[Day ]D", "Day 15"},
+        {"MM[/]DD", "03/15"},
+        {"MM[!]DD", "03"},
+        {"YYYY[x!y]MM", "1992x"},
+        {"DD[open", "15open"},
+        {"yyyy-mm-dd", "1992-03-15"},
+        {"MMDDYYYY", "03151992"},
+        {"Q MM", "Q 03"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatted(3, 15, 1992, c.fmt), c.text) << c.fmt;
+}
+
+TEST(DateFormat, WeekdaysAndMonthZero) {
+    EXPECT_EQ(formatted(1, 1, 1900, "DDD"), "Monday");
+    EXPECT_EQ(formatted(1, 7, 1900, "DDDD"), "Sunday");
+    EXPECT_EQ(formatted(2, 29, 2000, "DDD"), "Tuesday");
+    EXPECT_EQ(formatted(0, 5, 1992, "MMM MMMM"), "--- -");
+    EXPECT_EQ(formatted(0, 5, 1992, "Mmm"), "---");
+}
+
+TEST(DateFormat, DefaultAndLimits) {
+    EXPECT_EQ(formatted(3, 15, 1992, "", 9), "03/15/92");
+    EXPECT_EQ(formatted(3, 15, 1992, "", 8), "-------");
+    EXPECT_EQ(formatted(3, 15, 2005, "", 255), "03/15/05");
+    EXPECT_EQ(formatted(3, 15, 1992, "", 1), "");
+    EXPECT_EQ(formatted(3, 15, 1992, "DDD, MMMM D, YYYY", 7), "Sunday");
+    EXPECT_EQ(formatted(3, 15, 1992, "MMMM", 4), "Mar");
+    // The day number, when it holds the date, is what is written.
+    TDateValue v;
+    v.setDayNumber(33676);
+    char buf[16];
+    v.format(buf, sizeof buf);
+    EXPECT_STREQ(buf, "03/15/92");
+}
+
+TEST(DateFormat, FormatIsCappedAt63Characters) {
+    std::string longFmt(100, 'x');
+    TDateValue v;
+    v.setDateFormat(longFmt.c_str());
+    EXPECT_EQ(strlen(v.dateFormat()), 63u);
+    v.setDateFormat(nullptr);
+    EXPECT_STREQ(v.dateFormat(), "");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// File type detection: extension rules, the dBase header test and the WordPerfect probes.
+#include "types/file_type_detect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileTypeDetect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("korvane_detect_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = (dir_ / name).string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+    // A WordPerfect prefix whose document area starts at 16, followed by the given bytes.
+    static std::vector<uint8_t> wordPerfect(std::vector<uint8_t> document, const char* magic = "WPC") {
+        std::vector<uint8_t> b = {0xFF, uint8_t(magic[0]), uint8_t(magic[1]), uint8_t(magic[2]), 16, 0, 0, 0,
+                                  1, 10, 0, 1, 0, 0, 0, 0};
+        b.insert(b.end(), document.begin(), document.end());
+        return b;
+    }
+    static std::vector<uint8_t> padded(std::vector<uint8_t> b, size_t size) {
+        b.resize(size, 'x');
+        return b;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FileTypeDetect, DbaseHeaderDecidesForDbfOfAnyCase) {
+    std::vector<uint8_t> dbase = {0x03, 0x5C, 0x03, 0x0F, 0, 0, 0, 0};
+    EXPECT_EQ(detectFileType(write("lower.dbf", dbase).c_str()), 1);
+    EXPECT_EQ(detectFileType(write("UPPER.DBF", {0x04, 99, 12, 31}).c_str()), 1);
+    // A memo table's version byte fails the header test and falls through to the WordPerfect probe.
+    EXPECT_EQ(detectFileType(write("memo.dbf", {0x83, 0x5C, 0x03, 0x0F}).c_str()), 0);
+    EXPECT_EQ(detectFileType(write("month.dbf", {0x03, 0x5C, 13, 1}).c_str()), 0);
+    // Only the first three characters after the first "." count: "DBFX" is DBF.
+    EXPECT_EQ(detectFileType(write("long.dbfx", dbase).c_str()), 1);
+    // A short file is tested on what it holds.
+    EXPECT_EQ(detectFileType(write("short.dbf", {0x03}).c_str()), 1);
+}
+
+TEST_F(FileTypeDetect, ParadoxAndRbaseByNameAlone) {
+    EXPECT_EQ(detectFileType(path("missing.DB").c_str()), 2);
+    EXPECT_EQ(detectFileType(path("missing.rbf").c_str()), 5);
+    // The first "." of the last component decides, not a "." in a directory name.
+    EXPECT_EQ(detectFileType(path("x.db/missing").c_str()), -1);
+    EXPECT_EQ(detectFileType("dir\\sub.dir\\table.db"), 2);
+}
+
+TEST_F(FileTypeDetect, UnopenableFilesGiveMinusOne) {
+    EXPECT_EQ(detectFileType(path("missing.txt").c_str()), -1);
+    EXPECT_EQ(detectFileType(path("missing.dbf").c_str()), -1);
+    EXPECT_EQ(detectFileType(path("missing").c_str()), -1);
+    EXPECT_EQ(detectFileType(dir_.string().c_str()), -1);
+}
+
+TEST_F(FileTypeDetect, WordPerfectForms) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> document;
+        int16_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"field names code", padded({'a', 0xDE, 0x62, 0x04, 0, 4, 0, 0x62, 0xDE}, 40), 0x1007},
+        {"end of field", padded({0xDE, 0x31, 0x04}, 40), 0x1007},
+        {"end of record", padded({0xDE, 0x34, 0x06}, 40), 0x1007},
+        {"other DE code, with 5.0 bytes", padded({0xDE, 0x40, 0x04, 0x12, 0x05}, 40), 0x1009},
+        {"DE too near the end", {'a', 'b', 0xDE, 0x62, 0x04, 0, 0, 0, 0, 0, 0}, 0},
+        {"tab function", padded({'a', 0xC1, 2, 0, 0, 0, 0, 0, 0, 0xC1}, 40), 0x1005},
+        {"C1 without its closing byte", padded({0xC1, 2, 0, 0, 0, 0, 0, 0, 0}, 40), 0},
+        {"5.0 merge bytes", padded({'1', 0x12, '2', 0x12, 0x05}, 40), 0x1009},
+        {"only one 5.0 byte", padded({'1', 0x12}, 40), 0},
+        {"plain text", padded({}, 40), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(detectFileType(write("doc", wordPerfect(c.document)).c_str()), c.expected);
+    }
+    EXPECT_EQ(detectFileType(write("lower.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "wpc")).c_str()), 0x1007);
+    EXPECT_EQ(detectFileType(write("bad.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "WPX")).c_str()), 0);
+}
+
+TEST_F(FileTypeDetect, DocumentOffsetPastTheEndReadsNothing) {
+    std::vector<uint8_t> b = wordPerfect(padded({0x12, 0x05}, 40));
+    b[4] = 0xFF;
+    b[5] = 0xFF;
+    b[6] = 0xFF;
+    b[7] = 0xFF;
+    EXPECT_EQ(detectFileType(write("far.wpd", b).c_str()), 0);
+    EXPECT_EQ(detectFileType(write("tiny", {0xFF, 'W'}).c_str()), 0);
+    EXPECT_EQ(detectFileType(write("empty.csv", {}).c_str()), 0);
+}
+
+}  // namespace

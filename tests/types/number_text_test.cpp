@@ -1,0 +1,77 @@
+// The converter's number printing and reading must give exactly printf's and strtod's digits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "types/number_text.h"
+
+namespace {
+
+void expectLikePrintf(double x, int width, int precision, bool zeroPad) {
+    char expected[800];
+    std::snprintf(expected, sizeof expected, zeroPad ? "%0*.*f" : "%*.*f", width, precision, x);
+    char actual[800];
+    const int n = number_text::printFixed(actual, sizeof actual, x, width, precision, zeroPad);
+    ASSERT_STREQ(actual, expected) << "x=" << x << " width=" << width << " precision=" << precision;
+    ASSERT_EQ(n, int(std::strlen(expected)));
+}
+
+TEST(NumberText, PrintsExactlyLikePrintf) {
+    const double edges[] = {0.0,     -0.0,    0.5,        1.5,         2.5,     0.125,   0.005,   1.005,
+                            -0.0001, 2.675,   1e-320,     123456.785,  9.995,   99.995,  1e15,    1e16 + 2,
+                            1e17,    -1e17,   4294967295, 9.2e18,      1e300,   -1e300,  0.1,     1.0 / 3};
+    for (double x : edges)
+        for (int p = 0; p <= 11; ++p) {
+            expectLikePrintf(x, 0, p, false);
+            expectLikePrintf(x, 12, p, true);
+        }
+    std::mt19937_64 rng(20261221);
+    std::uniform_real_distribution<double> mag(-12, 18);
+    for (int i = 0; i < 20000; ++i) {
+        double x = std::pow(10.0, mag(rng)) * ((rng() & 1) ? -1 : 1);
+        if (i % 3 == 0) x = std::round(x * 1000) / 1000;  // many exact ties and short decimals
+        const int p = int(rng() % 11);
+        expectLikePrintf(x, int(rng() % 16), p, (rng() & 1) != 0);
+    }
+    expectLikePrintf(INFINITY, 6, 2, false);
+    expectLikePrintf(-INFINITY, 0, 2, false);
+}
+
+TEST(NumberText, ReadsDecimalTextLikeStrtod) {
+    const char* texts[] = {"12.5",  "  -3.25x", "+7",  "1e3", "1.5e-2", ".5",   "-.5",   "5.",
+                           "1.2.3", "1e",       "007", "  ",  "",       "abc",  "1-2",   "123456789012345678901234",
+                           "1e400", "-1e400",   "1e-400"};
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(number_text::readDecimal(t), std::strtod(t, nullptr));
+    }
+    // Only decimal forms: no infinity, nan or hexadecimal words.
+    EXPECT_EQ(number_text::readDecimal("inf"), 0.0);
+    EXPECT_EQ(number_text::readDecimal("nan"), 0.0);
+    EXPECT_EQ(number_text::readDecimal("0x10"), 0.0);
+    EXPECT_EQ(number_text::readDecimal("-"), 0.0);
+    EXPECT_EQ(number_text::readDecimal("."), 0.0);
+}
+
+TEST(NumberText, ReadsInt32Saturating) {
+    const char* end;
+    auto read = [&](const char* t) {
+        end = t + std::strlen(t);
+        return number_text::readInt32(t, end);
+    };
+    EXPECT_EQ(read("  42abc"), 42);
+    EXPECT_EQ(read("-17"), -17);
+    EXPECT_EQ(read("+5"), 5);
+    EXPECT_EQ(read("59.9"), 59);
+    EXPECT_EQ(read("99999999999"), INT32_MAX);
+    EXPECT_EQ(read("-99999999999"), INT32_MIN);
+    EXPECT_EQ(read("-2147483648"), INT32_MIN);
+    EXPECT_EQ(read("x1"), 0);
+    EXPECT_EQ(read(""), 0);
+}
+
+}  // namespace
