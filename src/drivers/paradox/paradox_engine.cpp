@@ -3,6 +3,9 @@
 extern "C" {
 #include <paradox.h>
 }
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cctype>
@@ -137,10 +140,9 @@ struct TEngine {
     }
 };
 
-TEngine& engine() {
-    static TEngine e;
-    return e;
-}
+TEngine theEngine;
+
+TEngine& engine() { return theEngine; }
 
 TPxTable* tableOf(int16_t handle) {
     if (handle < 1 || handle > pxMaxTables) return nullptr;
@@ -297,14 +299,34 @@ int16_t openForReading(TPxTable& t) {
     g.usedBlocks = h.px_fileblocks > 0xFFFF ? 0 : int32_t(h.px_fileblocks);
     g.fileSize = state->size;
     if (h.px_maxtablesize < 1 || h.px_maxtablesize > 32) return pxErrNotATable;
-    // Blocks go through pxlib's own read, which decrypts encrypted tables.
+    // Encrypted tables are read through pxlib, which decrypts each block; the others
+    // straight from the file.
     pxdoc_t* doc = t.doc;
     int64_t headerSize = g.headerSize, blockSize = g.blockSize;
-    auto source = [doc, headerSize, blockSize](int32_t block, uint8_t* buffer) {
-        long position = long(headerSize + int64_t(block - 1) * blockSize);
-        if (doc->seek(doc, doc->px_stream, position, SEEK_SET) < 0) return false;
-        return doc->read(doc, doc->px_stream, size_t(blockSize), buffer) == size_t(blockSize);
-    };
+    TParadoxBlockReader::TBlockSource source;
+    if (h.px_encryption != 0) {
+        source = [doc, headerSize, blockSize](int32_t block, uint8_t* buffer) {
+            long position = long(headerSize + int64_t(block - 1) * blockSize);
+            if (doc->seek(doc, doc->px_stream, position, SEEK_SET) < 0) return false;
+            return doc->read(doc, doc->px_stream, size_t(blockSize), buffer) == size_t(blockSize);
+        };
+    } else {
+        int fd = state->fd;
+        source = [fd, headerSize, blockSize](int32_t block, uint8_t* buffer) {
+            int64_t position = headerSize + int64_t(block - 1) * blockSize;
+            int64_t done = 0;
+            while (done < blockSize) {
+                ssize_t n = pread(fd, buffer + done, size_t(blockSize - done), off_t(position + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                if (n == 0) break;
+                done += n;
+            }
+            // The reader checks that the records it uses lie inside the file.
+            std::memset(buffer + done, 0, size_t(blockSize - done));
+            return true;
+        };
+    }
     if (!t.reader.reset(g, source)) return pxErrNotATable;
     return pxSuccess;
 }

@@ -199,6 +199,7 @@ FILE* openReadFile(const char* path, TReadFileState** state) {
     auto* f = new TReadFile;
     f->fd = fd;
     f->state.size = st.st_size;
+    f->state.fd = fd;
     cookie_io_functions_t io{guardedRead, guardedWrite, guardedSeek, guardedClose};
     FILE* stream = fopencookie(f, "r", io);
     if (!stream) {

@@ -8,6 +8,7 @@
 // What the engine controls of a read stream while it is open (valid until fclose).
 struct TReadFileState {
     int64_t size = 0;
+    int fd = -1;  // the file itself, for reading blocks past stdio
     // Positioning calls left before they fail; -1 = no limit. pxlib follows a table's
     // block chain while opening it without noticing a chain that runs in a circle, so
     // the engine limits the calls for the open, and seeking past the end always fails.
