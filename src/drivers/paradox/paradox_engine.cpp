@@ -256,11 +256,26 @@ int fixedLength(int type) {
     }
 }
 
+// pxlib trusts the header it reads (a field count of 65535 makes it read and keep that
+// many names), so the fixed part of the header is looked at first: a data table
+// (file type 0 or 2) with 1..255 fields, a record size, blocks of 1..32 KB and a
+// header that fits in the file.
+bool plausibleHeader(int fd, int64_t size) {
+    constexpr size_t fixedPart = 0x58;
+    uint8_t h[fixedPart];
+    if (size < int64_t(fixedPart) || pread(fd, h, fixedPart, 0) != ssize_t(fixedPart)) return false;
+    uint16_t recordSize = getU16(h + 0x00), headerSize = getU16(h + 0x02), fields = getU16(h + 0x21);
+    uint8_t fileType = h[0x04], blockKb = h[0x05];
+    return recordSize >= 1 && headerSize >= fixedPart && headerSize <= size && (fileType == 0 || fileType == 2) &&
+           blockKb >= 1 && blockKb <= 32 && fields >= 1 && fields <= pxMaxFields;
+}
+
 // Reads the header through pxlib and sets up the block cursor.
 int16_t openForReading(TPxTable& t) {
     TReadFileState* state = nullptr;
     t.file = openReadFile(t.path.c_str(), &state);
     if (!t.file) return pxErrFileNotFound;
+    if (!plausibleHeader(state->fd, state->size)) return pxErrNotATable;
     t.doc = newDoc();
     if (!t.doc) return pxErrNotATable;
     // A few positioning calls per block that could be in the file, and some for the header.
