@@ -1,4 +1,5 @@
-// The launch of the full-screen application when korvane is started without arguments.
+// The launch of the full-screen application, which korvane starts when it is given no
+// arguments.
 #pragma once
 
 // Answers the process exit status. Until the full-screen application is built in, it

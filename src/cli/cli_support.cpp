@@ -103,7 +103,8 @@ int runAndReport(TConversion& conversion, const char* outputFileName) {
     }
     TTable* out = conversion.outputTable();
     if (r.outputNotCreated) {
-        if (out) cliError("cannot create %s: %s", out->fileName(), out->lastFileError()[0] ? out->lastFileError() : "unknown reason");
+        // The run has said why already when it refused to create the file.
+        if (out && out->lastFileError()[0]) cliError("cannot create %s: %s", out->fileName(), out->lastFileError());
         return exitFileError;
     }
     std::printf("Records Read: %d\nRecords Written: %d\n", int(r.recordsRead), int(r.recordsWritten));

@@ -123,7 +123,7 @@ size_t TDataFile::read(void* dst, size_t count) {
     return got;
 }
 
-size_t TDataFile::write(const void* src, size_t count) {
+size_t TDataFile::writeSlow(const void* src, size_t count) {
     if (fd_ < 0 || count == 0) return 0;
     if (readLength_) dropReadBuffer();
     const uint8_t* in = static_cast<const uint8_t*>(src);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class TDataFile {
 public:
@@ -28,7 +29,16 @@ public:
     // the file or a read error: failed() tells them apart.
     size_t read(void* dst, size_t count);
     // Writes count bytes (buffered); answers the count accepted. A failed flush sets failed().
-    size_t write(const void* src, size_t count);
+    // Text writers hand over a field at a time, so appending to pending bytes is inline.
+    size_t write(const void* src, size_t count) {
+        if (writeLength_ && count < kBufferSize - writeLength_) {
+            std::memcpy(buffer_ + writeLength_, src, count);
+            writeLength_ += count;
+            position_ += int64_t(count);
+            return count;
+        }
+        return writeSlow(src, count);
+    }
     // Absolute seek; 0 or -1. Seeking past the end is allowed (as for stdio).
     int seek(int64_t offset);
     int seekEnd();
@@ -44,6 +54,7 @@ public:
     void clearError() { errno_ = 0; }
 
 private:
+    size_t writeSlow(const void* src, size_t count);
     int flushWrites();
     void dropReadBuffer();
 
@@ -55,6 +66,7 @@ private:
     // Read buffer: bytes [bufferStart_, bufferStart_ + readLength_) of the file.
     int64_t bufferStart_ = 0;
     size_t readLength_ = 0;
-    // Write buffer: writeLength_ bytes pending at bufferStart_.
+    // Write buffer: writeLength_ bytes pending at bufferStart_; while any are pending,
+    // position_ is their end (seeks and reads flush them first).
     size_t writeLength_ = 0;
 };

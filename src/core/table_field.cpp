@@ -115,13 +115,33 @@ void TTableField::setType(int16_t code) {
     converter_->setType(side_, code);
 }
 
+namespace {
+// The text of an empty piece. A variable-length text source of length 0 would be read
+// up to a zero byte, which a piece inside a text table's window does not have.
+uint8_t gEmptyText[1] = {0};
+}  // namespace
+
 void TTableField::setData(uint8_t* address) {
     if (side_ == 1 && isVariableTextType(typeCode())) return;
+    if (side_ == 0 && isVariableTextType(typeCode())) {
+        pieceAddress_ = address;
+        if (length() == 0 && address) address = gEmptyText;
+    }
     converter_->setAddress(side_, address);
 }
 
 void TTableField::setLength(int16_t length, int16_t decimals) {
-    converter_->setLength(side_, length > 255 ? 255 : length, decimals);
+    if (length > 255) length = 255;
+    if (side_ == 0 && isVariableTextType(typeCode())) {
+        // A variable-length text source is a piece of a text record: its length bounds
+        // the read, including for Date and Time, whose attribute rows fix their width at
+        // 0 ("up to the terminator"), which would run on into the following pieces.
+        uint8_t* address = pieceAddress_ ? pieceAddress_ : data();
+        if (length <= 0 && address) address = gEmptyText;
+        converter_->setSide(0, address, typeCode(), length < 0 ? 0 : length, decimals);
+        return;
+    }
+    converter_->setLength(side_, length, decimals);
 }
 
 void TTableField::setFormatText(const char* text) {
@@ -143,7 +163,13 @@ void TTableField::convert() {
     if (side_ == 0) converter_->convert();
 }
 
-const char* TTableField::valueText() { return converter_->displayText(side_); }
+const char* TTableField::valueText() {
+    // An output text of variable length is already display text, terminated in its value
+    // buffer; the display conversion would size it by the field's length, which is 0.
+    if (side_ == 1 && valueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1) == valueBuffer_)
+        return reinterpret_cast<const char*>(valueBuffer_);
+    return converter_->displayText(side_);
+}
 
 uint8_t* TTableField::valueBuffer() const { return isVariableTextType(typeCode()) ? valueBuffer_ : nullptr; }
 

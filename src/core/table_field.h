@@ -69,4 +69,5 @@ private:
     int16_t inUse_ = 1;
     int16_t sourceIndex_ = -1;
     uint8_t* valueBuffer_ = nullptr;
+    uint8_t* pieceAddress_ = nullptr;  // a text source's piece, also while it is empty
 };

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "core/conversion.h"
 #include "core/error_reporter.h"
@@ -22,6 +23,16 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     }
     if (outputFileName && std::strcmp(outputFileName, output->fileName()) != 0) output->setFileName(outputFileName);
     if (output->fieldCount() == 0) conversion.buildOutputFields();
+    // Creating the output replaces the file: when it is the input, the data would be lost
+    // before a record is read.
+    struct stat in, out;
+    if (stat(input->fileName(), &in) == 0 && stat(output->fileName(), &out) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino) {
+        observer.showMessage("\x03The output file is the input file.\n\x03Please choose another output file",
+                             TMessageKind::warning);
+        result.outputNotCreated = true;
+        return result;
+    }
     if (output->create() != 0) {
         observer.showMessage("\x03Unable to open output file.\n\x03Please check the path and try again",
                              TMessageKind::warning);

@@ -1,12 +1,14 @@
 #include "types/field_filter.h"
 
-#include "types/number_text.h"
-
 #include <cstring>
+
+#include "types/number_text.h"
 
 namespace {
 
-unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c; }
+unsigned char lowerAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive comparison of x and v over n characters; a text that ends early
 // compares as its terminator (zero), like a C string comparison.
@@ -31,9 +33,12 @@ int compareTriple(T a1, T a2, T a3, T b1, T b2, T b3) {
 template <class Kind>
 bool verdictOf(Kind kind, int cmp) {
     switch (kind) {
-        case Kind::atMost: return cmp <= 0;
-        case Kind::atLeast: return cmp >= 0;
-        default: return cmp == 0;
+        case Kind::atMost:
+            return cmp <= 0;
+        case Kind::atLeast:
+            return cmp >= 0;
+        default:
+            return cmp == 0;
     }
 }
 
@@ -41,12 +46,17 @@ bool verdictOf(Kind kind, int cmp) {
 
 TFieldFilter::Class TFieldFilter::classOf(TValueClass c) {
     switch (c) {
-        case TValueClass::date: return Class::date;
-        case TValueClass::time: return Class::time;
-        case TValueClass::logic: return Class::logic;
+        case TValueClass::date:
+            return Class::date;
+        case TValueClass::time:
+            return Class::time;
+        case TValueClass::logic:
+            return Class::logic;
         case TValueClass::numText:
-        case TValueClass::binary: return Class::number;
-        default: return Class::string;
+        case TValueClass::binary:
+            return Class::number;
+        default:
+            return Class::string;
     }
 }
 
@@ -58,7 +68,8 @@ TFieldFilter::Class TFieldFilter::classOfCode(int16_t code) {
     return Class::number;
 }
 
-TFieldFilter::TFieldFilter(const char* text, TValueClass valueClass) : TFieldFilter(text, classOf(valueClass)) {}
+TFieldFilter::TFieldFilter(const char* text, TValueClass valueClass)
+    : TFieldFilter(text, classOf(valueClass)) {}
 
 TFieldFilter::TFieldFilter(const char* text, Class valueClass) : class_(valueClass) {
     std::memset(conditions_, 0, sizeof conditions_);
@@ -118,7 +129,8 @@ void TFieldFilter::addCondition(const char* item, int length, Kind kind, uint8_t
 
     c.number = number_text::readDecimal(t, t + length);
     const unsigned char first = (unsigned char)t[0];
-    c.logic = first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y' || first == 1;
+    c.logic =
+        first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y' || first == 1;
     int y = 1900, d = 1, m = 1;
     parseDateText(t, length, y, d, m);
     c.year = int16_t(y);
@@ -152,9 +164,12 @@ bool TFieldFilter::testText(const char* x, int length) const {
         const char* v = texts_ + c.textOffset;
         const int vLen = c.textLength;
         switch (c.kind) {
-            case Kind::atMost: return compareOver(x, length, v, vLen, length) <= 0;
-            case Kind::atLeast: return compareOver(x, length, v, vLen, vLen) >= 0;
-            default: return length == vLen && compareOver(x, length, v, vLen, length) == 0;
+            case Kind::atMost:
+                return compareOver(x, length, v, vLen, length) <= 0;
+            case Kind::atLeast:
+                return compareOver(x, length, v, vLen, vLen) >= 0;
+            default:
+                return length == vLen && compareOver(x, length, v, vLen, length) == 0;
         }
     });
 }
@@ -162,9 +177,12 @@ bool TFieldFilter::testText(const char* x, int length) const {
 bool TFieldFilter::testNumber(double x) const {
     return evaluate([&](const Condition& c) {
         switch (c.kind) {
-            case Kind::atMost: return x <= c.number;
-            case Kind::atLeast: return x >= c.number;
-            default: return x == c.number;
+            case Kind::atMost:
+                return x <= c.number;
+            case Kind::atLeast:
+                return x >= c.number;
+            default:
+                return x == c.number;
         }
     });
 }
@@ -181,6 +199,7 @@ bool TFieldFilter::testDate(int month, int day, int year) const {
 
 bool TFieldFilter::testTime(const TTimeValue& t) const {
     return evaluate([&](const Condition& c) {
-        return verdictOf(c.kind, compareTriple<int>(t.hours, t.minutes, t.seconds, c.hours, c.minutes, c.seconds));
+        return verdictOf(c.kind, compareTriple<int>(t.hours, t.minutes, t.seconds, c.hours,
+                                                    c.minutes, c.seconds));
     });
 }

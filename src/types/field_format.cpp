@@ -1,10 +1,10 @@
 #include "types/field_format.h"
 
-#include "types/number_text.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "types/number_text.h"
 
 namespace {
 
@@ -32,10 +32,18 @@ struct TTextOut {
     }
 };
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 void fillStars(TTextOut& out, int width) {
     for (int i = 0; i < width; ++i) out.put('*');
@@ -43,7 +51,9 @@ void fillStars(TTextOut& out, int width) {
 
 }  // namespace
 
-bool hasFormatArithmetic(const char* format) { return format && std::strchr(format, '[') != nullptr; }
+bool hasFormatArithmetic(const char* format) {
+    return format && std::strchr(format, '[') != nullptr;
+}
 
 double applyFormatArithmetic(const char* format, double x) {
     if (!format) return x;
@@ -71,16 +81,20 @@ double applyFormatArithmetic(const char* format, double x) {
     const bool reversed = std::strchr(open, ';') != nullptr;
 
     switch (op) {
-        case '+': return x + v;
-        case '-': return reversed ? v - x : x - v;
-        case '*': return x * v;
+        case '+':
+            return x + v;
+        case '-':
+            return reversed ? v - x : x - v;
+        case '*':
+            return x * v;
         case '/': {
             // Division by zero leaves the number as it was rather than writing inf/nan.
             const double divisor = reversed ? x : v;
             if (divisor == 0.0) return x;
             return reversed ? v / x : x / v;
         }
-        default: return v;  // '='
+        default:
+            return v;  // '='
     }
 }
 
@@ -129,9 +143,14 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
                 afterPoint = true;
                 implied = true;
                 break;
-            case '#': break;
-            case ',': separators = true; break;
-            case '@': fill = true; break;
+            case '#':
+                break;
+            case ',':
+                separators = true;
+                break;
+            case '@':
+                fill = true;
+                break;
             case '(':
                 if (negative) addLiteral('(', false);
                 parens = true;
@@ -140,7 +159,9 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
                 if (negative) addLiteral(')', true);
                 parens = true;
                 break;
-            default: addLiteral(c, afterPoint); break;
+            default:
+                addLiteral(c, afterPoint);
+                break;
         }
     }
 
@@ -217,10 +238,18 @@ int applyStringFormat(const char* format, const char* src, int count, char* dst,
     auto emit = [&](char m) {
         const char c = src[pos++];
         switch (m) {
-            case 'U': out.put(upperAscii(c)); break;
-            case 'L': out.put(lowerAscii(c)); break;
-            case 'P': out.put(wordStart ? upperAscii(c) : lowerAscii(c)); break;
-            default: out.put(c); break;
+            case 'U':
+                out.put(upperAscii(c));
+                break;
+            case 'L':
+                out.put(lowerAscii(c));
+                break;
+            case 'P':
+                out.put(wordStart ? upperAscii(c) : lowerAscii(c));
+                break;
+            default:
+                out.put(c);
+                break;
         }
         wordStart = !isLetter(c);
     };
@@ -278,7 +307,9 @@ int applyStringFormat(const char* format, const char* src, int count, char* dst,
                 }
                 if (*f == ']') ++f;
                 break;
-            default: out.put(c); break;
+            default:
+                out.put(c);
+                break;
         }
     }
     return out.len;

@@ -1,10 +1,11 @@
 // File type detection from the extension and the first bytes of a file.
 #include "types/file_type_detect.h"
 
+#include <sys/types.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <sys/types.h>
 
 #include "types/byte_order.h"
 
@@ -20,7 +21,8 @@ void extensionOf(const char* name, char ext[4]) {
     const char* dot = std::strchr(base, '.');
     if (!dot) return;
     int n = 0;
-    for (const char* p = dot + 1; *p && n < 3; ++p) ext[n++] = char(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char* p = dot + 1; *p && n < 3; ++p)
+        ext[n++] = char(std::toupper(static_cast<unsigned char>(*p)));
     ext[n] = 0;
 }
 
@@ -39,7 +41,8 @@ bool isDbaseHeader(const uint8_t* h) {
 }
 
 int16_t detectWordPerfect(std::FILE* f, const uint8_t* h) {
-    if (h[0] != 0xFF || std::toupper(h[1]) != 'W' || std::toupper(h[2]) != 'P' || std::toupper(h[3]) != 'C')
+    if (h[0] != 0xFF || std::toupper(h[1]) != 'W' || std::toupper(h[2]) != 'P' ||
+        std::toupper(h[3]) != 'C')
         return 0;
     uint8_t doc[512];
     int n = 0;
@@ -49,7 +52,8 @@ int16_t detectWordPerfect(std::FILE* f, const uint8_t* h) {
         int i = int(de - doc);
         if (i < n - 10) {
             uint8_t a = doc[i + 1], b = doc[i + 2];
-            if ((a == 0x31 && b == 4) || (a == 0x34 && b == 6) || (a == 0x62 && b == 4)) return 0x1007;
+            if ((a == 0x31 && b == 4) || (a == 0x34 && b == 6) || (a == 0x62 && b == 4))
+                return 0x1007;
         }
     } else {
         const uint8_t* c1 = static_cast<const uint8_t*>(std::memchr(doc, 0xC1, size_t(n)));

@@ -37,7 +37,9 @@ inline double readDecimal(const char* s, const char* end) {
     return negative ? -v : v;
 }
 
-inline double readDecimal(const char* s) { return readDecimal(s, s + std::strlen(s)); }
+inline double readDecimal(const char* s) {
+    return readDecimal(s, s + std::strlen(s));
+}
 
 // Reads a signed 32-bit integer: leading blanks, an optional sign, digits up to the first
 // non-digit; saturates at the int32 range.
@@ -115,14 +117,16 @@ inline int fixedDigitsFast(char* out, double x, int precision) {
 
 // Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
 // buf; answers the text length (always < cap). Needs cap >= 8.
-inline int printFixed(char* buf, int cap, double x, int width, int precision, bool zeroPad = false) {
+inline int printFixed(char* buf, int cap, double x, int width, int precision,
+                      bool zeroPad = false) {
     if (precision < 0) precision = 0;
     if (precision > 300) precision = 300;
     if (width < 0) width = 0;
     char digits[720];
     int n = fixedDigitsFast(digits, x, precision);
     if (n < 0) {
-        const auto r = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed, precision);
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed, precision);
         n = r.ec == std::errc() ? int(r.ptr - digits) : 0;
     }
     const bool finite = x - x == 0.0;

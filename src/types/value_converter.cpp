@@ -29,7 +29,9 @@ Cls classOf(int16_t code) {
 
 // The variable-length text codes live in a field's own 255-byte value buffer.
 constexpr int kValueBuffer = 255;
-bool isVarText(int16_t code) { return code == 4 || code == 13 || code == 25 || code == 41; }
+bool isVarText(int16_t code) {
+    return code == 4 || code == 13 || code == 25 || code == 41;
+}
 
 int boundedLength(const uint8_t* p, int max) {
     if (max <= 0) return 0;
@@ -39,15 +41,21 @@ int boundedLength(const uint8_t* p, int max) {
 int integerWidth(int16_t code) {
     switch (code) {
         case 50:
-        case 51: return 1;
+        case 51:
+            return 1;
         case 52:
-        case 53: return 2;
-        case 54: return 3;
-        default: return 4;  // 55, 56
+        case 53:
+            return 2;
+        case 54:
+            return 3;
+        default:
+            return 4;  // 55, 56
     }
 }
 
-bool isIntegerCode(int16_t code) { return code >= 50 && code <= 56; }
+bool isIntegerCode(int16_t code) {
+    return code >= 50 && code <= 56;
+}
 
 // Eight blanks, the source of the blank fill; paths never write into a source.
 uint8_t kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -56,17 +64,24 @@ uint8_t kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 TValueConverter::TValueConverter() = default;
 
-TValueConverter::~TValueConverter() { delete filter_; }
+TValueConverter::~TValueConverter() {
+    delete filter_;
+}
 
-void TValueConverter::enable() { enabled_ = 1; }
-void TValueConverter::disable() { enabled_ = 0; }
+void TValueConverter::enable() {
+    enabled_ = 1;
+}
+void TValueConverter::disable() {
+    enabled_ = 0;
+}
 
 static int16_t capLength(int16_t length) {
     if (length < 0) return 0;
     return length > 255 ? int16_t(255) : length;
 }
 
-void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int16_t length, int16_t decimals) {
+void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int16_t length,
+                              int16_t decimals) {
     if (side == 0) {
         srcAddr_ = address;
         srcCode_ = code;
@@ -80,7 +95,9 @@ void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int16_t 
     }
 }
 
-void TValueConverter::setAddress(int side, uint8_t* address) { (side == 0 ? srcAddr_ : dstAddr_) = address; }
+void TValueConverter::setAddress(int side, uint8_t* address) {
+    (side == 0 ? srcAddr_ : dstAddr_) = address;
+}
 
 void TValueConverter::setType(int side, int16_t code) {
     const TTypeAttributes* row = typeAttributes(code);
@@ -107,7 +124,9 @@ void TValueConverter::setLength(int side, int16_t length, int16_t decimals) {
     }
 }
 
-void TValueConverter::clearSide(int side) { setSide(side, nullptr, 0, 0, 0); }
+void TValueConverter::clearSide(int side) {
+    setSide(side, nullptr, 0, 0, 0);
+}
 
 void TValueConverter::setFormat(const char* text) {
     if (!text) text = "";
@@ -168,47 +187,72 @@ void TValueConverter::run() {
     switch (from) {
         case Cls::string:
             switch (to) {
-                case Cls::string: return stringToString();
-                case Cls::date: return stringToDate();
-                case Cls::time: return stringToTime();
-                case Cls::logic: return stringToLogic();
-                case Cls::numText: return stringToNumber(false);
-                case Cls::binary: return stringToNumber(true);
-                default: break;
+                case Cls::string:
+                    return stringToString();
+                case Cls::date:
+                    return stringToDate();
+                case Cls::time:
+                    return stringToTime();
+                case Cls::logic:
+                    return stringToLogic();
+                case Cls::numText:
+                    return stringToNumber(false);
+                case Cls::binary:
+                    return stringToNumber(true);
+                default:
+                    break;
             }
             break;
         case Cls::date:
             switch (to) {
-                case Cls::string: return dateToString();
-                case Cls::date: return dateToDate();
-                case Cls::numText: return dateToNumber(false);
-                case Cls::binary: return dateToNumber(true);
-                default: break;
+                case Cls::string:
+                    return dateToString();
+                case Cls::date:
+                    return dateToDate();
+                case Cls::numText:
+                    return dateToNumber(false);
+                case Cls::binary:
+                    return dateToNumber(true);
+                default:
+                    break;
             }
             break;
         case Cls::time:
             switch (to) {
-                case Cls::string: return timeToString();
-                case Cls::time: return timeToTime();
-                case Cls::numText: return timeToNumber(false);
-                case Cls::binary: return timeToNumber(true);
-                default: break;
+                case Cls::string:
+                    return timeToString();
+                case Cls::time:
+                    return timeToTime();
+                case Cls::numText:
+                    return timeToNumber(false);
+                case Cls::binary:
+                    return timeToNumber(true);
+                default:
+                    break;
             }
             break;
         case Cls::logic:
             switch (to) {
-                case Cls::string: return logicToString();
-                case Cls::logic: return logicToLogic();
-                case Cls::numText: return logicToNumber(false);
-                case Cls::binary: return logicToNumber(true);
-                default: break;
+                case Cls::string:
+                    return logicToString();
+                case Cls::logic:
+                    return logicToLogic();
+                case Cls::numText:
+                    return logicToNumber(false);
+                case Cls::binary:
+                    return logicToNumber(true);
+                default:
+                    break;
             }
             break;
         case Cls::numText:
             switch (to) {
-                case Cls::string: return numberToString(applyFormatArithmetic(format_, numberFromNumericText()));
-                case Cls::date: return numericToDate(integerFromNumericText());
-                case Cls::time: return numericToTime(integerFromNumericText());
+                case Cls::string:
+                    return numberToString(applyFormatArithmetic(format_, numberFromNumericText()));
+                case Cls::date:
+                    return numericToDate(integerFromNumericText());
+                case Cls::time:
+                    return numericToTime(integerFromNumericText());
                 case Cls::logic: {
                     const bool v = integerFromNumericText() != 0;
                     testLogic(v);
@@ -221,31 +265,38 @@ void TValueConverter::run() {
                     if (to == Cls::numText) return writeNumericText(x, false);
                     return writeBinary(x);
                 }
-                default: break;
+                default:
+                    break;
             }
             break;
         case Cls::binary:
             switch (to) {
                 case Cls::string:
-                    return numberToString(
-                        applyFormatArithmetic(format_, readNumber(srcCode_, srcAddr_, srcLen_, srcDec_)));
-                case Cls::date: return numericToDate(readInteger(srcCode_, srcAddr_, srcLen_, srcDec_));
-                case Cls::time: return numericToTime(readInteger(srcCode_, srcAddr_, srcLen_, srcDec_));
+                    return numberToString(applyFormatArithmetic(
+                        format_, readNumber(srcCode_, srcAddr_, srcLen_, srcDec_)));
+                case Cls::date:
+                    return numericToDate(readInteger(srcCode_, srcAddr_, srcLen_, srcDec_));
+                case Cls::time:
+                    return numericToTime(readInteger(srcCode_, srcAddr_, srcLen_, srcDec_));
                 case Cls::logic: {
                     const bool v = readInteger(srcCode_, srcAddr_, srcLen_, srcDec_) != 0;
                     testLogic(v);
                     return writeLogic(v);
                 }
                 case Cls::numText: {
-                    const double x = applyFormatArithmetic(format_, readNumber(srcCode_, srcAddr_, srcLen_, srcDec_));
+                    const double x = applyFormatArithmetic(
+                        format_, readNumber(srcCode_, srcAddr_, srcLen_, srcDec_));
                     testNumber(x);
                     return writeNumericText(x, displayFlag_ != 0);
                 }
-                case Cls::binary: return binaryToBinary();
-                default: break;
+                case Cls::binary:
+                    return binaryToBinary();
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     clearDestination();
 }
@@ -297,8 +348,10 @@ int TValueConverter::sourceCount() const {
             int n = srcAddr_[0];
             return n > srcLen_ - 1 ? (srcLen_ > 0 ? srcLen_ - 1 : 0) : n;
         }
-        case ftStrC: return boundedLength(srcAddr_, srcLen_);
-        default: return sourceSpan();
+        case ftStrC:
+            return boundedLength(srcAddr_, srcLen_);
+        default:
+            return sourceSpan();
     }
 }
 
@@ -318,10 +371,14 @@ bool TValueConverter::readLogicSource() const {
     const uint8_t c = srcAddr_[0];
     switch (srcCode_) {
         case ftLogicYN:
-        case ftLogicTF: return c == 'Y' || c == 'y' || c == 'T' || c == 't';
-        case ftLogic10: return c == '1';
-        case ftLogicBin: return c != 0;
-        default: return false;
+        case ftLogicTF:
+            return c == 'Y' || c == 'y' || c == 'T' || c == 't';
+        case ftLogic10:
+            return c == '1';
+        case ftLogicBin:
+            return c != 0;
+        default:
+            return false;
     }
 }
 
@@ -383,7 +440,8 @@ void TValueConverter::writeText(const char* text, int n) {
             d[k] = 0;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -410,15 +468,26 @@ void TValueConverter::writeNumericText(double x, bool trimForDisplay) {
     }
 }
 
-void TValueConverter::writeBinary(double x) { writeNumber(dstCode_, x, dstAddr_, dstLen_, dstDec_); }
+void TValueConverter::writeBinary(double x) {
+    writeNumber(dstCode_, x, dstAddr_, dstLen_, dstDec_);
+}
 
 void TValueConverter::writeLogic(bool v) {
     switch (dstCode_) {
-        case ftLogicYN: dstAddr_[0] = v ? 'Y' : 'N'; break;
-        case ftLogic10: dstAddr_[0] = v ? '1' : '0'; break;
-        case ftLogicTF: dstAddr_[0] = v ? 'T' : 'F'; break;
-        case ftLogicBin: dstAddr_[0] = v ? 1 : 0; break;
-        default: break;
+        case ftLogicYN:
+            dstAddr_[0] = v ? 'Y' : 'N';
+            break;
+        case ftLogic10:
+            dstAddr_[0] = v ? '1' : '0';
+            break;
+        case ftLogicTF:
+            dstAddr_[0] = v ? 'T' : 'F';
+            break;
+        case ftLogicBin:
+            dstAddr_[0] = v ? 1 : 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -448,12 +517,17 @@ void TValueConverter::stringToString() {
             if (count > srcLen_ - 1) count = srcLen_ > 0 ? srcLen_ - 1 : 0;
             ++p;
             break;
-        case ftStrC: count = boundedLength(p, srcLen_ - 1); break;
-        default: count = sourceSpan(); break;
+        case ftStrC:
+            count = boundedLength(p, srcLen_ - 1);
+            break;
+        default:
+            count = sourceSpan();
+            break;
     }
     int n;
     if (format_[0]) {
-        n = applyStringFormat(format_, reinterpret_cast<const char*>(p), count, text_, sizeof text_);
+        n = applyStringFormat(format_, reinterpret_cast<const char*>(p), count, text_,
+                              sizeof text_);
         n = boundedLength(reinterpret_cast<const uint8_t*>(text_), n);
     } else {
         n = boundedLength(p, count);
@@ -498,7 +572,8 @@ void TValueConverter::stringToDate() {
 }
 
 void TValueConverter::stringToTime() {
-    const TTimeValue t = parseTimeText(reinterpret_cast<const char*>(sourceTextStart()), sourceCount());
+    const TTimeValue t =
+        parseTimeText(reinterpret_cast<const char*>(sourceTextStart()), sourceCount());
     encodeTimeValue(t);
 }
 
@@ -531,7 +606,8 @@ void TValueConverter::dateToString() {
 void TValueConverter::dateToNumber(bool binary) {
     decodeDate(srcCode_, srcAddr_, sourceSpan(), *srcDate_, *dstDate_);
     // Numbers take the day count from the destination's base; binary numbers from the source's.
-    const double x = applyFormatArithmetic(format_, double(binary ? srcDate_->dayNumber() : dstDate_->dayNumber()));
+    const double x = applyFormatArithmetic(
+        format_, double(binary ? srcDate_->dayNumber() : dstDate_->dayNumber()));
     testNumber(x);
     if (binary)
         writeBinary(x);
@@ -606,7 +682,9 @@ void TValueConverter::timeToNumber(bool binary) {
         writeNumericText(x, false);
 }
 
-void TValueConverter::timeToTime() { encodeTimeValue(decodeTime(srcCode_, srcAddr_, sourceSpan())); }
+void TValueConverter::timeToTime() {
+    encodeTimeValue(decodeTime(srcCode_, srcAddr_, sourceSpan()));
+}
 
 // ---------------------------------------------------------------------------------
 // Logic sources
@@ -614,9 +692,15 @@ void TValueConverter::timeToTime() { encodeTimeValue(decodeTime(srcCode_, srcAdd
 void TValueConverter::logicToString() {
     const bool v = readLogicSource();
     switch (srcCode_) {
-        case ftLogicYN: text_[0] = v ? 'Y' : 'N'; break;
-        case ftLogic10: text_[0] = v ? '1' : '0'; break;
-        default: text_[0] = v ? 'T' : 'F'; break;
+        case ftLogicYN:
+            text_[0] = v ? 'Y' : 'N';
+            break;
+        case ftLogic10:
+            text_[0] = v ? '1' : '0';
+            break;
+        default:
+            text_[0] = v ? 'T' : 'F';
+            break;
     }
     text_[1] = '\0';
     testText(text_, 1);

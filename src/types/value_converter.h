@@ -10,7 +10,7 @@ class TFieldFilter;
 struct TTimeValue;
 
 class TValueConverter {
-public:
+  public:
     TValueConverter();
     virtual ~TValueConverter();
     TValueConverter(const TValueConverter&) = delete;
@@ -21,6 +21,8 @@ public:
     bool isEnabled() const { return enabled_ != 0; }
 
     // side 0 = source, 1 = destination. The length is capped at 255; the code is unchecked.
+    // The variable-length text codes (4, 13, 25, 41) address a field's 255-byte value
+    // buffer; with length 0 such a source is read up to its terminator.
     void setSide(int side, uint8_t* address, int16_t code, int16_t length, int16_t decimals);
     void setAddress(int side, uint8_t* address);
     // A code without an attribute row is ignored; a fixed code forces its size and 0 decimals.
@@ -32,7 +34,8 @@ public:
     void setFormat(const char* text);  // at most 31 characters; also the destination date format
     void setFilter(const char* text);  // empty clears the filter
 
-    // Runs the conversion of the current source value into the destination.
+    // Runs the conversion of the current source value into the destination. Nothing is
+    // written while disabled, or when either side has no address.
     void convert();
     // The value of side 0 (input) or 1 (output) as display text, in the text buffer.
     const char* displayText(int side);
@@ -54,7 +57,7 @@ public:
     // converted into it, then the source is cleared again.
     void blankFill();
 
-private:
+  private:
     // (implementation members may be added below; the layout above is the contract)
     uint8_t* srcAddr_ = nullptr;
     uint8_t* dstAddr_ = nullptr;

@@ -105,6 +105,9 @@ TEST(Cli, DetectAndDump) {
     r = korvane("dump samples/orders.csv");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("orders.dump"));
+    r = korvane("dump samples/orders.csv --output-side");  // the comma output shows the same texts
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected("orders.dump"));
     r = korvane("dump samples/ledger.KDF --output-side");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("ledger.dump"));
@@ -127,6 +130,7 @@ TEST(Cli, ErrorsGiveTheirExitStatusAndAMessage) {
         {"convert no-such.csv x.tsv", 1, "cannot open no-such.csv: No such file"},
         {"convert samples/orders.csv /no-such-dir/x.tsv", 1, "cannot create /no-such-dir/x.tsv"},
         {"run no-such.KDF", 1, "no-such.KDF: No such file"},
+        {"convert samples/orders.csv ./samples/orders.csv --to csv", 1, "The output file is the input file."},
         {"run samples/people.KDF --input no-such.txt --output " + temp("x.csv"), 1,
          "cannot open input file no-such.txt"},
     };
@@ -177,4 +181,19 @@ TEST(Cli, SamplesAreUpToDate) {
     for (const char* name : {"people.txt", "people.KDF", "ledger.bin", "ledger.KDF", "orders.csv", "orders.KDF"})
         EXPECT_EQ(readFile(dir + "/" + name), readFile(kSource + "/samples/" + name))
             << name << " differs: rerun build/tests/cli/make_samples samples";
+}
+
+// --input replaces a definition's input that is gone, without a word about the old one.
+TEST(Cli, RunInputReplacesAMissingDefinitionInput) {
+    std::string bytes = readFile(kSource + "/samples/orders.KDF");
+    bytes.replace(bytes.find("samples/orders.csv"), 18, "samples/nofile.csv");
+    std::string def = temp("moved.KDF"), out = temp("moved.txt");
+    writeFile(def, bytes);
+    TRun r = korvane("run '" + def + "' --output '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot open input file samples/nofile.csv"), std::string::npos) << r.err;
+    r = korvane("run '" + def + "' --input samples/orders.csv --output '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(out), expected("orders.txt"));
 }

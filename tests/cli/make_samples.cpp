@@ -93,8 +93,8 @@ std::string ledgerFile() {
 const char kOrders[] =
     "1001,\"Smith, John\",\"12\"\" pipe\",3,19.99,3/15/1992\r\n"
     "1002,Ann Berg,Widget,10,2.50,4/1/1992\r\n"
-    "1003,\"O'Neil, \"\"Red\"\"\",\"Anvil\",1,1250.00,12/24/1992\r\n"
-    "1004,Zoe Park,\"Bolts, 100\",250,0.04,1/2/1993\r\n"
+    "1003,\"O'Neil, \"\"Red\"\"\",\"\",1,1250.00,12/24/1992\r\n"
+    "1004,Zoe Park,\"Bolts, 100\",250,,1/2/1993\r\n"
     "1005,Li Na,Gasket,7,3.75,2/28/1993";  // the last record has no line end: it is data
 
 bool saveDefinition(TConversion& c, const std::string& path) {
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         c.createInputTable();
         TTable* in = c.inputTable();
         const char* names[] = {"Order", "Customer", "Item", "Quantity", "Price", "Date"};
-        const int16_t types[] = {ftNumVar, ftStrVar, ftStrVar, ftNumVar, ftNumVar, ftStrVar};
+        const int16_t types[] = {ftNumVar, ftStrVar, ftStrVar, ftNumVar, ftNumVar, ftDateVar};
         for (int i = 0; i < 6; ++i) in->addField(names[i], types[i], 0, 0, nullptr);
         c.setOutputType(fileAsciiFixed);
         c.setOutputFileName("orders.txt");
@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
             out->addField(names[i], outTypes[i], lengths[i], decimals[i], in->field(i)->converter());
             out->field(i)->setSourceIndex(int16_t(i));
         }
+        out->field(5)->setFormatText("YYYY-MM-DD");
         out->addField("Note", ftStrPadded, 3, 0, nullptr);  // no source: blank-filled
         out->field(3)->setFilterText("1-100");               // drops the order of 250
         if (!saveDefinition(c, dir + "/orders.KDF")) return 1;

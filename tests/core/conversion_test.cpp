@@ -328,3 +328,53 @@ TEST(DefinitionFile, LoadKeepsLengthsTheMappingWouldReset) {
         EXPECT_EQ(t->recordLength(), t->field(0)->length() + 1);
     }
 }
+
+// From a text output, types, lengths and decimals come again from the input fields;
+// into a text output they pass through the text formats' mapping.
+TEST(DefinitionFile, ChangeOutputThroughATextFormat) {
+    TConversion c;
+    makeBinaryInput(c, tempPath("chg2.bin"));
+    c.setOutputType(fileBinary);
+    c.setOutputFileName(tempPath("chg2.out").c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    c.outputTable()->field(2)->setFilterText("1-9");
+    ASSERT_EQ(c.changeOutput(tempPath("chg2.csv").c_str(), fileComma), 0);
+    TTable* o = c.outputTable();
+    const int16_t textTypes[] = {ftStrVar, ftNumVar, ftNumVar};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(o->field(i)->typeCode(), textTypes[i]) << i;
+    EXPECT_STREQ(o->field(2)->filterText(), "1-9");
+    ASSERT_EQ(c.changeOutput(tempPath("chg2.bin2").c_str(), fileBinary), 0);
+    o = c.outputTable();
+    const int16_t types[] = {ftStrPadded, ftInt16, ftDouble}, lengths[] = {10, 2, 8};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(o->field(i)->typeCode(), types[i]) << i;
+        EXPECT_EQ(o->field(i)->length(), lengths[i]) << i;
+    }
+    EXPECT_EQ(o->recordLength(), 20);
+    EXPECT_STREQ(o->field(2)->filterText(), "1-9");
+}
+
+// buildOutputFields gives a text input's Character String 30 bytes in a fixed-length
+// output (the mapping there keeps the requested length).
+TEST(DefinitionFile, BuildOutputFieldsSizesVariableTexts) {
+    std::string in = tempPath("bof.csv");
+    writeBytes(in, "abc,12\r\n");
+    TConversion c;
+    c.setInputType(fileComma);
+    c.setInputFileName(in.c_str());
+    ASSERT_EQ(c.createInputTable(), 0);
+    ASSERT_EQ(c.openInput(), 0);
+    ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
+    ASSERT_EQ(c.inputTable()->fieldCount(), 2);
+    c.setOutputType(fileAsciiFixed);
+    c.setOutputFileName(tempPath("bof.out").c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    TTable* o = c.outputTable();
+    ASSERT_EQ(o->fieldCount(), 2);
+    EXPECT_EQ(o->field(0)->typeCode(), ftStrPadded);
+    EXPECT_EQ(o->field(0)->length(), 30);
+    EXPECT_EQ(o->field(1)->sourceIndex(), 1);
+    EXPECT_EQ(o->recordLength(), 60);
+}

@@ -192,3 +192,47 @@ TEST(TableConversion, PrefillGivesUnmappedFieldsTheirBlankValueOnce) {
     EXPECT_FALSE(out.field(0)->converter()->hasSource());
     EXPECT_EQ(out.field(0)->converter()->typeCode(0), 0);
 }
+
+// A text input points its fields only when it reads, so before the first record an
+// output field's shared converter has no source address yet: it is still not prefilled.
+TEST(TableConversion, PrefillSkipsFieldsThatHaveAnInputField) {
+    TMemoryTable in(0);
+    in.addField("A", ftStrPadded, 3, 0, nullptr);
+    in.field(0)->setData(nullptr);
+    TMemoryTable out(1);
+    out.addField("A", ftInt16, 2, 0, in.field(0)->converter());
+    out.field(0)->setSourceIndex(0);
+    std::memset(out.recordBuffer(), 0x55, 2);
+    out.prefillUnmappedFields();
+    EXPECT_EQ(out.recordBuffer()[0], 0x55);
+    EXPECT_EQ(in.field(0)->typeCode(), ftStrPadded);
+}
+
+// Text tables point input fields at pieces of their window, which carry no terminator:
+// the piece length bounds every read, an empty piece reads as empty, in either order of
+// setting the address and the length, and for Date and Time pieces as well.
+TEST(TableField, TextPiecesAreBoundedByTheirLength) {
+    uint8_t window[] = "3/15/1992,12:30:00,rest";
+    TMemoryTable in(0);
+    in.addField("D", ftDateVar, 0, 0, nullptr);
+    in.addField("T", ftTimeVar, 0, 0, nullptr);
+    in.addField("S", ftStrVar, 0, 0, nullptr);
+    TMemoryTable out(1);
+    out.addField("D", ftStrPadded, 10, 0, in.field(0)->converter());
+    out.addField("T", ftStrPadded, 8, 0, in.field(1)->converter());
+    out.addField("S", ftStrPadded, 4, 0, in.field(2)->converter());
+    out.field(0)->setFormatText("YYYY-MM-DD");
+    in.field(0)->setLength(9, 0);
+    in.field(0)->setData(window);
+    in.field(1)->setData(window + 10);  // address first, then length
+    in.field(1)->setLength(8, 0);
+    in.field(2)->setLength(0, 0);  // an empty piece
+    in.field(2)->setData(window + 19);
+    EXPECT_EQ(in.field(0)->length(), 9);
+    in.convertRecord();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.recordBuffer()), 22), "1992-03-1512:30:00    ");
+    EXPECT_STREQ(in.field(2)->valueText(), "");
+    in.field(2)->setData(window + 19);  // the same field in the next record
+    in.field(2)->setLength(4, 0);
+    EXPECT_STREQ(in.field(2)->valueText(), "rest");
+}

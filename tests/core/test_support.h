@@ -28,7 +28,8 @@ private:
     TErrorReporter* previous_;
 };
 
-inline std::string tempPath(const std::string& name) { return std::string(::testing::TempDir()) + name; }
+// Names carry the suite's prefix: every test executable shares the temporary folder.
+inline std::string tempPath(const std::string& name) { return std::string(::testing::TempDir()) + "core-" + name; }
 
 inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -172,3 +172,15 @@ TEST(Transfer, MissingInputReadsNothing) {
     EXPECT_TRUE(r.inputNotOpen);
     EXPECT_EQ(r.recordsRead, 0);
 }
+
+TEST(Transfer, OutputThatIsTheInputIsRefusedBeforeAnythingIsLost) {
+    std::string in = tempPath("same.txt");
+    writeBytes(in, letters(3));
+    TConversion c;
+    makeConversion(c, in, in);
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.outputNotCreated);
+    EXPECT_EQ(readBytes(in), letters(3));
+    EXPECT_NE(ui.warnings.find("The output file is the input file."), std::string::npos) << ui.warnings;
+}

@@ -15,9 +15,13 @@ namespace conv_test {
 using Bytes = std::vector<uint8_t>;
 
 // Text without its terminator.
-inline Bytes T(const char* s) { return Bytes(s, s + std::strlen(s)); }
+inline Bytes T(const char* s) {
+    return Bytes(s, s + std::strlen(s));
+}
 // Text with explicit length (may hold zero bytes).
-inline Bytes T(const char* s, size_t n) { return Bytes(s, s + n); }
+inline Bytes T(const char* s, size_t n) {
+    return Bytes(s, s + n);
+}
 // Text followed by its terminator.
 inline Bytes Z(const char* s) {
     Bytes b = T(s);

@@ -2,20 +2,19 @@
 #include "types/file_type_detect.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
 class FileTypeDetect : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("korvane_detect_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -25,16 +24,31 @@ protected:
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = (dir_ / name).string();
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
         return path;
     }
     std::string path(const std::string& name) { return (dir_ / name).string(); }
 
     // A WordPerfect prefix whose document area starts at 16, followed by the given bytes.
-    static std::vector<uint8_t> wordPerfect(std::vector<uint8_t> document, const char* magic = "WPC") {
-        std::vector<uint8_t> b = {0xFF, uint8_t(magic[0]), uint8_t(magic[1]), uint8_t(magic[2]), 16, 0, 0, 0,
-                                  1, 10, 0, 1, 0, 0, 0, 0};
+    static std::vector<uint8_t> wordPerfect(std::vector<uint8_t> document,
+                                            const char* magic = "WPC") {
+        std::vector<uint8_t> b = {0xFF,
+                                  uint8_t(magic[0]),
+                                  uint8_t(magic[1]),
+                                  uint8_t(magic[2]),
+                                  16,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  10,
+                                  0,
+                                  1,
+                                  0,
+                                  0,
+                                  0,
+                                  0};
         b.insert(b.end(), document.begin(), document.end());
         return b;
     }
@@ -96,8 +110,12 @@ TEST_F(FileTypeDetect, WordPerfectForms) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(detectFileType(write("doc", wordPerfect(c.document)).c_str()), c.expected);
     }
-    EXPECT_EQ(detectFileType(write("lower.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "wpc")).c_str()), 0x1007);
-    EXPECT_EQ(detectFileType(write("bad.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "WPX")).c_str()), 0);
+    EXPECT_EQ(
+        detectFileType(write("lower.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "wpc")).c_str()),
+        0x1007);
+    EXPECT_EQ(
+        detectFileType(write("bad.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "WPX")).c_str()),
+        0);
 }
 
 TEST_F(FileTypeDetect, DocumentOffsetPastTheEndReadsNothing) {

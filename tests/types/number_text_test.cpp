@@ -1,4 +1,6 @@
 // The converter's number printing and reading must give exactly printf's and strtod's digits.
+#include "types/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-
-#include "types/number_text.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ void expectLikePrintf(double x, int width, int precision, bool zeroPad) {
 }
 
 TEST(NumberText, PrintsExactlyLikePrintf) {
-    const double edges[] = {0.0,     -0.0,    0.5,        1.5,         2.5,     0.125,   0.005,   1.005,
-                            -0.0001, 2.675,   1e-320,     123456.785,  9.995,   99.995,  1e15,    1e16 + 2,
-                            1e17,    -1e17,   4294967295, 9.2e18,      1e300,   -1e300,  0.1,     1.0 / 3};
+    const double edges[] = {0.0,     -0.0,  0.5,        1.5,        2.5,   0.125,  0.005, 1.005,
+                            -0.0001, 2.675, 1e-320,     123456.785, 9.995, 99.995, 1e15,  1e16 + 2,
+                            1e17,    -1e17, 4294967295, 9.2e18,     1e300, -1e300, 0.1,   1.0 / 3};
     for (double x : edges)
         for (int p = 0; p <= 11; ++p) {
             expectLikePrintf(x, 0, p, false);
@@ -42,9 +42,10 @@ TEST(NumberText, PrintsExactlyLikePrintf) {
 }
 
 TEST(NumberText, ReadsDecimalTextLikeStrtod) {
-    const char* texts[] = {"12.5",  "  -3.25x", "+7",  "1e3", "1.5e-2", ".5",   "-.5",   "5.",
-                           "1.2.3", "1e",       "007", "  ",  "",       "abc",  "1-2",   "123456789012345678901234",
-                           "1e400", "-1e400",   "1e-400"};
+    const char* texts[] = {
+        "12.5",  "  -3.25x", "+7",    "1e3", "1.5e-2", ".5",  "-.5", "5.",
+        "1.2.3", "1e",       "007",   "  ",  "",       "abc", "1-2", "123456789012345678901234",
+        "1e400", "-1e400",   "1e-400"};
     for (const char* t : texts) {
         SCOPED_TRACE(t);
         EXPECT_EQ(number_text::readDecimal(t), std::strtod(t, nullptr));

@@ -26,16 +26,28 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     noteAllocation();
     return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 #if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
 // Without a sanitizer (which owns malloc itself) the C allocator is counted as well, so
@@ -57,7 +69,9 @@ void* realloc(void* p, size_t n) {
     noteAllocation();
     return __libc_realloc(p, n);
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+    __libc_free(p);
+}
 }
 #endif
 
@@ -89,20 +103,46 @@ std::vector<uint8_t> f64(double x) {
 // One value of every code, and some hostile ones (huge, NaN, all bits set).
 std::vector<Sample> samples() {
     std::vector<Sample> s = {
-        {1, text("  12.50 x "), 10, 0},       {2, text("\x05hello"), 8, 0},     {3, text("3/15/92"), 10, 0},
-        {4, text("note text   "), 0, 0},       {10, text("3/15/92"), 9, 0},       {12, text("19920315", 8), 8, 0},
-        {13, text("March 15, 1992"), 0, 0},    {14, {0x6F, 0xB8}, 2, 0},          {15, u32(33676), 4, 0},
-        {16, {0xFF, 0x7F}, 2, 0},              {17, {3, 15, 92}, 3, 0},           {18, {0xC8, 0x07, 15, 3}, 4, 0},
-        {19, {15, 3, 0xC8, 0x07}, 4, 0},       {20, text("2:15 pm"), 8, 0},       {22, {30, 10, 0, 15}, 4, 0},
-        {23, {0, 59, 59, 23}, 4, 0},           {24, u32(86399), 4, 0},            {25, text("10:30:15.25"), 0, 0},
-        {30, text("Y"), 1, 0},                 {31, text("0"), 1, 0},             {32, text("t"), 1, 0},
-        {33, {1}, 1, 0},                       {40, text("  -12.50"), 8, 2},      {41, text("1234567.891"), 0, 0},
-        {50, {0x80}, 1, 0},                    {51, {0xFF}, 1, 0},                {52, {0xFF, 0xFF}, 2, 0},
-        {53, {0xFF, 0xFF}, 2, 0},              {54, {0xFF, 0xFF, 0xFF}, 3, 0},    {55, u32(0x80000000u), 4, 0},
-        {56, u32(0xFFFFFFFFu), 4, 0},          {57, u32(0x7F7FFFFF), 4, 0},       {58, {0, 0, 0, 0x81}, 4, 0},
-        {59, {0x81, 0, 0, 0, 0, 0}, 6, 0},     {60, f64(1e300), 8, 0},            {60, f64(-1234.5678), 8, 0},
-        {61, {0, 0, 0, 0, 0, 0, 0, 0xFF}, 8, 0}, {62, {1, 2, 3, 4, 5, 6, 7, 0xC0, 0xFE, 0x7F}, 10, 0},
-        {63, {0xD2, 0x04, 0xD2, 0x04, 0, 0, 0, 0}, 8, 0}, {64, {0x12, 0x34, 0x56, 0x78, 0x9D}, 5, 2},
+        {1, text("  12.50 x "), 10, 0},
+        {2, text("\x05hello"), 8, 0},
+        {3, text("3/15/92"), 10, 0},
+        {4, text("note text   "), 0, 0},
+        {10, text("3/15/92"), 9, 0},
+        {12, text("19920315", 8), 8, 0},
+        {13, text("March 15, 1992"), 0, 0},
+        {14, {0x6F, 0xB8}, 2, 0},
+        {15, u32(33676), 4, 0},
+        {16, {0xFF, 0x7F}, 2, 0},
+        {17, {3, 15, 92}, 3, 0},
+        {18, {0xC8, 0x07, 15, 3}, 4, 0},
+        {19, {15, 3, 0xC8, 0x07}, 4, 0},
+        {20, text("2:15 pm"), 8, 0},
+        {22, {30, 10, 0, 15}, 4, 0},
+        {23, {0, 59, 59, 23}, 4, 0},
+        {24, u32(86399), 4, 0},
+        {25, text("10:30:15.25"), 0, 0},
+        {30, text("Y"), 1, 0},
+        {31, text("0"), 1, 0},
+        {32, text("t"), 1, 0},
+        {33, {1}, 1, 0},
+        {40, text("  -12.50"), 8, 2},
+        {41, text("1234567.891"), 0, 0},
+        {50, {0x80}, 1, 0},
+        {51, {0xFF}, 1, 0},
+        {52, {0xFF, 0xFF}, 2, 0},
+        {53, {0xFF, 0xFF}, 2, 0},
+        {54, {0xFF, 0xFF, 0xFF}, 3, 0},
+        {55, u32(0x80000000u), 4, 0},
+        {56, u32(0xFFFFFFFFu), 4, 0},
+        {57, u32(0x7F7FFFFF), 4, 0},
+        {58, {0, 0, 0, 0x81}, 4, 0},
+        {59, {0x81, 0, 0, 0, 0, 0}, 6, 0},
+        {60, f64(1e300), 8, 0},
+        {60, f64(-1234.5678), 8, 0},
+        {61, {0, 0, 0, 0, 0, 0, 0, 0xFF}, 8, 0},
+        {62, {1, 2, 3, 4, 5, 6, 7, 0xC0, 0xFE, 0x7F}, 10, 0},
+        {63, {0xD2, 0x04, 0xD2, 0x04, 0, 0, 0, 0}, 8, 0},
+        {64, {0x12, 0x34, 0x56, 0x78, 0x9D}, 5, 2},
     };
     std::vector<uint8_t> nan(8, 0xFF);
     s.push_back({60, nan, 8, 0});
@@ -110,8 +150,9 @@ std::vector<Sample> samples() {
     return s;
 }
 
-const int16_t kCodes[] = {0,  1,  2,  3,  4,  5,  10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25,
-                          30, 31, 32, 33, 40, 41, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
+const int16_t kCodes[] = {0,  1,  2,  3,  4,  5,  10, 12, 13, 14, 15, 16, 17, 18,
+                          19, 20, 22, 23, 24, 25, 30, 31, 32, 33, 40, 41, 50, 51,
+                          52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
 
 struct Setting {
     const char* format;
@@ -169,8 +210,9 @@ TEST(ValueConverterAllocation, ConvertAndDisplayNeverAllocate) {
                 v.convert();
                 gCounting = false;
 
-                ASSERT_EQ(gAllocations, 0) << "source " << s.code << " to " << code << " format '" << setting.format
-                                           << "' filter '" << setting.filter << "'";
+                ASSERT_EQ(gAllocations, 0)
+                    << "source " << s.code << " to " << code << " format '" << setting.format
+                    << "' filter '" << setting.filter << "'";
                 ASSERT_LT(std::strlen(in), 256u);
                 ASSERT_LT(std::strlen(out), 256u);
                 ++conversions;

@@ -161,21 +161,22 @@ void TCommaTable::parseRecord() {
     }
 }
 
-int16_t TCommaTable::moveToPreviousRecord() {
-    if (!hasRecord_ || recordDelimiterLength_ <= 0) return -1;
-    const int64_t current = windowPos_ + recordStart_;
-    if (current <= headerLength_) return -1;
-    return rescanForwardTo(checkpointBefore(current), current);
+bool TCommaTable::backwardSearchIsExact() const {
+    return false;
+}
+
+int16_t TCommaTable::create() {
+    std::memset(quoteTriggers_, 0, sizeof quoteTriggers_);
+    quoteTriggers_[kCR] = quoteTriggers_[kLF] = true;
+    if (fieldDelimiterLength_ > 0) quoteTriggers_[fieldDelimiter_[0]] = true;
+    if (recordDelimiterLength_ > 0) quoteTriggers_[recordDelimiter_[0]] = true;
+    return TTextTable::create();
 }
 
 bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
     if (length > 0 && text[0] == kQuote) return true;
-    for (int i = 0; i < length; ++i) {
-        const uint8_t b = text[i];
-        if (b == kCR || b == kLF || (fieldDelimiterLength_ > 0 && b == fieldDelimiter_[0]) ||
-            (recordDelimiterLength_ > 0 && b == recordDelimiter_[0]))
-            return true;
-    }
+    for (int i = 0; i < length; ++i)
+        if (quoteTriggers_[text[i]]) return true;
     return false;
 }
 

@@ -8,30 +8,33 @@
 // delimiters inside the quotes belong to the text, two double quotes stand for one, and
 // the quotes are removed. Unquoted pieces are read as they are.
 class TCommaTable : public TTextTable {
-public:
+  public:
     TCommaTable(const char* fileName, int16_t side);
 
     // The delimiters of comma and tab tables are fixed (or restored from a definition).
     void setFieldDelimiter(const uint8_t* bytes, int16_t count) override;
     void setRecordDelimiter(const uint8_t* bytes, int16_t count) override;
+    int16_t create() override;
 
     void parseRecord() override;
     int nextField(int& fieldStart, int index) override;
-    // Reads forward from the last known record start: going back, a line end inside
-    // quotes cannot be told from a record end for certain.
-    int16_t moveToPreviousRecord() override;
+    // Going back, a line end inside quotes cannot be told from a record end for certain.
+    bool backwardSearchIsExact() const override;
     int findRecordDelimiterFrom(int from) override;
     // Texts go between double quotes, doubling the quotes inside; a Numeric String
     // goes bare unless it holds a quote or a delimiter byte.
     void writeFieldText(TTableField* field) override;
 
-protected:
+  protected:
     // Sets the record delimiter from the first CR or LF of the file's first 4096 bytes.
     void detectRecordDelimiter();
     // True when a text written bare would not read back as one piece.
     bool needsQuotes(const uint8_t* text, int length) const;
 
-private:
+  private:
+    // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters),
+    // set when the file is created: the delimiters do not change while it is written.
+    bool quoteTriggers_[256] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
     uint8_t values_[kWindowSize];

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 }  // namespace
 
 void delimiterToText(const uint8_t* bytes, int count, char* text) {

@@ -5,7 +5,7 @@
 #include "drivers/text/comma_table.h"
 
 class TTabTable : public TCommaTable {
-public:
+  public:
     TTabTable(const char* fileName, int16_t side);
 
     // Bare text, unless it would not read back as one piece: a TAB, CR or LF inside, or a

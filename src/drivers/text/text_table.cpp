@@ -12,7 +12,7 @@
 
 namespace {
 
-// DOS editors end a text file with this byte; it is not a record.
+// DOS editors end a text file with this byte.
 constexpr uint8_t kDosEndOfFile = 0x1A;
 
 int16_t textTypeFor(int16_t code) {
@@ -23,7 +23,9 @@ int16_t textTypeFor(int16_t code) {
     return ftStrVar;
 }
 
-int clampDelimiterLength(int count) { return std::clamp(count, 0, kMaxDelimiterLength); }
+int clampDelimiterLength(int count) {
+    return std::clamp(count, 0, kMaxDelimiterLength);
+}
 
 }  // namespace
 
@@ -60,8 +62,12 @@ int16_t TTextTable::close() {
     return result;
 }
 
-int16_t TTextTable::verifyFile() { return 0; }
-int16_t TTextTable::describesOwnFields() { return 0; }
+int16_t TTextTable::verifyFile() {
+    return 0;
+}
+int16_t TTextTable::describesOwnFields() {
+    return 0;
+}
 
 int16_t TTextTable::create() {
     if (file_.isOpen()) file_.close();
@@ -84,7 +90,8 @@ int16_t TTextTable::openAppend() {
 
 // ---- fields
 
-int16_t TTextTable::addField(const char* name, int16_t typeCode, int16_t, int16_t, TValueConverter* converter) {
+int16_t TTextTable::addField(const char* name, int16_t typeCode, int16_t, int16_t,
+                             TValueConverter* converter) {
     // Text fields have no fixed place: their data address is set by every read.
     TTableField* f = appendField(name, converter, textTypeFor(typeCode), nullptr, 0, 0);
     copyMnemonicFromTypeList(f);
@@ -182,7 +189,7 @@ int16_t TTextTable::findNextRecord() {
                     continue;
                 }
             }
-        } else if (start < n && !(n - start == 1 && recordBuffer_[start] == kDosEndOfFile)) {
+        } else if (start < n && tailIsRecord(start, n)) {
             // The bytes after the last delimiter are the last record, delimiter or not.
             hasRecord_ = true;
             recordTerminated_ = false;
@@ -194,6 +201,11 @@ int16_t TTextTable::findNextRecord() {
         if (moved && loadWindowAt(savedWindow) != 0) hasRecord_ = false;
         return -1;
     }
+}
+
+bool TTextTable::tailIsRecord(int from, int to) {
+    // A DOS end-of-file byte after the last delimiter is no record.
+    return !(to - from == 1 && recordBuffer_[from] == kDosEndOfFile);
 }
 
 int TTextTable::findRecordDelimiterFrom(int from) {
@@ -239,7 +251,8 @@ int TTextTable::findFieldDelimiterFrom(int from) {
     const int length = fieldDelimiterLength_;
     if (length <= 0) return recordEnd_;
     for (int p = from; p + length <= recordEnd_;) {
-        const void* hit = std::memchr(recordBuffer_ + p, fieldDelimiter_[0], size_t(recordEnd_ - p));
+        const void* hit =
+            std::memchr(recordBuffer_ + p, fieldDelimiter_[0], size_t(recordEnd_ - p));
         if (!hit) break;
         p = int(static_cast<const uint8_t*>(hit) - recordBuffer_);
         if (p + length <= recordEnd_ && isFieldDelimiterAt(p)) return p;
@@ -249,7 +262,8 @@ int TTextTable::findFieldDelimiterFrom(int from) {
 }
 
 void TTextTable::stepOverFieldDelimiter(int index) {
-    if (index > 0 && scanPos_ < recordEnd_) scanPos_ = std::min(scanPos_ + int(fieldDelimiterLength_), recordEnd_);
+    if (index > 0 && scanPos_ < recordEnd_)
+        scanPos_ = std::min(scanPos_ + int(fieldDelimiterLength_), recordEnd_);
 }
 
 int TTextTable::nextField(int& fieldStart, int index) {
@@ -287,6 +301,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     if (!hasRecord_ || length <= 0) return -1;
     const int64_t current = windowPos_ + recordStart_;
     if (current <= headerLength_) return -1;
+    if (!backwardSearchIsExact()) return rescanForwardTo(checkpointBefore(current), current);
     // Every record but the first follows the delimiter that ends the one before it.
     const int64_t previousEnd = current - length;
     const int64_t earliest = std::max<int64_t>(headerLength_, current - kWindowSize);
@@ -317,12 +332,23 @@ int16_t TTextTable::moveToPreviousRecord() {
     const int end = int(previousEnd - windowPos_);
     // The forward search decides what a record is; a candidate it would split otherwise
     // (a record delimiter inside quotes, for example) is found again from the first record.
-    if (findRecordDelimiterFrom(start) != end) return rescanForwardTo(checkpointBefore(current), current);
+    if (findRecordDelimiterFrom(start) != end)
+        return rescanForwardTo(checkpointBefore(current), current);
     hasRecord_ = true;
     recordTerminated_ = true;
     recordStart_ = scanPos_ = start;
     recordEnd_ = end;
     return 0;
+}
+
+bool TTextTable::backwardSearchIsExact() const {
+    // A delimiter that can overlap itself ("##" in "###") is found at different places
+    // searching forwards and backwards.
+    const int length = recordDelimiterLength_;
+    for (int k = 1; k < length; ++k)
+        if (std::memcmp(recordDelimiter_, recordDelimiter_ + length - k, size_t(k)) == 0)
+            return false;
+    return true;
 }
 
 void TTextTable::forgetCheckpoints() {
@@ -332,7 +358,9 @@ void TTextTable::forgetCheckpoints() {
 }
 
 void TTextTable::noteRecordStart(int64_t offset) {
-    if (offset <= headerLength_ || (checkpointCount_ > 0 && offset <= checkpoints_[checkpointCount_ - 1])) return;
+    if (offset <= headerLength_ ||
+        (checkpointCount_ > 0 && offset <= checkpoints_[checkpointCount_ - 1]))
+        return;
     if (++refills_ % checkpointStride_ != 0) return;
     if (checkpointCount_ == kCheckpoints) {
         // Keep every other one: the memory stays fixed, the distance between them doubles.
@@ -346,7 +374,8 @@ void TTextTable::noteRecordStart(int64_t offset) {
 int64_t TTextTable::checkpointBefore(int64_t offset) const {
     const int64_t* end = checkpoints_ + checkpointCount_;
     const int64_t* it = std::lower_bound(checkpoints_, end, offset);
-    return it == checkpoints_ ? headerLength_ : *(it - 1);
+    // A start noted before the header length changed is no record start any more.
+    return it == checkpoints_ || *(it - 1) < headerLength_ ? headerLength_ : *(it - 1);
 }
 
 int16_t TTextTable::rescanForwardTo(int64_t from, int64_t target) {
@@ -388,8 +417,12 @@ int16_t TTextTable::readPrevious() {
     return 0;
 }
 
-int16_t TTextTable::loadSample() { return readFirst(); }
-int16_t TTextTable::sampleLength() const { return 0; }
+int16_t TTextTable::loadSample() {
+    return readFirst();
+}
+int16_t TTextTable::sampleLength() const {
+    return 0;
+}
 void TTextTable::setHeaderLength(int32_t) {}
 
 // ---- writing
@@ -424,7 +457,8 @@ int16_t TTextTable::writeRecord() {
     bool first = true;
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
-        if (!first && fieldDelimiterLength_ > 0) file_.write(fieldDelimiter_, size_t(fieldDelimiterLength_));
+        if (!first && fieldDelimiterLength_ > 0)
+            file_.write(fieldDelimiter_, size_t(fieldDelimiterLength_));
         first = false;
         writeFieldText(f);
     }
@@ -446,8 +480,12 @@ void TTextTable::storeFieldDelimiter(const uint8_t* bytes, int count) {
     fieldDelimiterLength_ = int16_t(count);
 }
 
-void TTextTable::setFieldDelimiter(const uint8_t* bytes, int16_t count) { storeFieldDelimiter(bytes, count); }
-void TTextTable::setRecordDelimiter(const uint8_t* bytes, int16_t count) { storeRecordDelimiter(bytes, count); }
+void TTextTable::setFieldDelimiter(const uint8_t* bytes, int16_t count) {
+    storeFieldDelimiter(bytes, count);
+}
+void TTextTable::setRecordDelimiter(const uint8_t* bytes, int16_t count) {
+    storeRecordDelimiter(bytes, count);
+}
 
 int16_t TTextTable::writeDriverSection(TDataFile& file) {
     uint8_t section[68];
@@ -461,11 +499,12 @@ int16_t TTextTable::writeDriverSection(TDataFile& file) {
 int16_t TTextTable::readDriverSection(TDataFile& file) {
     uint8_t section[68];
     if (file.read(section, sizeof section) != sizeof section) return -1;
-    int16_t recordLength = int16_t(getU16(section + 32)), fieldLength = int16_t(getU16(section + 66));
+    int16_t recordLength = int16_t(getU16(section + 32)),
+            fieldLength = int16_t(getU16(section + 66));
     if (recordLength < 0 || recordLength > kMaxDelimiterLength || fieldLength < 0 ||
         fieldLength > kMaxDelimiterLength) {
-        setDefinitionError("delimiter lengths %d and %d are outside 0 to %d", recordLength, fieldLength,
-                           kMaxDelimiterLength);
+        setDefinitionError("delimiter lengths %d and %d are outside 0 to %d", recordLength,
+                           fieldLength, kMaxDelimiterLength);
         return -1;
     }
     // All 32 bytes are kept, as the table held them when it was saved.

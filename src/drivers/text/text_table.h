@@ -9,10 +9,17 @@
 
 // Records are found by searching the read window (the table's record buffer) for the
 // record delimiter; fields point straight at their text inside the window, so a field's
-// value lives only until the next read. All positions below are offsets in the window
-// (0 = its first byte); -1 stands for "none".
+// value lives only until the next read. The bytes after the last record delimiter of a
+// file are its last record. All positions below are offsets in the window (0 = its
+// first byte); -1 stands for "none".
+//
+// State a driver of this family works with: after fillWindow there is no current
+// record (findNextRecord then takes the one at the window start); findNextRecord and
+// moveToPreviousRecord set recordStart_, recordEnd_ and scanPos_ = recordStart_;
+// parseRecord splits from recordStart_ with nextField. The window is never written to
+// by the reader, so it can be searched again in either direction.
 class TTextTable : public TTable {
-public:
+  public:
     static constexpr int kWindowSize = kRecordBufferSize;
 
     TTextTable(const char* fileName, int16_t side);
@@ -65,8 +72,15 @@ public:
     // Where the record starting at `from` ends inside the bytes read: the position of its
     // delimiter, or -1 when the window holds none.
     virtual int findRecordDelimiterFrom(int from);
+    // Whether the bytes from..to after the last record delimiter of the file make a last
+    // record (they do unless they are only an end-of-file mark; a format whose final
+    // delimiter is followed by a code of its own says no to that code).
+    virtual bool tailIsRecord(int from, int to);
     // Writes one field's text of an output record.
     virtual void writeFieldText(TTableField* field);
+    // Whether searching back for the record delimiter finds the record starts that
+    // reading forward finds; when not, moving back reads forward from a known start.
+    virtual bool backwardSearchIsExact() const;
 
     const uint8_t* recordDelimiter() const { return recordDelimiter_; }
     int16_t recordDelimiterLength() const { return recordDelimiterLength_; }
@@ -76,7 +90,7 @@ public:
     // File offset of the current record's first byte, or -1 when there is none.
     int64_t recordOffset() const { return hasRecord_ ? windowPos_ + recordStart_ : -1; }
 
-protected:
+  protected:
     // Reads the window at a file offset without touching the current record. 0, or -1
     // when nothing could be read (a read error also sets the table's read error).
     int16_t loadWindowAt(int64_t offset);
@@ -90,13 +104,13 @@ protected:
     // The text of an output field (its value buffer up to the terminating zero).
     static int fieldText(TTableField* field, const uint8_t*& text);
 
-    int64_t windowPos_ = 0;      // file offset of window byte 0
-    bool windowAtEnd_ = true;    // the bytes read reach the end of the file
-    bool hasRecord_ = false;     // recordStart_/recordEnd_ describe a current record
+    int64_t windowPos_ = 0;          // file offset of window byte 0
+    bool windowAtEnd_ = true;        // the bytes read reach the end of the file
+    bool hasRecord_ = false;         // recordStart_/recordEnd_ describe a current record
     bool recordTerminated_ = false;  // a record delimiter sits at recordEnd_
-    int recordStart_ = 0;        // first byte of the current record
-    int recordEnd_ = 0;          // where its delimiter begins (or the end of the data)
-    int scanPos_ = 0;            // while a record is split: start of the next field
+    int recordStart_ = 0;            // first byte of the current record
+    int recordEnd_ = 0;              // where its delimiter begins (or the end of the data)
+    int scanPos_ = 0;                // while a record is split: start of the next field
     uint8_t recordDelimiter_[kMaxDelimiterLength] = {};
     int16_t recordDelimiterLength_ = 0;
     uint8_t fieldDelimiter_[kMaxDelimiterLength] = {};
@@ -117,7 +131,7 @@ protected:
     // before `target` current. -1 (the record at target current again) when none does.
     int16_t rescanForwardTo(int64_t from, int64_t target);
 
-private:
+  private:
     static constexpr int kCheckpoints = 1024;
     int64_t checkpoints_[kCheckpoints];
     int checkpointCount_ = 0;

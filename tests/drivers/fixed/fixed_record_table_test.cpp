@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "core/error_reporter.h"
 #include "drivers/fixed/fixed_record_table.h"
 #include "types/field_types.h"
 
@@ -134,4 +135,34 @@ TEST(FixedRecordTable, AddFieldMappings) {
     EXPECT_EQ(ascii.recordLength(), 18);
     EXPECT_EQ(ascii.fileType(), 6);
     EXPECT_EQ(bin.fileType(), 7);
+}
+
+namespace {
+class TKeepReporter : public TErrorReporter {
+public:
+    TKeepReporter() { setErrorReporter(this); }
+    ~TKeepReporter() override { setErrorReporter(nullptr); }
+    void report(const char* text, int) override { messages += std::string(text) + "\n"; }
+    std::string messages;
+};
+}  // namespace
+
+TEST(FixedRecordTable, LoadSampleReadsRawBytesAfterTheHeader) {
+    TKeepReporter reporter;
+    TBinaryTable t(writeNumbered("fixedsample.bin", 5000).c_str(), 0);
+    t.setHeaderLength(100);
+    EXPECT_EQ(t.loadSample(), 0);  // opens the closed table
+    EXPECT_EQ(t.isOpen(), 1);
+    EXPECT_EQ(t.sampleLength(), 4096);
+    EXPECT_EQ(t.recordBuffer()[0], 1);
+    t.setHeaderLength(5000);
+    EXPECT_EQ(t.loadSample(), 0);
+    EXPECT_EQ(t.sampleLength(), 0);
+    EXPECT_EQ(reporter.messages, "Unable to read file\n");
+    t.close();
+
+    reporter.messages.clear();
+    TBinaryTable missing(tempPath("no-such-sample.bin").c_str(), 0);
+    EXPECT_EQ(missing.loadSample(), -1);
+    EXPECT_EQ(reporter.messages, "Unable to open file\n");
 }

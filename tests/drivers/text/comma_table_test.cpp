@@ -1,17 +1,17 @@
 // Comma and tab tables: record delimiter detection, quoted pieces on input, quoting on
 // output, write -> read round trips and backward reading over quoted line ends.
 #include "drivers/text/comma_table.h"
-#include "drivers/text/tab_table.h"
 
 #include <random>
 
+#include "drivers/text/tab_table.h"
 #include "text_fixture.h"
 #include "types/field_types.h"
 
 namespace {
 
 class CommaTable : public TTextFixture {
-protected:
+  protected:
     template <class Table>
     std::unique_ptr<Table> openInput(const std::string& bytes) {
         auto t = std::make_unique<Table>(write("in.txt", bytes).c_str(), 0);
@@ -19,7 +19,8 @@ protected:
         return t;
     }
     static std::string delimiter(const TTextTable& t) {
-        return std::string(reinterpret_cast<const char*>(t.recordDelimiter()), size_t(t.recordDelimiterLength()));
+        return std::string(reinterpret_cast<const char*>(t.recordDelimiter()),
+                           size_t(t.recordDelimiterLength()));
     }
 };
 
@@ -47,7 +48,8 @@ TEST_F(CommaTable, RecordDelimiterDetection) {
 
     TCommaTable none(write("none.csv", "a,b,c").c_str(), 0);
     EXPECT_EQ(none.recordDelimiterLength(), 0);
-    EXPECT_EQ(capture_.messages, Texts{"The specified file does not use a standard record delimiter.\n"});
+    EXPECT_EQ(capture_.messages,
+              Texts{"The specified file does not use a standard record delimiter.\n"});
     // The one line is still read, as a last record without delimiter.
     ASSERT_EQ(none.open(), 0);
     ASSERT_EQ(none.loadFieldsFromFile(), 0);
@@ -110,7 +112,8 @@ TEST_F(CommaTable, QuotedPieces) {
     }
     // A quote that never closes takes the rest of the file; a lone quote at the end is empty.
     for (const auto& [bytes, pieces] : std::vector<std::pair<std::string, Texts>>{
-             {"a,\"open, still\r\nmore\r\n", {"a", "open, still\r\nmore\r\n"}}, {"a,\"", {"a", ""}}}) {
+             {"a,\"open, still\r\nmore\r\n", {"a", "open, still\r\nmore\r\n"}},
+             {"a,\"", {"a", ""}}}) {
         auto t = openInput<TCommaTable>(bytes);
         t->addField("F", ftStrVar, 0, 0, nullptr);
         t->addField("F", ftStrVar, 0, 0, nullptr);
@@ -175,7 +178,8 @@ void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows
     std::string file = fixture.write(name, "");
     {
         Table out(file.c_str(), 1);
-        for (size_t i = 0; i < rows[0].size(); ++i) out.addField("F", i % 2 ? ftNumVar : ftStrVar, 0, 0, nullptr);
+        for (size_t i = 0; i < rows[0].size(); ++i)
+            out.addField("F", i % 2 ? ftNumVar : ftStrVar, 0, 0, nullptr);
         ASSERT_EQ(out.create(), 0);
         for (const Texts& row : rows) {
             for (size_t i = 0; i < row.size(); ++i) TTextFixture::setText(out, int(i), row[i]);
@@ -198,7 +202,8 @@ void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows
 TEST_F(CommaTable, WriteReadRoundTrips) {
     std::mt19937 random(11);
     const std::string alphabet = "ab, \"\t\r\n;x1";
-    Records rows = {{"plain", "12", "", "\"", "a,b", "line\r\nend"}, {"\"\"", ",", "\t", "\r", "\n", " "}};
+    Records rows = {{"plain", "12", "", "\"", "a,b", "line\r\nend"},
+                    {"\"\"", ",", "\t", "\r", "\n", " "}};
     for (int r = 0; r < 300; ++r) {
         Texts row;
         for (int f = 0; f < 6; ++f) {
@@ -230,11 +235,21 @@ TEST_F(CommaTable, BackwardReadingOverQuotedLineEnds) {
         std::string id = std::to_string(r);
         std::string note;
         switch (r % 5) {
-            case 0: note = "\"multi\r\nline\r\n" + std::string(size_t(random() % 300), 'm') + "\""; break;
-            case 1: note = "12\" pipe"; break;  // an unquoted piece with a stray quote
-            case 2: note = "\"quoted \"\"x\"\"\""; break;
-            case 3: note = std::string(size_t(random() % 700), 'p'); break;
-            default: note = "\"\r\n\""; break;
+            case 0:
+                note = "\"multi\r\nline\r\n" + std::string(size_t(random() % 300), 'm') + "\"";
+                break;
+            case 1:
+                note = "12\" pipe";
+                break;  // an unquoted piece with a stray quote
+            case 2:
+                note = "\"quoted \"\"x\"\"\"";
+                break;
+            case 3:
+                note = std::string(size_t(random() % 700), 'p');
+                break;
+            default:
+                note = "\"\r\n\"";
+                break;
         }
         bytes += id + "," + note + "\r\n";
     }
@@ -251,6 +266,25 @@ TEST_F(CommaTable, BackwardReadingOverQuotedLineEnds) {
     std::reverse(backwards.begin(), backwards.end());
     EXPECT_EQ(backwards, expected);
     EXPECT_TRUE(capture_.messages.empty());
+    t->close();
+}
+
+// Past a thousand windows the table keeps fewer record starts to read forward from;
+// stepping back stays exact.
+TEST_F(CommaTable, BackwardReadingInALargeFile) {
+    std::string bytes;
+    for (int r = 0; bytes.size() < 1500u * TTextTable::kWindowSize; ++r)
+        bytes += std::to_string(r) + ",\"note\r\n" + std::to_string(r % 97) + "\",x\r\n";
+    auto t = openInput<TCommaTable>(bytes);
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    std::vector<int64_t> offsets;
+    for (int r = t->readFirst(); r == 0; r = t->readNext()) offsets.push_back(t->recordOffset());
+    for (size_t i = offsets.size() - 1; i + 3000 > offsets.size(); --i) {
+        ASSERT_EQ(t->recordOffset(), offsets[i]);
+        ASSERT_EQ(t->readPrevious(), 0);
+    }
+    EXPECT_EQ(t->recordOffset(), offsets[offsets.size() - 3000]);
+    EXPECT_EQ(texts(*t)[0], std::to_string(offsets.size() - 3000));
     t->close();
 }
 

@@ -55,8 +55,7 @@ TEST(DelimiterText, ToText) {
     EXPECT_EQ(toText({'\\', '|'}), "\\\\|");
     EXPECT_EQ(toText({0xC8, 0x7F, 0x00}), "\\200\\127\\000");
     // Nine control bytes: only the first eight escapes fit in 32 characters.
-    EXPECT_EQ(toText(std::vector<uint8_t>(9, 0x0D)),
-              "\\013\\013\\013\\013\\013\\013\\013\\013");
+    EXPECT_EQ(toText(std::vector<uint8_t>(9, 0x0D)), "\\013\\013\\013\\013\\013\\013\\013\\013");
     // An escape that would not fit ends the text even when a shorter byte would.
     std::vector<uint8_t> tail(30, 'a');
     tail.push_back(0x0D);

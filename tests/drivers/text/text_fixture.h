@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/error_reporter.h"
 #include "core/table.h"
 
 class TTextFixture : public ::testing::Test {
-public:
+  public:
     struct Capture : TErrorReporter {
         std::vector<std::string> messages;
         void report(const char* text, int) override { messages.emplace_back(text); }

@@ -1,0 +1,97 @@
+// Fuzz target for the delimited-text reader: any file bytes and delimiters, read forward
+// to the end and back to the start; both directions must agree and stay in bounds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/error_reporter.h"
+#include "drivers/text/comma_table.h"
+#include "drivers/text/tab_table.h"
+#include "drivers/text/text_table.h"
+
+namespace {
+
+struct Silent : TErrorReporter {
+    void report(const char*, int) override {}
+};
+
+// One number per record: its field texts hashed, so the two directions can be compared.
+uint64_t recordHash(const TTable& table) {
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        const TTableField* f = table.field(i);
+        const uint8_t* p = f->data();
+        for (int k = 0; k < f->length(); ++k) h = (h ^ p[k]) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;
+    }
+    return h;
+}
+
+const std::string& scratchFile() {
+    static const std::string name = "/tmp/korvane_text_fuzz_" + std::to_string(::getpid()) + ".txt";
+    return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Silent silent;
+    setErrorReporter(&silent);
+    if (size < 3) return 0;
+    // Byte 0: the driver; bytes 1-2: the lengths of the field and record delimiters of
+    // an "ASCII Delimited" table (0 to 3), whose bytes follow; the rest is the file.
+    const int kind = data[0] % 3;
+    size_t fieldLength = data[1] % 4, recordLength = data[2] % 4;
+    size_t pos = 3;
+    if (kind == 0 && pos + fieldLength + recordLength > size) return 0;
+    const uint8_t* fieldBytes = data + pos;
+    const uint8_t* recordBytes = data + pos + fieldLength;
+    if (kind == 0) pos += fieldLength + recordLength;
+
+    std::FILE* f = std::fopen(scratchFile().c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data + pos, 1, size - pos, f);
+    std::fclose(f);
+
+    std::unique_ptr<TTextTable> table;
+    if (kind == 0) {
+        table = std::make_unique<TTextTable>(scratchFile().c_str(), 0);
+        table->setFieldDelimiter(fieldBytes, int16_t(fieldLength));
+        table->setRecordDelimiter(recordBytes, int16_t(recordLength));
+    } else if (kind == 1) {
+        table = std::make_unique<TCommaTable>(scratchFile().c_str(), 0);
+    } else {
+        table = std::make_unique<TTabTable>(scratchFile().c_str(), 0);
+    }
+    if (table->open() != 0) return 0;
+    if (table->loadFieldsFromFile() != 0 || table->fieldCount() > 64) {
+        // Still read with a small fixed field list.
+        while (table->fieldCount() < 3) table->addField("F", 4, 0, 0, nullptr);
+    }
+
+    std::vector<uint64_t> forward;
+    constexpr size_t kMaxRecords = 4000;
+    for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords;
+         r = table->readNext()) {
+        forward.push_back(recordHash(*table));
+        if (forward.size() == kMaxRecords) break;  // the last one read stays current
+    }
+    if (!forward.empty()) {
+        size_t i = forward.size() - 1;
+        while (table->readPrevious() == 0) {
+            if (i == 0) std::abort();  // stepped back past the first record
+            --i;
+            if (recordHash(*table) != forward[i]) std::abort();
+        }
+        // Only a record too long for the window may stop the way back early.
+        if (i != 0 && table->readError()[0] == 0) std::abort();
+    }
+    table->close();
+    return 0;
+}

@@ -1,0 +1,68 @@
+// The buffered data file: reads, writes and seeks mixed freely keep exact positions;
+// the end of the file is not an error, a failing read is; offsets are 64-bit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/data_file.h"
+#include "core/test_support.h"
+
+TEST(DataFile, MixedReadsWritesAndSeeksSeeTheSameBytes) {
+    std::string path = tempPath("df-mixed.bin");
+    TDataFile f;
+    ASSERT_EQ(f.open(path.c_str(), TDataFile::Mode::create), 0);
+    std::string big(200000, 'x');  // larger than the buffer
+    EXPECT_EQ(f.write(big.data(), big.size()), big.size());
+    EXPECT_EQ(f.write("tail", 4), 4u);
+    EXPECT_EQ(f.size(), 200004);  // pending bytes count
+    ASSERT_EQ(f.seek(10), 0);
+    EXPECT_EQ(f.write("AB", 2), 2u);  // overwrite in the middle
+    ASSERT_EQ(f.seek(8), 0);
+    char got[6] = {};
+    EXPECT_EQ(f.read(got, 6), 6u);
+    EXPECT_EQ(std::string(got, 6), "xxABxx");
+    EXPECT_EQ(f.tell(), 14);
+    ASSERT_EQ(f.seekEnd(), 0);
+    EXPECT_EQ(f.read(got, 1), 0u);  // the end of the file is not an error
+    EXPECT_FALSE(f.failed());
+    ASSERT_EQ(f.close(), 0);
+
+    std::string bytes = readBytes(path);
+    ASSERT_EQ(bytes.size(), 200004u);
+    EXPECT_EQ(bytes.substr(8, 6), "xxABxx");
+    EXPECT_EQ(bytes.substr(200000), "tail");
+
+    ASSERT_EQ(f.open(path.c_str(), TDataFile::Mode::read), 0);
+    std::string back(bytes.size(), '\0');
+    EXPECT_EQ(f.read(back.data(), 70000), 70000u);  // straight past the buffer
+    EXPECT_EQ(f.read(back.data() + 70000, back.size()), back.size() - 70000);
+    EXPECT_EQ(back, bytes);
+}
+
+TEST(DataFile, OpenFailuresAndReadErrorsSayWhy) {
+    TDataFile f;
+    EXPECT_EQ(f.open(tempPath("df-missing.bin").c_str(), TDataFile::Mode::read), -1);
+    EXPECT_STRNE(f.errorText(), "");
+    EXPECT_EQ(f.open(::testing::TempDir().c_str(), TDataFile::Mode::read), -1);  // a directory
+    ASSERT_EQ(f.open("/proc/self/mem", TDataFile::Mode::read), 0);
+    char b[4];
+    EXPECT_EQ(f.read(b, 4), 0u);  // address 0 is not mapped
+    EXPECT_TRUE(f.failed());
+}
+
+TEST(DataFile, OffsetsBeyondFourGigabytes) {
+    std::string path = tempPath("df-sparse.bin");
+    TDataFile f;
+    ASSERT_EQ(f.open(path.c_str(), TDataFile::Mode::create), 0);
+    const int64_t far = (int64_t(1) << 32) + 7;
+    ASSERT_EQ(f.seek(far), 0);
+    EXPECT_EQ(f.write("z", 1), 1u);
+    ASSERT_EQ(f.flush(), 0);
+    EXPECT_EQ(f.size(), far + 1);
+    ASSERT_EQ(f.seek(far), 0);
+    char c = 0;
+    EXPECT_EQ(f.read(&c, 1), 1u);
+    EXPECT_EQ(c, 'z');
+    f.close();
+    unlink(path.c_str());
+}

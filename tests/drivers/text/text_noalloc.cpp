@@ -1,0 +1,73 @@
+// Proves that reading, converting and writing text records never touches the heap: the
+// global allocation functions are replaced by counting ones, so this file runs in an
+// executable of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "drivers/text/comma_table.h"
+#include "drivers/text/tab_table.h"
+#include "types/field_types.h"
+
+namespace {
+bool gCounting = false;
+long gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(TextNoAlloc, ReadConvertWriteAndStepBack) {
+    const std::string base = "/tmp/korvane_text_noalloc_" + std::to_string(::getpid());
+    const std::string in = base + ".csv", out = base + ".tsv";
+    {
+        std::ofstream f(in, std::ios::binary);
+        for (int r = 0; r < 2000; ++r)
+            f << r << ",\"Name, " << r << "\",\"say \"\"" << r << "\"\"\",\"two\r\nlines\"," << r * 3 << "\r\n";
+    }
+    TCommaTable input(in.c_str(), 0);
+    ASSERT_EQ(input.open(), 0);
+    ASSERT_EQ(input.loadFieldsFromFile(), 0);
+    ASSERT_EQ(input.fieldCount(), 5);
+    TTabTable output(out.c_str(), 1);
+    for (int i = 0; i < input.fieldCount(); ++i) {
+        TTableField* f = input.field(i);
+        ASSERT_EQ(output.addField(f->name(), i == 4 ? ftNumVar : ftStrVar, 30, 0, f->converter()), 0);
+    }
+    ASSERT_EQ(output.create(), 0);
+
+    gCounting = true;
+    long records = 0;
+    for (int r = input.readFirst(); r == 0; r = input.readNext()) {
+        input.convertRecord();
+        output.writeRecord();
+        ++records;
+    }
+    while (input.readPrevious() == 0) ++records;
+    gCounting = false;
+
+    EXPECT_EQ(records, 2 * 2000 - 1);
+    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(output.close(), 0);
+    input.close();
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
+}  // namespace
