@@ -28,6 +28,7 @@ bool TParadoxBlockReader::reset(const TParadoxBlockGeometry& geometry, TBlockSou
     int64_t blocks = (g_.fileSize - g_.headerSize + g_.blockSize - 1) / g_.blockSize;
     blocksInFile_ = int32_t(blocks > maxBlockNumber ? maxBlockNumber : blocks);
     seen_.assign(size_t(blocksInFile_) + 1, 0);
+    chain_.reserve(size_t(blocksInFile_));  // no allocation while walking
     buffer_.assign(size_t(g_.blockSize), 0);
     scratch_.assign(size_t(g_.blockSize), 0);
     return true;

@@ -58,11 +58,7 @@ struct TCachedFile {
             }
             if (!victim || p.lastUse < victim->lastUse) victim = &p;
         }
-        if (pages.size() < maxPages) {
-            pages.emplace_back();
-            victim = &pages.back();
-            victim->bytes.resize(size_t(pageSize));
-        } else if (!flush(*victim)) {
+        if (!flush(*victim)) {
             return nullptr;
         }
         victim->index = index;
@@ -216,6 +212,9 @@ FILE* openWriteFile(const char* path) {
     if (fd < 0) return nullptr;
     auto* f = new TCachedFile;
     f->fd = fd;
+    // All pages up front, so that adding records allocates nothing.
+    f->pages.resize(maxPages);
+    for (TPage& p : f->pages) p.bytes.resize(size_t(pageSize));
     cookie_io_functions_t io{cachedRead, cachedWrite, cachedSeek, cachedClose};
     FILE* stream = fopencookie(f, "w+", io);
     if (!stream) {
