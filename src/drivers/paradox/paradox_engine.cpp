@@ -3,6 +3,7 @@
 extern "C" {
 #include <paradox.h>
 }
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -270,6 +271,32 @@ bool plausibleHeader(int fd, int64_t size) {
            blockKb >= 1 && blockKb <= 32 && fields >= 1 && fields <= pxMaxFields;
 }
 
+// While pxlib reads a header it writes some findings (a record count that does not match
+// the blocks) straight to standard error, which would land on the full-screen display;
+// the engine reports by status instead, so standard error goes to /dev/null meanwhile.
+class TQuietStandardError {
+public:
+    TQuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~TQuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    TQuietStandardError(const TQuietStandardError&) = delete;
+    TQuietStandardError& operator=(const TQuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // Reads the header through pxlib and sets up the block cursor.
 int16_t openForReading(TPxTable& t) {
     TReadFileState* state = nullptr;
@@ -280,7 +307,12 @@ int16_t openForReading(TPxTable& t) {
     if (!t.doc) return pxErrNotATable;
     // A few positioning calls per block that could be in the file, and some for the header.
     state->seekBudget = 8 * (state->size / 1024 + 1) + 256;
-    if (PX_open_fp(t.doc, t.file) < 0 || !t.doc->px_head || !t.doc->px_stream)
+    int opened;
+    {
+        TQuietStandardError quiet;
+        opened = PX_open_fp(t.doc, t.file);
+    }
+    if (opened < 0 || !t.doc->px_head || !t.doc->px_stream)
         return state->refusedSeeks > 0 ? pxErrCorruptData : pxErrNotATable;
     state->seekBudget = -1;
     const pxhead_t& h = *t.doc->px_head;

@@ -395,6 +395,24 @@ TEST_F(ParadoxEngine, DamagedBlockChainsAreRefused) {
     }
 }
 
+// pxlib writes to standard error when the header's record count disagrees with the
+// blocks; on the full screen that would garble the display.
+TEST_F(ParadoxEngine, HeaderCountDisagreeingWithTheBlocksReadsQuietly) {
+    std::string path = dir.file("COUNT.DB");
+    writeSampleTable(path, 50);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(6);  // the record count in the header
+        f.put(char(40)).put(0).put(0).put(0);
+    }
+    ::testing::internal::CaptureStderr();
+    int16_t status = 0;
+    TTableText t = readWithEngine(path, &status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(t.rows.size(), 40u) << "reading stops at the announced count";
+    EXPECT_EQ(status, pxErrEndOfTable);
+}
+
 TEST_F(ParadoxEngine, NamesExtensionsAndCase) {
     writeSampleTable(dir.file("sales.db"), 3);
     int16_t table = 0;
