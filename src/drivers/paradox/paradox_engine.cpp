@@ -512,7 +512,7 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
                     const char* const* fieldTypes) {
     if (!engine().started) return pxErrNotInitialized;
     if (!name || !*name || !fieldNames || !fieldTypes) return pxErrBadArgument;
-    if (fieldCount < 1 || fieldCount > pxMaxFields) return pxErrTooManyFields;
+    if (fieldCount < 1 || fieldCount > pxMaxFields) return pxErrFieldCount;
     std::vector<TPxField> fields;
     int recordSize = 0;
     for (int i = 0; i < fieldCount; ++i) {
@@ -529,7 +529,7 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
         fields.push_back(std::move(field));
     }
     // pxlib writes records this long into 16 KB blocks.
-    if (recordSize > 16 * 1024 - 6) return pxErrTooManyFields;
+    if (recordSize > 16 * 1024 - 6) return pxErrFieldCount;
     std::string path = tableFileName(name);
     FILE* file = std::fopen(path.c_str(), "w+b");
     if (!file) return pxErrCreateFailed;

@@ -30,7 +30,7 @@ enum : int16_t {
     pxErrWriteFailed = 20,        // pxlib or the file system refused a record or the final flush
     pxErrTableNotEmpty = 21,      // PXRecAppend is offered for tables that hold no records yet
     pxErrAppending = 22,          // moves on a table that records are being appended to
-    pxErrTooManyFields = 23,      // more than 255 fields, or a record longer than a data block allows
+    pxErrFieldCount = 23,         // no fields, more than 255, or a record longer than a block allows
 };
 
 constexpr int pxMaxTables = 64;

@@ -1,5 +1,6 @@
 #include "drivers/paradox/paradox_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,9 +233,14 @@ void TParadoxTable::getFieldValues() {
         int16_t number = int16_t(i + 1);
         uint8_t* data = f->data();
         switch (f->typeCode()) {
-            case ftStrPadded:
-                PXGetAlpha(recordHandle_, number, int16_t(f->length() + 1), reinterpret_cast<char*>(data));
+            case ftStrPadded: {
+                // The terminating zero goes after the field, but never past the buffer.
+                int size = f->length() + 1;
+                if (data >= recordBuffer_ && data < recordBuffer_ + kRecordBufferSize)
+                    size = std::min<int>(size, int(recordBuffer_ + kRecordBufferSize - data));
+                PXGetAlpha(recordHandle_, number, int16_t(size), reinterpret_cast<char*>(data));
                 break;
+            }
             case ftInt16: PXGetShort(recordHandle_, number, data); break;
             case ftDouble: PXGetDoub(recordHandle_, number, data); break;
             case ftDateC: {

@@ -440,7 +440,7 @@ TEST_F(ParadoxEngine, CallsWithBadArguments) {
                     TCase{2, "I", "Text", pxErrBadArgument}, TCase{2, "A5x", "Text", pxErrBadArgument},
                     TCase{2, "", "Text", pxErrBadArgument}, TCase{2, "A5", "", pxErrBadArgument},
                     TCase{2, "A5", "ThisNameIsLongerThan25Chars", pxErrBadArgument},
-                    TCase{0, "A5", "Text", pxErrTooManyFields}, TCase{256, "A5", "Text", pxErrTooManyFields}}) {
+                    TCase{0, "A5", "Text", pxErrFieldCount}, TCase{256, "A5", "Text", pxErrFieldCount}}) {
         const char* n[] = {c.name0, names[1]};
         const char* t[] = {c.type0, good[1]};
         EXPECT_EQ(PXTblCreate(path.c_str(), c.count, n, t), c.status) << c.type0 << " " << c.name0;
