@@ -63,10 +63,10 @@ void quietHandler(pxdoc_t*, int, const char*, void*) {}
 // pxlib frees a block and later frees it again, or leaves blocks behind; so every block
 // is recorded with its document, a second free is ignored and what is left when the
 // document is deleted is released then.
-std::unordered_map<void*, pxdoc_t*>& liveBlocks() {
-    static std::unordered_map<void*, pxdoc_t*> blocks;
-    return blocks;
-}
+// Defined before the engine, so that it outlives the engine's own clean-up at exit.
+std::unordered_map<void*, pxdoc_t*> theLiveBlocks;
+
+std::unordered_map<void*, pxdoc_t*>& liveBlocks() { return theLiveBlocks; }
 
 void* pxAllocate(pxdoc_t* doc, size_t size, const char*) {
     void* block = std::malloc(size ? size : 1);

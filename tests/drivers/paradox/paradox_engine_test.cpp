@@ -275,7 +275,7 @@ TEST_F(ParadoxEngine, DatesDecodeToTheCalendar) {
 
 TEST_F(ParadoxEngine, WrittenTableReadsBackThroughPxlib) {
     std::string path = dir.file("OUT.DB");
-    const int n = 2500;  // several data blocks
+    const int n = 30000;  // over a megabyte: more pages than the write stream keeps
     writeSampleTable(path, n);
     TTableText theirs = readWithPxlib(path);
     EXPECT_EQ(theirs.names, (std::vector<std::string>{"Name", "Amount", "Qty", "When", "Price"}));
