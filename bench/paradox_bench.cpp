@@ -15,12 +15,15 @@ extern "C" {
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "drivers/paradox/paradox_engine.h"
 #include "types/byte_order.h"
@@ -76,9 +79,22 @@ struct TLine {
     size_t length = 0;
 };
 
+// One line of comma text: "name",amount with 2 decimals,quantity,YYYY-MM-DD.
 void commaLine(TLine& line, const char* name, double amount, int qty, int y, int m, int d) {
-    int n = std::snprintf(line.text, sizeof line.text, "\"%s\",%.2f,%d,%04d-%02d-%02d\n", name, amount, qty, y, m, d);
-    line.length = n > 0 ? size_t(n) : 0;
+    char* p = line.text;
+    char* end = line.text + sizeof line.text;
+    *p++ = '"';
+    for (const char* c = name; *c && p < end - 40; ++c) *p++ = *c;
+    *p++ = '"';
+    *p++ = ',';
+    p = std::to_chars(p, end, amount, std::chars_format::fixed, 2).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, qty).ptr;
+    *p++ = ',';
+    int digits[] = {y / 1000 % 10, y / 100 % 10, y / 10 % 10, y % 10, -1, m / 10, m % 10, -1, d / 10, d % 10};
+    for (int digit : digits) *p++ = digit < 0 ? '-' : char('0' + digit);
+    *p++ = '\n';
+    line.length = size_t(p - line.text);
 }
 
 void BM_ParadoxEngineRead(benchmark::State& state) {
@@ -175,7 +191,23 @@ void BM_ParadoxCatFile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ParadoxEngineRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The machine is shared, so the engine and the copy are repeated and their fastest run
+// reported ("_min") beside mean and median; the pxlib loop takes seconds and runs once.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_ParadoxEngineRead)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParadoxPxlibRecordLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ParadoxCatFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParadoxCatFile)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

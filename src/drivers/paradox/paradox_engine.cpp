@@ -297,6 +297,42 @@ private:
     int saved_ = -1;
 };
 
+// Blocks of a plain table come straight from the file, through a window of 64 KB: a
+// chain in file order (the usual case) costs one read per window instead of per block.
+class TReadWindow {
+public:
+    TReadWindow(int fd, int64_t blockSize) : fd_(fd), bytes_(size_t(std::max<int64_t>(64 * 1024, blockSize))) {}
+
+    // Reads length bytes at position; what lies past the end of the file reads as zeros
+    // (the block cursor checks that the records it uses are inside the file).
+    bool read(int64_t position, size_t length, uint8_t* buffer) {
+        if (position < start_ || position + int64_t(length) > start_ + filled_) {
+            start_ = position;
+            filled_ = 0;
+            while (filled_ < int64_t(bytes_.size())) {
+                ssize_t n = pread(fd_, bytes_.data() + filled_, bytes_.size() - size_t(filled_), off_t(start_ + filled_));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    filled_ = 0;
+                    return false;
+                }
+                if (n == 0) break;
+                filled_ += n;
+            }
+        }
+        size_t have = size_t(std::clamp<int64_t>(start_ + filled_ - position, 0, int64_t(length)));
+        std::memcpy(buffer, bytes_.data() + (position - start_), have);
+        std::memset(buffer + have, 0, length - have);
+        return true;
+    }
+
+private:
+    int fd_;
+    int64_t start_ = 0;
+    int64_t filled_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
 // Reads the header through pxlib and sets up the block cursor.
 int16_t openForReading(TPxTable& t) {
     TReadFileState* state = nullptr;
@@ -358,20 +394,9 @@ int16_t openForReading(TPxTable& t) {
             return doc->read(doc, doc->px_stream, size_t(blockSize), buffer) == size_t(blockSize);
         };
     } else {
-        int fd = state->fd;
-        source = [fd, headerSize, blockSize](int32_t block, uint8_t* buffer) {
-            int64_t position = headerSize + int64_t(block - 1) * blockSize;
-            int64_t done = 0;
-            while (done < blockSize) {
-                ssize_t n = pread(fd, buffer + done, size_t(blockSize - done), off_t(position + done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) return false;
-                if (n == 0) break;
-                done += n;
-            }
-            // The reader checks that the records it uses lie inside the file.
-            std::memset(buffer + done, 0, size_t(blockSize - done));
-            return true;
+        auto window = std::make_shared<TReadWindow>(state->fd, blockSize);
+        source = [window, headerSize, blockSize](int32_t block, uint8_t* buffer) {
+            return window->read(headerSize + int64_t(block - 1) * blockSize, size_t(blockSize), buffer);
         };
     }
     if (!t.reader.reset(g, source)) return pxErrNotATable;
