@@ -11,12 +11,17 @@
 #include "core/file_types.h"
 #include "core/table.h"
 #include "core/table_factory.h"
+#include "drivers/paradox/paradox_engine.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 
 TConversion::TConversion() = default;
 
-TConversion::~TConversion() { destroyTables(); }
+TConversion::~TConversion() {
+    destroyTables();
+    // The engine is started per table but shut down once, by the conversion that used it.
+    if (engineInUse_) PXExit();
+}
 
 void TConversion::destroyTables() {
     if (input_) {

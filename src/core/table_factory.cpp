@@ -6,6 +6,7 @@
 #include "drivers/btrieve/btrieve_table.h"
 #include "drivers/dbase/dbase_table.h"
 #include "drivers/fixed/fixed_record_table.h"
+#include "drivers/paradox/paradox_table.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
 #include "drivers/text/text_table.h"
@@ -25,6 +26,7 @@ TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
             table->setPageSize(gBtrievePageSize);
             return table;
         }
+        case fileParadox: return new TParadoxTable(fileName, side);
         case fileAsciiFixed: return new TAsciiFixedTable(fileName, side);
         case fileBinary: return new TBinaryTable(fileName, side);
         case fileDelimited: return new TTextTable(fileName, side);
