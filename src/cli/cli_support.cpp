@@ -176,8 +176,11 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         in->setRecordDelimiter(recordDelimiter, recordDelimiterLength);
     }
     if (conversion.openInput() != 0) {
-        cliError("cannot open %s: %s", inputName.c_str(),
-                 in->lastFileError()[0] ? in->lastFileError() : "unknown reason");
+        // The driver has said why when it could; otherwise the bytes are not of the format.
+        if (in->lastFileError()[0])
+            cliError("cannot open %s: %s", inputName.c_str(), in->lastFileError());
+        else
+            cliError("cannot open %s as %s", inputName.c_str(), typeName ? typeName : "this type");
         return exitFileError;
     }
     if (in->describesOwnFields() || isTextFileType(inputType)) {

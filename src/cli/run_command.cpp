@@ -4,6 +4,7 @@
 
 #include "cli/cli_support.h"
 #include "core/conversion.h"
+#include "core/file_types.h"
 #include "core/table.h"
 
 TCommand addRunCommand(CLI::App& parent) {
@@ -31,7 +32,11 @@ TCommand addRunCommand(CLI::App& parent) {
                 TTable* in = conversion.inputTable();
                 if (!in->isOpen()) {
                     std::string why = openFailure(in->fileName());
-                    if (why.empty()) why = in->lastFileError()[0] ? in->lastFileError() : "unknown reason";
+                    if (why.empty() && in->lastFileError()[0]) why = in->lastFileError();
+                    if (why.empty()) {
+                        const char* name = fileTypeName(in->fileType());
+                        why = std::string("not readable as ") + (name ? name : "its type");
+                    }
                     cliError("cannot open input file %s: %s", in->fileName(), why.c_str());
                     return int(exitFileError);
                 }
