@@ -42,7 +42,7 @@ void TConversion::setOutputFileName(const char* text) {
 }
 
 int16_t TConversion::createInputTable() {
-    input_ = makeTable(inputType_, inputFileName_.c_str(), 0);
+    input_ = makeTable(inputType_, inputFileName_.c_str(), 0, inputTableName_.c_str());
     if (input_ && inputType_ == fileParadox) engineInUse_ = 1;
     return input_ ? 0 : -1;
 }

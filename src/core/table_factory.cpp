@@ -4,12 +4,14 @@
 
 #include "core/file_types.h"
 #include "drivers/fixed/fixed_record_table.h"
+#include "drivers/rbase/rbase_table.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
 #include "drivers/text/text_table.h"
 
-TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
+TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side, const char* tableName) {
     switch (fileTypeCode) {
+        case fileRbase: return new TRBaseTable(fileName, tableName, side);
         case fileAsciiFixed: return new TAsciiFixedTable(fileName, side);
         case fileBinary: return new TBinaryTable(fileName, side);
         case fileDelimited: return new TTextTable(fileName, side);

@@ -7,4 +7,6 @@
 class TTable;
 
 // A new closed table of the format, or nullptr for a code whose driver is not built in.
-TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side);
+// tableName picks the table of a database that holds several (R:BASE input); others
+// ignore it.
+TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side, const char* tableName = nullptr);
