@@ -63,11 +63,12 @@ std::string openFailure(const std::string& fileName);
 
 // Sets up the input side of a new conversion as File, New does, without dialogs: make
 // the input table, open it, give an "ASCII Delimited" input its delimiters and build the
-// default field list. Inputs that need a user-defined layout are refused. Answers an
-// exit status.
+// default field list. Inputs that need a user-defined layout are refused. An R:BASE
+// database reads tableName; without one its tables are listed on standard output (the
+// Select Table step) and the status is exitUsage. Answers an exit status.
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength);
+                 int16_t recordDelimiterLength, const std::string& tableName = "");
 
 // The settings' defaults until the configuration file is read here.
 constexpr int16_t kDefaultOutputType = 0x1002;

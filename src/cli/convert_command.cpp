@@ -26,7 +26,7 @@ bool parseDelimiter(const std::string& text, const char* option, uint8_t* bytes,
 
 TCommand addConvertCommand(CLI::App& parent) {
     struct Options {
-        std::string input, output, from, to, save;
+        std::string input, output, from, to, save, table;
         std::string fieldDelimiter = ",", recordDelimiter = "\\013\\010";  // the settings' defaults
     };
     auto options = std::make_shared<Options>();
@@ -39,6 +39,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                     "Field delimiter of ASCII Delimited files, as delimiter text (default ,)");
     app->add_option("--record-delimiter", options->recordDelimiter,
                     "Record delimiter of ASCII Delimited files, as delimiter text (default \\013\\010)");
+    app->add_option("--table", options->table,
+                    "Table of an R:BASE input database (without it the tables are listed)");
     app->add_option("--save", options->save, "Also save the conversion as this definition file");
     return {app, [options]() {
                 uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
@@ -77,7 +79,7 @@ TCommand addConvertCommand(CLI::App& parent) {
 
                 TConversion conversion;
                 int status = prepareInput(conversion, options->input, inputType, fieldBytes, fieldLength,
-                                          recordBytes, recordLength);
+                                          recordBytes, recordLength, options->table);
                 if (status != exitOk) return status;
                 conversion.setOutputType(outputType);
                 conversion.setOutputFileName(options->output.c_str());

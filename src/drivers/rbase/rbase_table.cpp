@@ -77,6 +77,7 @@ int16_t TRBaseTable::failOpen(const char* format, ...) {
 int16_t TRBaseTable::open() {
     if (openFlag_) return -1;
     openError_[0] = 0;
+    noSuchTable_ = false;
     clearReadStatus();
     // Reading and writing as the format asks; a read-only database is still read.
     if (file_.open(fileName_.c_str(), TDataFile::Mode::update) != 0 &&
@@ -107,6 +108,7 @@ int16_t TRBaseTable::open() {
         found = true;
         if (exact) break;
     }
+    noSuchTable_ = !found;
     if (!found) return failOpen("the database %s has no table %s", schemaFileName_.c_str(), tableName_);
     int32_t first = TTableEntry::firstRecord(tableEntry_);
     headerLength_ = first > 0 ? first - 1 : 0;

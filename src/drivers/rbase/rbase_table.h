@@ -48,6 +48,8 @@ public:
     const uint8_t* tableEntry() const { return tableEntry_; }
     // Why open failed when it was not a file that could not be opened ("" otherwise).
     const char* openError() const { return openError_; }
+    // True when the last open failed because the schema holds no such table.
+    bool noSuchTable() const { return noSuchTable_; }
 
 private:
     int16_t failOpen(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -69,6 +71,7 @@ private:
     TDataFile schema_;
 
     char openError_[200] = {};
+    bool noSuchTable_ = false;
     int64_t columnDirectory_ = -1;  // file offset, from the schema header
     int64_t dataSize_ = 0;          // size of the data file while reading
     int64_t current_ = 0;           // position (offset + 1) of the record in the buffer; 0 none
