@@ -27,9 +27,15 @@ std::string withDigit(const std::string& name, char digit) {
 
 }  // namespace
 
-std::string rbaseSchemaFileName(const std::string& name) { return withDigit(name, '1'); }
-std::string rbaseDataFileName(const std::string& name) { return withDigit(name, '2'); }
-std::string rbaseIndexFileName(const std::string& name) { return withDigit(name, '3'); }
+std::string rbaseSchemaFileName(const std::string& name) {
+    return withDigit(name, '1');
+}
+std::string rbaseDataFileName(const std::string& name) {
+    return withDigit(name, '2');
+}
+std::string rbaseIndexFileName(const std::string& name) {
+    return withDigit(name, '3');
+}
 
 bool rbaseSplitTableName(const std::string& name, std::string& database, std::string& table) {
     size_t colon = name.rfind(':');

@@ -39,8 +39,9 @@ int16_t columnOfTypeCode(int16_t typeCode) {
 
 void buildHeader(uint8_t* out, int columnCount) {
     std::memset(out, 0, kHeaderSize);
-    static const uint16_t kWords[] = {0xFF37, 1, kBlockPosition, kSettingsPosition, 1218, 1218, 1218,
-                                      kTableDirectoryPosition, kColumnDirectoryPosition, 56, 960, 120};
+    static const uint16_t kWords[] = {0xFF37, 1,    kBlockPosition,          kSettingsPosition,        1218,
+                                      1218,   1218, kTableDirectoryPosition, kColumnDirectoryPosition, 56,
+                                      960,    120};
     for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) putU16(out + 2 * i, kWords[i]);
     putU16(out + 30, kTableEntrySize);
     putU16(out + 32, uint16_t(kColumnEntrySize * columnCount));
@@ -79,8 +80,12 @@ void buildSettings(uint8_t* out) {
     words(94, {2, 1, 0, 2, 0});
 }
 
-int16_t TTableEntry::get16(const uint8_t* p) { return int16_t(getU16(p)); }
-int32_t TTableEntry::get32(const uint8_t* p) { return int32_t(getU32(p)); }
+int16_t TTableEntry::get16(const uint8_t* p) {
+    return int16_t(getU16(p));
+}
+int32_t TTableEntry::get32(const uint8_t* p) {
+    return int32_t(getU32(p));
+}
 
 std::string TTableEntry::name(const uint8_t* entry) {
     size_t n = 0;

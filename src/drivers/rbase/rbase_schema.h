@@ -82,9 +82,9 @@ bool tableNameMatches(const uint8_t* entry, const char* tableName, bool& exact);
 
 // One parsed column entry.
 struct TColumn {
-    char name[9];         // trailing spaces removed, zero-terminated
+    char name[9];  // trailing spaces removed, zero-terminated
     int16_t wordPosition;
-    int16_t type;         // as stored (may be negative)
+    int16_t type;  // as stored (may be negative)
     int16_t textLength;
 };
 void parseColumn(const uint8_t* entry, TColumn& column);

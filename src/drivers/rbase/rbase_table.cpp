@@ -27,9 +27,13 @@ void columnName(const char* name, char out[9]) {
     out[n] = 0;
 }
 
-int roundEven(int n) { return (n + 1) & ~1; }
+int roundEven(int n) {
+    return (n + 1) & ~1;
+}
 
-bool isNote(const TTableField* f) { return f->typeCode() == ftStrVar; }
+bool isNote(const TTableField* f) {
+    return f->typeCode() == ftStrVar;
+}
 
 // The last component of a path (after "/", "\" or a drive colon).
 const char* lastComponent(const std::string& name) {
@@ -154,8 +158,12 @@ int16_t TRBaseTable::close() {
     return result;
 }
 
-int16_t TRBaseTable::verifyFile() { return 0; }
-int16_t TRBaseTable::describesOwnFields() { return 1; }
+int16_t TRBaseTable::verifyFile() {
+    return 0;
+}
+int16_t TRBaseTable::describesOwnFields() {
+    return 1;
+}
 
 int16_t TRBaseTable::loadFieldsFromFile() {
     if (!openFlag_ || columnDirectory_ < 0) return -1;
@@ -177,8 +185,10 @@ int16_t TRBaseTable::loadFieldsFromFile() {
         switch (code) {
             case ftStrPadded:
                 if (column.textLength > kMaxTextLength) {
-                    reportError("Column %s of table %s holds texts of %d characters; at most %d can be read",
-                                column.name, tableName_, int(column.textLength), kMaxTextLength);
+                    reportError(
+                        "Column %s of table %s holds texts of %d characters; at most %d can be "
+                        "read",
+                        column.name, tableName_, int(column.textLength), kMaxTextLength);
                     return -1;
                 }
                 length = column.textLength;
@@ -231,7 +241,9 @@ int16_t TRBaseTable::setField(int index, const char* name, int16_t typeCode, con
     return result;
 }
 
-int TRBaseTable::bufferSlot(const TTableField* f) { return isNote(f) ? 4 : f->length(); }
+int TRBaseTable::bufferSlot(const TTableField* f) {
+    return isNote(f) ? 4 : f->length();
+}
 
 int TRBaseTable::fileSlot(const TTableField* f) {
     if (isNote(f)) return 4;
@@ -358,10 +370,12 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
         int room = roundEven(stored);
         if (length + room > kMaxDataLength) {
             if (refused_++ == 0)
-                reportError("Record %d of %s is not written: the note in field %s does not fit in the %d bytes of "
-                            "an R:BASE record",
-                            int(TTableEntry::recordCount(tableEntry_) + refused_), fileName_.c_str(), f->name(),
-                            kMaxDataLength);
+                reportError(
+                    "Record %d of %s is not written: the note in field %s does not fit in the %d "
+                    "bytes of "
+                    "an R:BASE record",
+                    int(TTableEntry::recordCount(tableEntry_) + refused_), fileName_.c_str(), f->name(),
+                    kMaxDataLength);
             return -1;
         }
         putU16(part, uint16_t(length / 2 + 1));
@@ -505,7 +519,8 @@ int16_t TRBaseTable::readPrevious() {
     if (previous <= 0) return -1;
     if (previous >= current_)
         return chainError(
-            "the record chain is broken: the record at position %lld names position %d as its previous",
+            "the record chain is broken: the record at position %lld names position %d as its "
+            "previous",
             (long long)current_, int(previous));
     return readRecordAt(int64_t(previous) - 1);
 }
@@ -529,8 +544,7 @@ int16_t TRBaseTable::readDriverSection(TDataFile& file) {
 std::vector<std::string> TRBaseTable::listTables(const char* fileName) {
     std::vector<std::string> names;
     TDataFile schema;
-    if (schema.open(rbaseSchemaFileName(fileName ? fileName : "").c_str(), TDataFile::Mode::read) != 0)
-        return names;
+    if (schema.open(rbaseSchemaFileName(fileName ? fileName : "").c_str(), TDataFile::Mode::read) != 0) return names;
     uint8_t head[kHeaderSize];
     THeader header;
     if (!parseHeader(head, schema.read(head, sizeof head), header) || header.tableDirectory < 0) return names;

@@ -19,7 +19,9 @@ inline uint32_t le32(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
            uint32_t(uint8_t(s[at + 3])) << 24;
 }
-inline int le16(const std::string& s, size_t at) { return int(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+inline int le16(const std::string& s, size_t at) {
+    return int(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
 
 // Appends little-endian values and fixed-size areas.
 struct TBytes {
@@ -79,9 +81,9 @@ public:
     };
 
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("korvane_rbase_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("korvane_rbase_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         previous_ = errorReporter();
         setErrorReporter(&capture_);
@@ -102,8 +104,7 @@ public:
 
     // Writes BASE1.RBF (and BASE2.RBF from records) in the test folder; answers the
     // database name. Columns of each table follow each other in the column directory.
-    std::string makeDatabase(const std::string& base, const std::vector<THandTable>& tables,
-                             const std::string& data) {
+    std::string makeDatabase(const std::string& base, const std::vector<THandTable>& tables, const std::string& data) {
         const int tableDir = 57;
         int columnDir = tableDir + 42 * int(tables.size());
         TBytes s;
@@ -131,7 +132,8 @@ public:
     static std::string records(const std::vector<THandRecord>& list) {
         TBytes b;
         for (const THandRecord& r : list)
-            b.u32(uint32_t(r.next)).u32(uint32_t(r.previous))
+            b.u32(uint32_t(r.next))
+                .u32(uint32_t(r.previous))
                 .u16(r.dataLength == -1 ? int(r.data.size()) : r.dataLength)
                 .raw(r.data);
         return b.s;

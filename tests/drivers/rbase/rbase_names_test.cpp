@@ -1,8 +1,9 @@
 // R:BASE database names: schema, data and index names from any name the user gives,
 // and the table an output name carries after its colon.
+#include "drivers/rbase/rbase_names.h"
+
 #include <gtest/gtest.h>
 
-#include "drivers/rbase/rbase_names.h"
 #include "drivers/rbase/rbase_table.h"
 
 TEST(RBaseNames, SchemaDataAndIndexNames) {
@@ -45,10 +46,10 @@ TEST(RBaseNames, OutputTableNameAfterTheColon) {
         {"NEWDB", "CONVERT", "NEWDB2.RBF"},
         {"C:\\DATA\\NEWDB", "CONVERT", "C:\\DATA\\NEWDB2.RBF"},  // a drive colon is no table separator
         {"c:NEWDB", "CONVERT", "c:NEWDB2.RBF"},
-        {"C:NEWDB:orders", "orders", "C:NEWDB2.RBF"},             // no case change of the table
-        {":NEWDB", "CONVERT", ":NEWDB2.RBF"},                     // a colon first does not count
-        {"/srv/a:b/NEWDB", "CONVERT", "/srv/a:b/NEWDB2.RBF"},     // a colon inside a directory
-        {"/srv/shop:ORDERS2024", "ORDERS20", "/srv/SHOP2.RBF"},   // cut to 8
+        {"C:NEWDB:orders", "orders", "C:NEWDB2.RBF"},            // no case change of the table
+        {":NEWDB", "CONVERT", ":NEWDB2.RBF"},                    // a colon first does not count
+        {"/srv/a:b/NEWDB", "CONVERT", "/srv/a:b/NEWDB2.RBF"},    // a colon inside a directory
+        {"/srv/shop:ORDERS2024", "ORDERS20", "/srv/SHOP2.RBF"},  // cut to 8
         {"/srv/shop:", "CONVERT", "/srv/SHOP2.RBF"},
     };
     for (const Case& c : cases) {

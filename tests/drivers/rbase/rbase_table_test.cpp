@@ -1,5 +1,7 @@
 // TRBaseTable: databases written and read back, the schema's bytes, table choice and
 // columns of hand-made schemas, notes, dates, broken record chains, definition files.
+#include "drivers/rbase/rbase_table.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,9 +9,8 @@
 #include "core/conversion.h"
 #include "core/data_file.h"
 #include "core/file_types.h"
-#include "drivers/rbase/rbase_schema.h"
-#include "drivers/rbase/rbase_table.h"
 #include "drivers/rbase/rbase_fixture.h"
+#include "drivers/rbase/rbase_schema.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 
@@ -31,10 +32,14 @@ std::string fieldBytes(const TTableField* f) {
     return std::string(reinterpret_cast<const char*>(f->data()), size_t(f->length()));
 }
 
-std::string le32s(uint32_t v) { return TBytes().u32(v).s; }
+std::string le32s(uint32_t v) {
+    return TBytes().u32(v).s;
+}
 
 // A note read back: its text up to its first zero byte.
-std::string noteText(const TTableField* f) { return std::string(fieldBytes(f).c_str()); }
+std::string noteText(const TTableField* f) {
+    return std::string(fieldBytes(f).c_str());
+}
 
 }  // namespace
 
@@ -143,7 +148,7 @@ TEST_F(RBaseTable, SchemaAndRecordsHaveTheirExactBytes) {
         EXPECT_EQ(int(le32(data, o + 4)), r.previous) << r.at;
         EXPECT_EQ(le16(data, o + 8), r.length) << r.at;
         EXPECT_EQ(le32(data, o + 10 + 20), uint32_t(rbase::kDateOffset)) << r.at;  // day 0
-        EXPECT_EQ(le16(data, o + 10 + 24), 28 / 2 + 1) << r.at;                     // word of the note text
+        EXPECT_EQ(le16(data, o + 10 + 24), 28 / 2 + 1) << r.at;                    // word of the note text
         EXPECT_EQ(le16(data, o + 10 + 26), r.noteLength) << r.at;
         EXPECT_EQ(data.substr(o + 10 + 28, r.note.size()), r.note) << r.at;
     }
@@ -272,9 +277,10 @@ TEST_F(RBaseTable, AddFieldNamesAndMappings) {
         int16_t code, length, decimals;
         int16_t storedCode, storedLength, storedDecimals;
     } cases[] = {
-        {ftNumVar, 40, 2, ftStrPadded, 10, 2}, {ftNumText, 9, 3, ftStrPadded, 9, 0}, {ftLogic10, 1, 0, ftInt32, 4, 0},
-        {ftStrPadded, 5, 0, ftStrPadded, 6, 0}, {ftStrPadded, 2, 0, ftStrPadded, 4, 0},
-        {ftStrPadded, 300, 0, ftStrPadded, 254, 0}, {ftStrVar, 30, 0, ftStrVar, 4, 0},
+        {ftNumVar, 40, 2, ftStrPadded, 10, 2},  {ftNumText, 9, 3, ftStrPadded, 9, 0},
+        {ftLogic10, 1, 0, ftInt32, 4, 0},       {ftStrPadded, 5, 0, ftStrPadded, 6, 0},
+        {ftStrPadded, 2, 0, ftStrPadded, 4, 0}, {ftStrPadded, 300, 0, ftStrPadded, 254, 0},
+        {ftStrVar, 30, 0, ftStrVar, 4, 0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(t.addField("Unit Price Total", c.code, c.length, c.decimals, nullptr), 0);
@@ -446,7 +452,8 @@ TEST_F(RBaseTable, NotesAreReadOnlyFromInsideTheRecord) {
 // that just fits is written and read back whole.
 TEST_F(RBaseTable, NotesThatDoNotFitRefuseTheirRecord) {
     TRBaseTable out(path("full").c_str(), nullptr, 1);
-    for (int i = 0; i < 16; ++i) ASSERT_EQ(out.addField(("T" + std::to_string(i)).c_str(), ftStrPadded, 254, 0, nullptr), 0);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(out.addField(("T" + std::to_string(i)).c_str(), ftStrPadded, 254, 0, nullptr), 0);
     ASSERT_EQ(out.addField("MEMO", ftStrVar, 30, 0, nullptr), 0);
     ASSERT_EQ(out.create(), 0);
     for (int i = 0; i < 16; ++i) putField(out.field(i), std::string(254, char('a' + i)));
