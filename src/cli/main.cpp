@@ -9,6 +9,8 @@
 int main(int argc, char** argv) {
     CLI::App app{"Korvane data conversion utility", "korvane"};
     app.require_subcommand(0, 1);
+    // The program directory is where the configuration is read from; it reaches the
+    // settings (and the configured default output type) once they are part of the build.
     std::string home;
     app.add_option("--home", home, "Program directory (configuration and palette files)");
     std::vector<TCommand> commands = {addRunCommand(app), addConvertCommand(app), addDetectCommand(app),
@@ -23,6 +25,5 @@ int main(int argc, char** argv) {
     installCliErrorReporter();
     for (TCommand& c : commands)
         if (c.app->parsed()) return c.run();
-    std::fputs(app.help().c_str(), stdout);
-    return exitUsage;
+    return launchApplication(argc, argv, app.help().c_str());  // options only, such as --home
 }

@@ -17,6 +17,10 @@ TCommand addRunCommand(CLI::App& parent) {
     app->add_option("--output", options->output, "Write this output file instead of the definition's");
     return {app, [options]() {
                 TConversion conversion;
+                // The definition's own input may be gone when another file is named.
+                conversion.setMissingInputHandler([options](std::string& name) {
+                    if (!options->input.empty()) name = options->input;
+                });
                 if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
                 if (!options->input.empty()) {
                     // The definition's layout applies to another file of the same format.

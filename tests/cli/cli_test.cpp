@@ -184,6 +184,21 @@ TEST(Cli, SamplesAreUpToDate) {
             << name << " differs: rerun build/tests/cli/make_samples samples";
 }
 
+// --input replaces a definition's input that is gone, without a word about the old one.
+TEST(Cli, RunInputReplacesAMissingDefinitionInput) {
+    std::string bytes = readFile(kSource + "/samples/orders.KDF");
+    bytes.replace(bytes.find("samples/orders.csv"), 18, "samples/nofile.csv");
+    std::string def = temp("moved.KDF"), out = temp("moved.txt");
+    writeFile(def, bytes);
+    TRun r = korvane("run '" + def + "' --output '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot open input file samples/nofile.csv"), std::string::npos) << r.err;
+    r = korvane("run '" + def + "' --input samples/orders.csv --output '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(out), expected("orders.txt"));
+}
+
 // An R:BASE database is read by table: without --table its tables are listed, and a
 // database Korvane wrote converts back to the same records (dump and run reach it too).
 TEST(Cli, RbaseDatabaseIsReadByTable) {
