@@ -215,11 +215,13 @@ int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int16_t length
     int16_t used = m.length < 0 ? int16_t(0) : m.length;
     if (m.code == ftStrPadded && used > kMaxTextLength) used = kMaxTextLength;
     if (m.code == ftStrVar) used = 4;  // the fixed part: where the note text lies, and its length
-    if (layoutCursor_ + used > kRecordBufferSize) return -1;
+    // An input field takes the room its column has in the file's records.
+    int slot = side_ == 0 ? fileSlot(m.code, used) : used;
+    if (layoutCursor_ + slot > kRecordBufferSize) return -1;
     TTableField* f = appendField(stored, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
     copyMnemonicFromTypeList(f);
-    layoutCursor_ = int16_t(layoutCursor_ + used);
-    recordLength_ = int16_t(recordLength_ + used);
+    layoutCursor_ = int16_t(layoutCursor_ + slot);
+    recordLength_ = int16_t(recordLength_ + slot);
     return 0;
 }
 
@@ -241,15 +243,17 @@ int16_t TRBaseTable::setField(int index, const char* name, int16_t typeCode, con
     return result;
 }
 
-int TRBaseTable::bufferSlot(const TTableField* f) {
-    return isNote(f) ? 4 : f->length();
+int TRBaseTable::fileSlot(int16_t typeCode, int length) {
+    if (typeCode == ftStrVar) return 4;
+    if (typeCode == ftStrPadded && length < 4) length = 4;
+    return roundEven(length);
 }
 
-int TRBaseTable::fileSlot(const TTableField* f) {
-    if (isNote(f)) return 4;
-    int length = f->length();
-    if (f->typeCode() == ftStrPadded && length < 4) length = 4;
-    return roundEven(length);
+int TRBaseTable::fileSlot(const TTableField* f) { return fileSlot(f->typeCode(), f->length()); }
+
+int TRBaseTable::bufferSlot(const TTableField* f) const {
+    if (side_ == 0) return fileSlot(f);
+    return isNote(f) ? 4 : f->length();
 }
 
 // Every field starts at the record header, so the layout is always made from the first
@@ -523,6 +527,14 @@ int16_t TRBaseTable::readPrevious() {
             "previous",
             (long long)current_, int(previous));
     return readRecordAt(int64_t(previous) - 1);
+}
+
+// A definition may give a field a stored length of its own (a note of 30, an odd
+// text): the fields are laid out again so each lies where the records have it.
+int16_t TRBaseTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) {
+    int16_t result = TTable::readDefinition(file, sourceFields);
+    layoutFields(0);
+    return result;
 }
 
 int16_t TRBaseTable::writeDriverSection(TDataFile& file) {

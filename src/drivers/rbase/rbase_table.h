@@ -37,6 +37,8 @@ public:
     int16_t writeRecord() override;
     int16_t writeDriverSection(TDataFile& file) override;
     int16_t readDriverSection(TDataFile& file) override;
+    // The table block, then the fields laid out as the records hold them.
+    int16_t readDefinition(TDataFile& file, const TFieldList* sourceFields) override;
 
     // The names of the tables in the database of fileName, each its 8 stored bytes up to
     // a zero byte (padding kept, so a chosen name opens exactly that table). Empty when
@@ -60,9 +62,11 @@ private:
     // Builds the next record (header and data) in a staging buffer; -1 when it does not fit.
     int16_t prepareRecord(uint8_t* out, int& dataLength);
     int16_t flushPending();
-    // Bytes a field takes in the record buffer and in the file.
-    static int bufferSlot(const TTableField* field);
+    // Bytes a field takes in the file's record, and in the record buffer (an input's
+    // buffer holds the file's record as it is; an output's only the fields in use).
+    static int fileSlot(int16_t typeCode, int length);
     static int fileSlot(const TTableField* field);
+    int bufferSlot(const TTableField* field) const;
 
     int16_t recordsWritten_ = 0;
     uint8_t tableEntry_[rbase::kTableEntrySize] = {};

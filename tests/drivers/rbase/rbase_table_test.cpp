@@ -478,10 +478,11 @@ TEST_F(RBaseTable, NotesThatDoNotFitRefuseTheirRecord) {
 }
 
 // The table name travels in the definition file: an R:BASE input block holds its 10
-// bytes, and loading reopens the same table.
+// bytes, and loading reopens the same table, its fields where the records hold them
+// even when the definition gives a text an odd length.
 TEST_F(RBaseTable, DefinitionFileKeepsTheTable) {
     THandTable a{"FIRST", {{"X", 1, 1}}, 1, 1, 1};
-    THandTable b{"SECOND", {{"Y", 1, 1}, {"Z", 3, 6}}, 1, 1, 1};
+    THandTable b{"SECOND", {{"Y", 1, 1}, {"Z", 3, 6}, {"W", 1, 1}}, 1, 1, 1};
     std::string db = makeDatabase("def", {a, b}, records({{0, 0, le32s(5) + "abcdef" + le32s(6)}}));
     std::string kdf = path("conv.KDF");
     {
@@ -500,10 +501,14 @@ TEST_F(RBaseTable, DefinitionFileKeepsTheTable) {
         ASSERT_EQ(c.save(), 0);
     }
     std::string bytes = read(kdf);
-    const size_t inputBlock = 86 + 10 + 16 + 2 + 2 * 52 + 16;
-    ASSERT_EQ(bytes.size(), inputBlock * 2 + 2 * (152 - 52));
+    const size_t inputBlock = 86 + 10 + 16 + 2 + 3 * 52 + 16;
+    ASSERT_EQ(bytes.size(), inputBlock * 2 + 3 * (152 - 52));
     EXPECT_EQ(bytes.substr(86, 10), std::string("SECOND\0\0\0\0", 10));
     EXPECT_EQ(bytes.substr(inputBlock + 86, 10), std::string("COPY\0\0\0\0\0\0", 10));
+    const size_t zLength = 86 + 10 + 16 + 2 + 52 + 28;
+    ASSERT_EQ(le16(bytes, zLength), 6);
+    bytes[zLength] = 5;
+    write(kdf, bytes);
 
     TConversion c;
     ASSERT_EQ(c.load(kdf.c_str()), 0);
@@ -512,7 +517,8 @@ TEST_F(RBaseTable, DefinitionFileKeepsTheTable) {
     EXPECT_STREQ(in->tableName(), "SECOND");
     EXPECT_STREQ(out->tableName(), "COPY");
     ASSERT_EQ(in->isOpen(), 1);
-    ASSERT_EQ(in->fieldCount(), 2);
+    ASSERT_EQ(in->fieldCount(), 3);
     ASSERT_EQ(in->readFirst(), 0);
-    EXPECT_EQ(fieldBytes(in->field(1)), "abcdef");
+    EXPECT_EQ(fieldBytes(in->field(1)), "abcde");
+    EXPECT_EQ(fieldBytes(in->field(2)), le32s(6));
 }
