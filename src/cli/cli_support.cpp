@@ -136,6 +136,13 @@ std::string openFailure(const std::string& fileName) {
     return "";
 }
 
+std::string tableOpenFailure(TTable& table) {
+    std::string why = openFailure(table.fileName());
+    if (why.empty() && table.fileType() == fileRbase) why = static_cast<TRBaseTable&>(table).openError();
+    if (why.empty()) why = table.lastFileError();
+    return why.empty() ? "unknown reason" : why;
+}
+
 int16_t detectInputType(const std::string& fileName) {
     // An R:BASE database is named by any name of its files ("SALES.RBF" for SALES1.RBF,
     // SALES2.RBF and SALES3.RBF), which need not exist itself.
@@ -213,6 +220,10 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
                  int16_t recordDelimiterLength, const std::string& tableName) {
     const char* typeName = fileTypeName(inputType);
     if (inputType == fileRbase) return prepareRbaseInput(conversion, inputName, tableName);
+    if (!tableName.empty()) {
+        cliError("--table: %s is no R:BASE database (it is %s)", inputName.c_str(), typeName ? typeName : "unknown");
+        return exitUsage;
+    }
     if (inputType == fileAsciiFixed || inputType == fileBinary || inputType == fileBtrieve) {
         cliError("%s: %s input needs a field layout; describe it in a definition file (.KDF) and use "
                  "'korvane run'",

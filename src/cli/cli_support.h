@@ -12,6 +12,7 @@ namespace CLI {
 class App;
 }
 class TConversion;
+class TTable;
 
 enum TExitStatus : int { exitOk = 0, exitFileError = 1, exitUsage = 2 };
 
@@ -60,6 +61,9 @@ int16_t typeFromExtension(const std::string& fileName);
 int16_t detectInputType(const std::string& fileName);
 // Why a file cannot be opened for reading ("" when it can).
 std::string openFailure(const std::string& fileName);
+// Why an input table did not open: its file's failure, or its driver's reason (an
+// R:BASE database without the table named).
+std::string tableOpenFailure(TTable& table);
 
 // Sets up the input side of a new conversion as File, New does, without dialogs: make
 // the input table, open it, give an "ASCII Delimited" input its delimiters and build the

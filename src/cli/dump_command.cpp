@@ -47,7 +47,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                     if (conversion.load(options->file.c_str()) != 0) return int(exitFileError);
                     TTable* in = conversion.inputTable();
                     if (!in->isOpen()) {
-                        cliError("cannot open input file %s: %s", in->fileName(), openFailure(in->fileName()).c_str());
+                        cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                         return int(exitFileError);
                     }
                 } else {

@@ -30,9 +30,7 @@ TCommand addRunCommand(CLI::App& parent) {
                 }
                 TTable* in = conversion.inputTable();
                 if (!in->isOpen()) {
-                    std::string why = openFailure(in->fileName());
-                    if (why.empty()) why = in->lastFileError()[0] ? in->lastFileError() : "unknown reason";
-                    cliError("cannot open input file %s: %s", in->fileName(), why.c_str());
+                    cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                     return int(exitFileError);
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str());

@@ -215,6 +215,7 @@ TEST(Cli, RbaseDatabaseIsReadByTable) {
         {"convert '" + schema + "' '" + csv + "'", 2, "ORDERS\n", "choose its table with --table NAME"},
         {"convert '" + schema + "' '" + csv + "' --table NOPE", 2, "ORDERS\n", "has no table NOPE"},
         {"convert '" + temp("no-db.rbf") + "' '" + csv + "' --table T", 1, "", "cannot open the R:BASE schema"},
+        {"convert samples/orders.csv '" + csv + "' --table T", 2, "", "--table: samples/orders.csv is no R:BASE"},
         {"convert '" + db + ".rbf' '" + csv + "' --table orders", 0, "Records Read: 5\nRecords Written: 5\n", ""},
     };
     for (const Case& c : cases) {
@@ -238,4 +239,10 @@ TEST(Cli, RbaseDatabaseIsReadByTable) {
     r = korvane("run '" + def + "' --output '" + again + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(again), expected("orders.tsv"));
+    // Another database without that table: the run says so.
+    std::string other = temp("rbx");
+    ASSERT_EQ(korvane("convert samples/orders.csv '" + other + ":OTHER' --to rbase").status, 0);
+    r = korvane("run '" + def + "' --input '" + other + "' --output '" + again + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("has no table ORDERS"), std::string::npos) << r.err;
 }
