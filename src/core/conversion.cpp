@@ -229,6 +229,7 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
         reason = std::string("input table: ") + input_->definitionError();
         return -1;
     }
+    inputTableName_ = databaseTableName(input_);  // from the block's driver section
     openInput();
     if (!readName(file, name)) {
         reason = "the output file name is truncated or has no terminator";

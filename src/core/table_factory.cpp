@@ -20,3 +20,8 @@ TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side, cons
         default: return nullptr;
     }
 }
+
+const char* databaseTableName(const TTable* table) {
+    if (table && table->fileType() == fileRbase) return static_cast<const TRBaseTable*>(table)->tableName();
+    return "";
+}

@@ -10,3 +10,5 @@ class TTable;
 // tableName picks the table of a database that holds several (R:BASE input); others
 // ignore it.
 TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side, const char* tableName = nullptr);
+// The table a database table reads or writes (an R:BASE table's name); "" for others.
+const char* databaseTableName(const TTable* table);

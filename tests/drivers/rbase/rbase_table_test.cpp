@@ -515,6 +515,7 @@ TEST_F(RBaseTable, DefinitionFileKeepsTheTable) {
     auto* in = static_cast<TRBaseTable*>(c.inputTable());
     auto* out = static_cast<TRBaseTable*>(c.outputTable());
     EXPECT_STREQ(in->tableName(), "SECOND");
+    EXPECT_EQ(c.inputTableName(), "SECOND");
     EXPECT_STREQ(out->tableName(), "COPY");
     ASSERT_EQ(in->isOpen(), 1);
     ASSERT_EQ(in->fieldCount(), 3);
