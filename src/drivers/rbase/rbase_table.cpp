@@ -185,10 +185,8 @@ int16_t TRBaseTable::loadFieldsFromFile() {
         switch (code) {
             case ftStrPadded:
                 if (column.textLength > kMaxTextLength) {
-                    reportError(
-                        "Column %s of table %s holds texts of %d characters; at most %d can be "
-                        "read",
-                        column.name, tableName_, int(column.textLength), kMaxTextLength);
+                    reportError("Column %s of table %s holds texts of %d characters; at most %d can be read",
+                                column.name, tableName_, int(column.textLength), kMaxTextLength);
                     return -1;
                 }
                 length = column.textLength;
