@@ -531,6 +531,8 @@ int16_t TRBaseTable::readPrevious() {
 // text): the fields are laid out again so each lies where the records have it.
 int16_t TRBaseTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) {
     int16_t result = TTable::readDefinition(file, sourceFields);
+    for (TTableField* f : fields_)
+        if (f->typeCode() == ftStrPadded && f->length() > kMaxTextLength) f->setLength(kMaxTextLength, f->decimals());
     layoutFields(0);
     return result;
 }
