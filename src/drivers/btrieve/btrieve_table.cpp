@@ -113,11 +113,25 @@ int16_t TBtrieveTable::readFirst() {
         return -1;
     clearReadStatus();
     warnedLongRecords_ = false;  // one warning per run, and a run starts here
+    pastEnd_ = 0;
     return step(btrStepFirst);
 }
 
-int16_t TBtrieveTable::readNext() { return step(btrStepNext); }
-int16_t TBtrieveTable::readPrevious() { return step(btrStepPrevious); }
+// A step that fails at an end leaves the record manager past that end, so its next step
+// back delivers the end record again; the table's record buffer still holds that record,
+// and every table's move goes from the record it holds: step over the end record first.
+int16_t TBtrieveTable::readNext() { return move(btrStepNext, -1); }
+int16_t TBtrieveTable::readPrevious() { return move(btrStepPrevious, 1); }
+
+int16_t TBtrieveTable::move(int16_t op, int8_t pastEndBehind) {
+    if (pastEnd_ == pastEndBehind && step(op) != 0) {
+        pastEnd_ = 0;
+        return -1;
+    }
+    int16_t result = step(op);
+    pastEnd_ = result == 0 ? 0 : int8_t(-pastEndBehind);
+    return result;
+}
 
 int16_t TBtrieveTable::writeRecord() {
     if (!openFlag_ || !recordPassesFilters())

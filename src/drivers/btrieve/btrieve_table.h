@@ -32,9 +32,13 @@ public:
 
 private:
     int16_t step(int16_t op);
+    // Step Next or Previous from the record the buffer holds; pastEndBehind is the end the
+    // move comes away from (-1 start, 1 end).
+    int16_t move(int16_t op, int8_t pastEndBehind);
     void reportStatus(int16_t status);
 
     uint8_t keyBuffer_[kKeyBufferSize] = {};
     TBtrieveFile btrieve_;
     bool warnedLongRecords_ = false;
+    int8_t pastEnd_ = 0;  // 1: a Step Next failed at the end, -1: a Step Previous at the start
 };

@@ -1,0 +1,440 @@
+// One suite run against every writable table driver, through the table operations only:
+// write then read gives the same values, reading is repeatable in both directions, the
+// open/closed contract holds, damaged files end cleanly, and definitions load back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/conversion.h"
+#include "core/error_reporter.h"
+#include "core/file_types.h"
+#include "core/memory_table.h"
+#include "core/table.h"
+#include "core/table_factory.h"
+#include "drivers/paradox/paradox_engine.h"
+#include "drivers/rbase/rbase_names.h"
+#include "types/field_types.h"
+
+namespace {
+
+// Messages the drivers report about damaged files are expected here; they are kept, not shown.
+class TQuietReporter : public TErrorReporter {
+public:
+    TQuietReporter() : previous_(errorReporter()) { setErrorReporter(this); }
+    ~TQuietReporter() override { setErrorReporter(previous_); }
+    void report(const char* text, int) override { messages.emplace_back(text); }
+    std::vector<std::string> messages;
+
+private:
+    TErrorReporter* previous_;
+};
+
+using TFileList = std::vector<std::string>;
+
+struct TFormat {
+    const char* label;  // part of the test name
+    int16_t code;
+    const char* baseName;
+    bool userLayout;  // the reader is given the layout by addField (nothing in the file says it)
+    int maxText;      // longest text one field holds
+    TFileList (*files)(const std::string& name);  // the files a table of this name writes
+};
+
+TFileList oneFile(const std::string& name) { return {name}; }
+TFileList rbaseFiles(const std::string& name) {
+    return {rbaseSchemaFileName(name), rbaseDataFileName(name), rbaseIndexFileName(name)};
+}
+
+const TFormat kFormats[] = {
+    {"AsciiFixed", fileAsciiFixed, "fixed.txt", true, 255, oneFile},
+    {"Binary", fileBinary, "binary.bin", true, 255, oneFile},
+    // A text field's value lives in its 255-byte value buffer, terminator included.
+    {"Delimited", fileDelimited, "delimited.txt", false, 254, oneFile},
+    {"Comma", fileComma, "comma.csv", false, 254, oneFile},
+    {"Tab", fileTab, "tab.tsv", false, 254, oneFile},
+    {"DBase", fileDbase, "dbase.DBF", false, 254, oneFile},
+    {"Paradox", fileParadox, "paradox.DB", false, 255, oneFile},
+    {"Btrieve", fileBtrieve, "btrieve.dat", true, 255, oneFile},
+    {"RBase", fileRbase, "RBCONF", false, 254, rbaseFiles},
+    {"WpTab", fileWpTab, "wptab.wp", false, 254, oneFile},
+    {"Wp51Merge", fileWp51, "wp51.wp", false, 254, oneFile},
+    {"Wp50Merge", fileWp50, "wp50.wp", false, 254, oneFile},
+};
+
+// The columns every format is asked for; each driver maps them to types of its own.
+struct TColumn {
+    const char* name;
+    int16_t code;
+    int16_t length;
+    int16_t decimals;
+    bool text;  // the value read back is the source text itself
+};
+const TColumn kColumns[] = {
+    {"NAME", ftStrPadded, 30, 0, true},   {"AMOUNT", ftNumText, 12, 2, false}, {"COUNT", ftInt32, 4, 0, false},
+    {"FLAG", ftLogicYN, 1, 0, false},     {"BORN", ftDateText, 8, 0, false},   {"NOTE", ftStrPadded, 255, 0, true},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kSourceLength = 255;  // each source text field
+
+// A written table's field as the reader is given it.
+struct TLaidOut {
+    std::string name;
+    int16_t code, length, decimals;
+};
+using TLayout = std::vector<TLaidOut>;
+
+using TRecord = std::vector<std::string>;
+
+TRecord longRecord(const TFormat& f) {
+    // Plain delimited text has no quoting: a text there cannot hold its field delimiter.
+    std::string name = f.code == fileDelimited ? "O'Brien \"Jr\"" : "O'Brien, \"Jr\"";
+    return {name, "-98765.43", "-2147483", "N", "02/29/2000", std::string(size_t(f.maxText), 'x')};
+}
+
+// Dates stay after 1 January 1900: day-number dates (R:BASE) give day 0 to that day and to
+// every earlier one, and a day of 0 or less reads as "no new date".
+
+std::vector<TRecord> sampleRecords(const TFormat& f) {
+    return {
+        {"Ada Lovelace", "1234.56", "42", "Y", "12/10/1985", "first"},
+        {"", "0", "0", "N", "01/02/1900", ""},  // empty texts and zeros
+        longRecord(f),                  // negatives, quotes and a text of the format's limit
+    };
+}
+
+std::string trimmed(const char* text) {
+    std::string s(text ? text : "");
+    size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+class TableConformance : public ::testing::TestWithParam<TFormat> {
+protected:
+    void SetUp() override {
+        dir_ = std::string(::testing::TempDir()) + "korvane-conformance-" + std::to_string(::getpid()) + "-" +
+               GetParam().label;
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        name_ = dir_ + "/" + GetParam().baseName;
+    }
+    void TearDown() override {
+        if (GetParam().code == fileParadox) PXExit();  // the tables here are made without a conversion
+        std::error_code error;
+        if (!std::getenv("KEEP")) std::filesystem::remove_all(dir_, error);
+    }
+
+    std::unique_ptr<TTable> make(const std::string& name, int16_t side) {
+        std::unique_ptr<TTable> t(makeTable(GetParam().code, name.c_str(), side));
+        if (t) delimit(*t);
+        return t;
+    }
+    // "ASCII Delimited" has its delimiters from the user (the settings' defaults here).
+    static void delimit(TTable& t) {
+        if (t.fileType() != fileDelimited) return;
+        const uint8_t field[] = {','}, record[] = {'\r', '\n'};
+        t.setFieldDelimiter(field, 1);
+        t.setRecordDelimiter(record, 2);
+    }
+
+    // Writes the records through a conversion's path: source texts, convertRecord, writeRecord.
+    // Answers the output fields' display texts of each record as written.
+    std::vector<TRecord> writeTable(const std::string& name, const std::vector<TRecord>& records,
+                                    TLayout* layout = nullptr) {
+        TMemoryTable source(0);
+        for (const TColumn& c : kColumns) source.addField(c.name, ftStrPadded, kSourceLength, 0, nullptr);
+        for (const TRecord& r : records) {
+            std::string bytes;
+            for (const std::string& v : r) bytes += v + std::string(size_t(kSourceLength) - v.size(), ' ');
+            source.records_.push_back(bytes);
+        }
+        std::unique_ptr<TTable> out = make(name, 1);
+        EXPECT_NE(out, nullptr);
+        if (!out) return {};
+        for (int i = 0; i < kColumnCount; ++i) {
+            const TColumn& c = kColumns[i];
+            EXPECT_EQ(out->addField(c.name, c.code, c.length, c.decimals, source.field(i)->converter()), 0) << c.name;
+            widenDateText(*out);
+        }
+        if (layout) {
+            layout->clear();
+            for (int i = 0; i < out->fieldCount(); ++i) {
+                TTableField* f = out->field(i);
+                layout->push_back({f->name(), f->typeCode(), f->length(), f->decimals()});
+            }
+        }
+        std::vector<TRecord> shown;
+        EXPECT_EQ(out->create(), 0) << out->lastFileError();
+        EXPECT_EQ(source.open(), 0);
+        for (size_t k = 0; k < records.size(); ++k) {
+            EXPECT_EQ(k == 0 ? source.readFirst() : source.readNext(), 0);
+            source.convertRecord();
+            TRecord r;
+            for (int i = 0; i < out->fieldCount(); ++i) r.push_back(trimmed(out->field(i)->valueText()));
+            shown.push_back(r);
+            EXPECT_EQ(out->writeRecord(), 0) << "record " << k;
+        }
+        EXPECT_EQ(out->close(), 0) << out->lastFileError();
+        return shown;
+    }
+
+    // Opens the table for reading and gives it its fields as a user would.
+    std::unique_ptr<TTable> openForReading(const std::string& name, const TLayout& layout) {
+        std::unique_ptr<TTable> in = make(name, 0);
+        if (!in || in->open() != 0) return in;
+        if (GetParam().userLayout) {
+            for (const TLaidOut& c : layout) {
+                in->addField(c.name.c_str(), c.code, c.length, c.decimals, nullptr);
+                widenDateText(*in);
+            }
+        } else if (in->describesOwnFields() || isTextFileType(in->fileType()))
+            in->loadFieldsFromFile();
+        return in;
+    }
+
+    // A date text holds length - 1 characters and a terminator, and the fixed-record
+    // mappings give it 8: MM/DD/YY needs the length of 9 the user gives it in the editor.
+    static void widenDateText(TTable& t) {
+        int i = t.fieldCount() - 1;
+        TTableField* f = i >= 0 ? t.field(i) : nullptr;
+        if (f && f->typeCode() == ftDateText && f->length() < 9)
+            t.setField(i, f->name(), ftDateText, f->mnemonic(), 9, 0, 1, 1, 1900, "", "");
+    }
+
+    static TRecord current(TTable& t) {
+        TRecord r;
+        for (int i = 0; i < t.fieldCount(); ++i) r.push_back(trimmed(t.field(i)->valueText()));
+        return r;
+    }
+
+    // Reads forward from readFirst; a table that never ends is cut off after `limit` records.
+    static std::vector<TRecord> readForward(TTable& t, int limit = 100000) {
+        std::vector<TRecord> all;
+        for (int16_t s = t.readFirst(); s == 0 && int(all.size()) < limit; s = t.readNext()) all.push_back(current(t));
+        return all;
+    }
+
+    std::string dir_, name_;
+    TQuietReporter reporter_;
+};
+
+// Write -> read gives the same values, again after readFirst, and backwards in reverse.
+TEST_P(TableConformance, RecordsReadBackAsWritten) {
+    const TFormat& f = GetParam();
+    std::vector<TRecord> records = sampleRecords(f);
+    TLayout layout;
+    std::vector<TRecord> written = writeTable(name_, records, &layout);
+    ASSERT_EQ(written.size(), records.size());
+
+    std::unique_ptr<TTable> in = openForReading(name_, layout);
+    ASSERT_TRUE(in && in->isOpen()) << (in ? in->lastFileError() : "no driver");
+    ASSERT_EQ(in->fieldCount(), kColumnCount);
+
+    std::vector<TRecord> read = readForward(*in);
+    ASSERT_EQ(read.size(), records.size());
+    for (size_t k = 0; k < records.size(); ++k)
+        for (int i = 0; i < kColumnCount; ++i) {
+            SCOPED_TRACE("record " + std::to_string(k) + " field " + kColumns[i].name);
+            EXPECT_EQ(read[k][size_t(i)], written[k][size_t(i)]);
+            if (kColumns[i].text) {
+                EXPECT_EQ(read[k][size_t(i)], trimmed(records[k][size_t(i)].c_str()));
+            }
+            if (kColumns[i].code == ftNumText || kColumns[i].code == ftInt32) {
+                EXPECT_DOUBLE_EQ(std::strtod(read[k][size_t(i)].c_str(), nullptr),
+                                 std::strtod(records[k][size_t(i)].c_str(), nullptr));
+            }
+        }
+
+    EXPECT_EQ(readForward(*in), read) << "reading again after readFirst";
+
+    // From the last record back to the first.
+    ASSERT_EQ(in->readFirst(), 0);
+    while (in->readNext() == 0) {
+    }
+    std::vector<TRecord> back;
+    // After the end a driver keeps the last record current; walk back from it.
+    back.push_back(current(*in));
+    for (int n = 0; in->readPrevious() == 0 && n < 1000; ++n) back.push_back(current(*in));
+    std::vector<TRecord> reversed(read.rbegin(), read.rend());
+    EXPECT_EQ(back, reversed);
+    // A move that fails at either end leaves the current record where it was.
+    ASSERT_EQ(in->readNext(), 0);
+    EXPECT_EQ(current(*in), read[1]) << "readNext after the start";
+    EXPECT_EQ(in->close(), 0);
+}
+
+// A table of no records: it is created, opens and ends at once.
+TEST_P(TableConformance, EmptyTableHasNoRecords) {
+    TLayout layout;
+    writeTable(name_, {}, &layout);
+    std::unique_ptr<TTable> in = openForReading(name_, layout);
+    ASSERT_TRUE(in && in->isOpen()) << (in ? in->lastFileError() : "no driver");
+    EXPECT_EQ(in->readFirst(), -1);
+    EXPECT_EQ(in->readNext(), -1);
+    EXPECT_EQ(in->readPrevious(), -1);
+    EXPECT_STREQ(in->readError(), "");
+    EXPECT_EQ(in->close(), 0);
+}
+
+// open on an open table answers -1 and leaves it open and readable; a closed (or never
+// opened) table answers -1 to every record operation.
+TEST_P(TableConformance, OpenAndClosedContract) {
+    TLayout layout;
+    writeTable(name_, sampleRecords(GetParam()), &layout);
+    std::unique_ptr<TTable> in = openForReading(name_, layout);
+    ASSERT_TRUE(in && in->isOpen());
+    EXPECT_EQ(in->open(), -1);
+    EXPECT_TRUE(in->isOpen());
+    EXPECT_EQ(in->readFirst(), 0);
+    EXPECT_EQ(in->close(), 0);
+    EXPECT_FALSE(in->isOpen());
+    EXPECT_EQ(in->readFirst(), -1);
+    EXPECT_EQ(in->readNext(), -1);
+    EXPECT_EQ(in->readPrevious(), -1);
+
+    std::unique_ptr<TTable> out = make(dir_ + "/never-" + GetParam().baseName, 1);
+    out->addField("NAME", ftStrPadded, 10, 0, nullptr);
+    EXPECT_EQ(out->writeRecord(), -1);
+    EXPECT_EQ(out->readFirst(), -1);
+    ASSERT_EQ(out->create(), 0);
+    EXPECT_EQ(out->writeRecord(), 0);
+    EXPECT_EQ(out->close(), 0);
+    EXPECT_EQ(out->writeRecord(), -1);
+}
+
+// Cut copies of a good file and files of random bytes end with -1 or the end of the data,
+// never a crash, a hang or a read outside a buffer (the suite runs under the sanitizers).
+TEST_P(TableConformance, DamagedFilesEndCleanly) {
+    const TFormat& f = GetParam();
+    TLayout layout;
+    std::vector<TRecord> records = sampleRecords(f);
+    writeTable(name_, records, &layout);
+    TFileList files = f.files(name_);
+    std::vector<std::string> good;
+    for (const std::string& file : files) good.push_back(fileBytes(file));
+
+    // A cut copy holds no more records than the whole file; random bytes may make any number.
+    auto readAll = [&](const std::string& what, bool cut) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<TTable> in = openForReading(name_, layout);
+        if (!in->isOpen()) return;
+        std::vector<TRecord> read = readForward(*in, 1000);
+        ASSERT_LT(read.size(), 1000u) << "readNext never ends";
+        if (cut) {
+            EXPECT_LE(read.size(), records.size());
+        }
+        for (int n = 0; in->readPrevious() == 0; ++n) ASSERT_LT(n, 1000) << "readPrevious never ends";
+        in->close();
+    };
+
+    std::mt19937 random(1234);
+    for (size_t which = 0; which < files.size(); ++which) {
+        const std::string& bytes = good[which];
+        std::vector<size_t> cuts = {0, 1, 7, 16, 31, 32, 33, 64, 128, 500, 1024, 2048,
+                                    bytes.size() / 2, bytes.size() - 100, bytes.size() - 1};
+        for (size_t cut : cuts) {
+            if (cut >= bytes.size()) continue;
+            writeBytes(files[which], bytes.substr(0, cut));
+            readAll(files[which] + " cut at " + std::to_string(cut), true);
+        }
+        for (int round = 0; round < 4; ++round) {
+            std::string noise(bytes.size(), '\0');
+            for (char& c : noise) c = char(random());
+            writeBytes(files[which], noise);
+            readAll(files[which] + " random bytes", false);
+            // The good start with random bytes after it, and the other way round.
+            std::string mixed = bytes;
+            size_t from = round < 2 ? mixed.size() / 4 : 0, to = round < 2 ? mixed.size() : mixed.size() / 4;
+            for (size_t i = from; i < to; ++i) mixed[i] = char(random());
+            writeBytes(files[which], mixed);
+            readAll(files[which] + " partly random", false);
+        }
+        writeBytes(files[which], bytes);
+    }
+}
+
+// A conversion from the format into the format, saved as a definition and loaded back,
+// has the same fields on both sides.
+TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
+    const TFormat& f = GetParam();
+    TLayout layout;
+    writeTable(name_, sampleRecords(f), &layout);
+
+    std::string outputName = dir_ + "/copy-" + f.baseName;
+    if (f.code == fileRbase) outputName = dir_ + "/RBCOPY";
+    TConversion conversion;
+    conversion.setInputType(f.code);
+    conversion.setInputFileName(name_.c_str());
+    ASSERT_EQ(conversion.createInputTable(), 0);
+    TTable* in = conversion.inputTable();
+    delimit(*in);
+    ASSERT_EQ(conversion.openInput(), 0);
+    if (f.userLayout) {
+        for (const TLaidOut& c : layout) {
+            in->addField(c.name.c_str(), c.code, c.length, c.decimals, nullptr);
+            widenDateText(*in);
+        }
+    } else if (in->describesOwnFields() || isTextFileType(f.code)) {
+        ASSERT_EQ(in->loadFieldsFromFile(), 0);
+    }
+    conversion.setOutputType(f.code);
+    conversion.setOutputFileName(outputName.c_str());
+    ASSERT_EQ(conversion.createOutputTable(), 0);
+    delimit(*conversion.outputTable());
+    conversion.buildOutputFields();
+    ASSERT_EQ(conversion.outputTable()->fieldCount(), in->fieldCount());
+    std::string definition = dir_ + "/CONF.KDF";
+    conversion.setDefinitionName(definition.c_str());
+    ASSERT_EQ(conversion.save(), 0);
+
+    TConversion loaded;
+    ASSERT_EQ(loaded.load(definition.c_str()), 0);
+    auto same = [](TTable* a, TTable* b) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->fileType(), a->fileType());
+        EXPECT_STREQ(b->fileName(), a->fileName());
+        ASSERT_EQ(b->fieldCount(), a->fieldCount());
+        for (int i = 0; i < a->fieldCount(); ++i) {
+            TTableField* x = a->field(i);
+            TTableField* y = b->field(i);
+            SCOPED_TRACE(std::string("field ") + x->name());
+            EXPECT_STREQ(y->name(), x->name());
+            EXPECT_EQ(y->typeCode(), x->typeCode());
+            // A text input field's length is that of its piece in the current record.
+            if (!(b->side() == 0 && isTextFileType(b->fileType()))) {
+                EXPECT_EQ(y->length(), x->length());
+            }
+            EXPECT_EQ(y->decimals(), x->decimals());
+            EXPECT_STREQ(y->mnemonic(), x->mnemonic());
+            EXPECT_EQ(y->isUsed(), x->isUsed());
+            EXPECT_EQ(y->sourceIndex(), x->sourceIndex());
+        }
+    };
+    same(conversion.inputTable(), loaded.inputTable());
+    same(conversion.outputTable(), loaded.outputTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TableConformance, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<TFormat>& info) { return std::string(info.param.label); });
+
+}  // namespace
