@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ struct TFormat {
     int maxText;      // longest text one field holds
     TFileList (*files)(const std::string& name);  // the files a table of this name writes
 };
+
+void PrintTo(const TFormat& f, std::ostream* os) { *os << f.label; }
 
 TFileList oneFile(const std::string& name) { return {name}; }
 TFileList rbaseFiles(const std::string& name) {
@@ -141,7 +144,7 @@ protected:
     void TearDown() override {
         if (GetParam().code == fileParadox) PXExit();  // the tables here are made without a conversion
         std::error_code error;
-        if (!std::getenv("KEEP")) std::filesystem::remove_all(dir_, error);
+        std::filesystem::remove_all(dir_, error);
     }
 
     std::unique_ptr<TTable> make(const std::string& name, int16_t side) {
@@ -283,6 +286,30 @@ TEST_P(TableConformance, RecordsReadBackAsWritten) {
     EXPECT_EQ(in->close(), 0);
 }
 
+// Enough records of varying lengths to cross read windows, blocks and pages, read in
+// both directions.
+TEST_P(TableConformance, ManyRecordsReadInBothDirections) {
+    std::vector<TRecord> records;
+    for (int k = 0; k < 300; ++k) {
+        char amount[32], date[16];
+        std::snprintf(amount, sizeof amount, "%.2f", k * 1.25 - 100);
+        std::snprintf(date, sizeof date, "%02d/%02d/%d", k % 12 + 1, k % 28 + 1, 1950 + k % 60);
+        records.push_back({"Name " + std::to_string(k), amount, std::to_string(k * 7 - 1000), k % 2 ? "Y" : "N", date,
+                           std::string(size_t(k % 200), char('a' + k % 26))});
+    }
+    TLayout layout;
+    std::vector<TRecord> written = writeTable(name_, records, &layout);
+    std::unique_ptr<TTable> in = openForReading(name_, layout);
+    ASSERT_TRUE(in && in->isOpen()) << (in ? in->lastFileError() : "no driver");
+    std::vector<TRecord> read = readForward(*in);
+    ASSERT_EQ(read.size(), records.size());
+    EXPECT_EQ(read, written);
+    std::vector<TRecord> back{current(*in)};
+    for (int n = 0; in->readPrevious() == 0 && n < 1000; ++n) back.push_back(current(*in));
+    EXPECT_EQ(back, std::vector<TRecord>(written.rbegin(), written.rend()));
+    EXPECT_EQ(in->close(), 0);
+}
+
 // A table of no records: it is created, opens and ends at once.
 TEST_P(TableConformance, EmptyTableHasNoRecords) {
     TLayout layout;
@@ -311,6 +338,17 @@ TEST_P(TableConformance, OpenAndClosedContract) {
     EXPECT_EQ(in->readFirst(), -1);
     EXPECT_EQ(in->readNext(), -1);
     EXPECT_EQ(in->readPrevious(), -1);
+
+    std::unique_ptr<TTable> never = make(name_, 0);
+    EXPECT_EQ(never->readFirst(), -1);
+    EXPECT_EQ(never->readNext(), -1);
+    EXPECT_EQ(never->readPrevious(), -1);
+    // Only the formats whose fields come from the file read it here (Btrieve's does nothing).
+    if (!GetParam().userLayout) {
+        EXPECT_EQ(never->loadFieldsFromFile(), -1);
+    }
+    never->close();
+    EXPECT_FALSE(never->isOpen());
 
     std::unique_ptr<TTable> out = make(dir_ + "/never-" + GetParam().baseName, 1);
     out->addField("NAME", ftStrPadded, 10, 0, nullptr);
@@ -369,6 +407,14 @@ TEST_P(TableConformance, DamagedFilesEndCleanly) {
             writeBytes(files[which], mixed);
             readAll(files[which] + " partly random", false);
         }
+        // Absurd counts, lengths and offsets: every byte of the header area set to extremes.
+        for (size_t at = 0; at < bytes.size() && at < 128; ++at)
+            for (char value : {'\x00', '\x7F', '\xFF'}) {
+                std::string bad = bytes;
+                bad[at] = value;
+                writeBytes(files[which], bad);
+                readAll(files[which] + " byte " + std::to_string(at) + " set", false);
+            }
         writeBytes(files[which], bytes);
     }
 }
