@@ -532,11 +532,21 @@ int16_t TBtrieveDataFile::appendVariablePart(const uint8_t* start, uint8_t* buff
     return btrOk;
 }
 
+// The pages end before the control record's count of records is reached: pages of a cut
+// or damaged file are missing, which is no end of the data.
+int16_t TBtrieveDataFile::missingRecords(uint32_t found) {
+    message_ = "The Btrieve file holds " + std::to_string(found) + " of its " + std::to_string(info_.recordCount) +
+               " records; the rest of the file is missing or damaged.";
+    return btrIoError;
+}
+
 int16_t TBtrieveDataFile::stepFirst(uint8_t* buffer, uint16_t& length) {
     if (int16_t written = flush(); written != btrOk)
         return written;
     Cursor found;
     int16_t status = info_.recordCount == 0 ? btrEndOfFile : findForward(1, 0, found);
+    if (status == btrEndOfFile && info_.recordCount > 0)
+        status = missingRecords(0);
     if (status == btrEndOfFile) {
         where_ = Where::beforeFirst;
         length = 0;
@@ -559,6 +569,8 @@ int16_t TBtrieveDataFile::stepNext(uint8_t* buffer, uint16_t& length) {
     // The control record's count ends the walk even where more slots look live.
     if (where_ == Where::atRecord && cursor_.ordinal + 1 < info_.recordCount)
         status = findForward(cursor_.page, cursor_.slot + 1, found);
+    if (status == btrEndOfFile && where_ == Where::atRecord && cursor_.ordinal + 1 < info_.recordCount)
+        status = missingRecords(cursor_.ordinal + 1);
     if (status == btrEndOfFile) {
         where_ = Where::afterLast;
         length = 0;

@@ -99,6 +99,8 @@ private:
     // Finds the next live slot at or after / at or before (page, slot).
     int16_t findForward(uint32_t page, uint32_t slot, Cursor& found);
     int16_t findBackward(uint32_t page, int64_t slot, Cursor& found);
+    // The error for a walk that ends before the count of records: found of them were met.
+    int16_t missingRecords(uint32_t found);
     int16_t deliver(const Cursor& at, uint8_t* buffer, uint16_t& length);
     int16_t appendVariablePart(const uint8_t* pointer, uint8_t* buffer, uint32_t capacity, uint32_t& used,
                                bool& truncated);

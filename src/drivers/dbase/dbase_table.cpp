@@ -254,6 +254,8 @@ int16_t TDBaseTable::readFirst() {
     size_t got = file_.read(recordBuffer_, rl);
     if (got < rl) {
         noteReadFailure();
+        // A first record cut short is no end of the data, as with every later record.
+        if (got > 0 && !std::memchr(recordBuffer_, 0x1A, got)) trailingBytes_ = int64_t(got);
         file_.seek(headerLength_);
         return -1;
     }

@@ -101,7 +101,7 @@ using TRecord = std::vector<std::string>;
 TRecord longRecord(const TFormat& f) {
     // Plain delimited text has no quoting: a text there cannot hold its field delimiter.
     std::string name = f.code == fileDelimited ? "O'Brien \"Jr\"" : "O'Brien, \"Jr\"";
-    return {name, "-98765.43", "-2147483", "N", "02/29/2000", std::string(size_t(f.maxText), 'x')};
+    return {name, "-99999999.99", "-2147483647", "N", "02/29/2000", std::string(size_t(f.maxText), 'x')};
 }
 
 // Dates stay after 1 January 1900: day-number dates (R:BASE) give day 0 to that day and to
@@ -109,9 +109,9 @@ TRecord longRecord(const TFormat& f) {
 
 std::vector<TRecord> sampleRecords(const TFormat& f) {
     return {
-        {"Ada Lovelace", "1234.56", "42", "Y", "12/10/1985", "first"},
+        {"Ada Lovelace", "99999999.99", "2147483647", "Y", "12/10/1985", "first"},  // widths filled
         {"", "0", "0", "N", "01/02/1900", ""},  // empty texts and zeros
-        longRecord(f),                  // negatives, quotes and a text of the format's limit
+        longRecord(f),  // negatives filling the widths, quotes and a text of the format's limit
     };
 }
 
@@ -374,12 +374,19 @@ TEST_P(TableConformance, DamagedFilesEndCleanly) {
     // A cut copy holds no more records than the whole file; random bytes may make any number.
     auto readAll = [&](const std::string& what, bool cut) {
         SCOPED_TRACE(what);
+        size_t messagesBefore = reporter_.messages.size();
         std::unique_ptr<TTable> in = openForReading(name_, layout);
         if (!in->isOpen()) return;
         std::vector<TRecord> read = readForward(*in, 1000);
         ASSERT_LT(read.size(), 1000u) << "readNext never ends";
         if (cut) {
             EXPECT_LE(read.size(), records.size());
+            // A file that knows its record count (or its chain) tells a lost record from the end.
+            bool counted = f.code == fileDbase || f.code == fileParadox || f.code == fileBtrieve || f.code == fileRbase;
+            if (counted && read.size() < records.size() && in->isOpen()) {
+                EXPECT_TRUE(in->readError()[0] || in->trailingBytes() > 0 || reporter_.messages.size() > messagesBefore)
+                    << "records lost without a word: read " << read.size();
+            }
         }
         for (int n = 0; in->readPrevious() == 0; ++n) ASSERT_LT(n, 1000) << "readPrevious never ends";
         in->close();
