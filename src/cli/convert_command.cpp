@@ -37,7 +37,7 @@ bool delimiterBytes(const std::string& text, const std::string& configured, cons
 
 TCommand addConvertCommand(CLI::App& parent) {
     struct Options {
-        std::string input, output, from, to, save;
+        std::string input, output, from, to, save, table;
         std::string fieldDelimiter, recordDelimiter;  // empty: the configured defaults
     };
     auto options = std::make_shared<Options>();
@@ -50,6 +50,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                     "Field delimiter of ASCII Delimited files, as delimiter text (default: the configured one, as shipped ,)");
     app->add_option("--record-delimiter", options->recordDelimiter,
                     "Record delimiter of ASCII Delimited files, as delimiter text (default: the configured one, as shipped \\013\\010)");
+    app->add_option("--table", options->table,
+                    "Table of an R:BASE input database (without it the tables are listed)");
     app->add_option("--save", options->save, "Also save the conversion as this definition file");
     return {app, [options]() {
                 uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
@@ -91,7 +93,7 @@ TCommand addConvertCommand(CLI::App& parent) {
 
                 TConversion conversion;
                 int status = prepareInput(conversion, options->input, inputType, fieldBytes, fieldLength,
-                                          recordBytes, recordLength);
+                                          recordBytes, recordLength, options->table);
                 if (status != exitOk) return status;
                 conversion.setOutputType(outputType);
                 conversion.setOutputFileName(options->output.c_str());

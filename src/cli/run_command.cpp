@@ -31,13 +31,7 @@ TCommand addRunCommand(CLI::App& parent) {
                 }
                 TTable* in = conversion.inputTable();
                 if (!in->isOpen()) {
-                    std::string why = openFailure(in->fileName());
-                    if (why.empty() && in->lastFileError()[0]) why = in->lastFileError();
-                    if (why.empty()) {
-                        const char* name = fileTypeName(in->fileType());
-                        why = std::string("not readable as ") + (name ? name : "its type");
-                    }
-                    cliError("cannot open input file %s: %s", in->fileName(), why.c_str());
+                    cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                     return int(exitFileError);
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str());

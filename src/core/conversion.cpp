@@ -47,7 +47,7 @@ void TConversion::setOutputFileName(const char* text) {
 }
 
 int16_t TConversion::createInputTable() {
-    input_ = makeTable(inputType_, inputFileName_.c_str(), 0);
+    input_ = makeTable(inputType_, inputFileName_.c_str(), 0, inputTableName_.c_str());
     if (input_ && inputType_ == fileParadox) engineInUse_ = 1;
     return input_ ? 0 : -1;
 }
@@ -234,6 +234,7 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
         reason = std::string("input table: ") + input_->definitionError();
         return -1;
     }
+    inputTableName_ = databaseTableName(input_);  // from the block's driver section
     openInput();
     if (!readName(file, name)) {
         reason = "the output file name is truncated or has no terminator";

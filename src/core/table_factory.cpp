@@ -7,6 +7,7 @@
 #include "drivers/dbase/dbase_table.h"
 #include "drivers/fixed/fixed_record_table.h"
 #include "drivers/paradox/paradox_table.h"
+#include "drivers/rbase/rbase_table.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
 #include "drivers/text/text_table.h"
@@ -19,7 +20,7 @@ uint16_t gBtrievePageSize = 1024;
 
 void setBtrievePageSize(uint16_t size) { gBtrievePageSize = size; }
 
-TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
+TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side, const char* tableName) {
     switch (fileTypeCode) {
         case fileBtrieve: {
             auto* table = new TBtrieveTable(fileName, side);
@@ -27,6 +28,7 @@ TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
             return table;
         }
         case fileParadox: return new TParadoxTable(fileName, side);
+        case fileRbase: return new TRBaseTable(fileName, tableName, side);
         case fileAsciiFixed: return new TAsciiFixedTable(fileName, side);
         case fileBinary: return new TBinaryTable(fileName, side);
         case fileDelimited: return new TTextTable(fileName, side);
@@ -38,4 +40,9 @@ TTable* makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) {
         case fileWp50: return new TWP50MergeTable(fileName, side);
         default: return nullptr;
     }
+}
+
+const char* databaseTableName(const TTable* table) {
+    if (table && table->fileType() == fileRbase) return static_cast<const TRBaseTable*>(table)->tableName();
+    return "";
 }

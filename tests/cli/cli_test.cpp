@@ -2,6 +2,7 @@
 // bytes it writes with expected files, its messages and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -220,4 +221,52 @@ TEST(Cli, ConvertTakesTheConfiguredDefaultOutputType) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(out).find('\t'), std::string::npos);
     unlink(out.c_str());
+}
+
+// An R:BASE database is read by table: without --table its tables are listed, and a
+// database Korvane wrote converts back to the same records (dump and run reach it too).
+TEST(Cli, RbaseDatabaseIsReadByTable) {
+    std::string db = temp("rbdb"), csv = temp("rbdb.csv");
+    std::string schema = std::string(::testing::TempDir()) + "CLI-RBD1.RBF";  // "cli-rbdb" cut to 7
+    TRun r = korvane("convert samples/orders.csv '" + db + ":ORDERS' --to rbase");
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct Case {
+        std::string args;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"convert '" + schema + "' '" + csv + "'", 2, "ORDERS\n", "choose its table with --table NAME"},
+        {"convert '" + schema + "' '" + csv + "' --table NOPE", 2, "ORDERS\n", "has no table NOPE"},
+        {"convert '" + temp("no-db.rbf") + "' '" + csv + "' --table T", 1, "", "cannot open the R:BASE schema"},
+        {"convert samples/orders.csv '" + csv + "' --table T", 2, "", "--table: samples/orders.csv is no R:BASE"},
+        {"convert '" + db + ".rbf' '" + csv + "' --table orders", 0, "Records Read: 5\nRecords Written: 5\n", ""},
+    };
+    for (const Case& c : cases) {
+        r = korvane(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    EXPECT_EQ(readFile(csv), expected("orders.csv"));
+
+    r = korvane("dump '" + schema + "' --table ORDERS");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string dump = expected("orders.dump");
+    for (size_t i = 0; i < dump.find('\n'); ++i)
+        if (dump[i] == ' ') dump[i] = '_';  // column names hold no spaces
+    EXPECT_EQ(r.out, dump);
+
+    std::string def = temp("rbdb.KDF"), again = temp("rbdb.tsv");
+    ASSERT_EQ(korvane("convert '" + schema + "' '" + again + "' --table ORDERS --save '" + def + "'").status, 0);
+    std::remove(again.c_str());
+    r = korvane("run '" + def + "' --output '" + again + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(again), expected("orders.tsv"));
+    // Another database without that table: the run says so.
+    std::string other = temp("rbx");
+    ASSERT_EQ(korvane("convert samples/orders.csv '" + other + ":OTHER' --to rbase").status, 0);
+    r = korvane("run '" + def + "' --input '" + other + "' --output '" + again + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("has no table ORDERS"), std::string::npos) << r.err;
 }
