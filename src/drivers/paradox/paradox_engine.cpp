@@ -408,7 +408,7 @@ struct TTypeSpec {
     int length;
 };
 
-bool parseType(const char* text, TTypeSpec& spec) {
+bool parseType(const char* text, TTypeSpec& typeInfo) {
     if (!text || !text[0]) return false;
     char letter = char(std::toupper(static_cast<unsigned char>(text[0])));
     const char* rest = text + 1;
@@ -420,15 +420,15 @@ bool parseType(const char* text, TTypeSpec& spec) {
             n = n * 10 + (*p - '0');
         }
         if (n < 1 || n > 255) return false;
-        spec = {pxfAlpha, n};
+        typeInfo = {pxfAlpha, n};
         return true;
     }
     if (*rest) return false;
     switch (letter) {
-        case 'N': spec = {pxfNumber, 8}; return true;
-        case '$': spec = {pxfCurrency, 8}; return true;
-        case 'S': spec = {pxfShort, 2}; return true;
-        case 'D': spec = {pxfDate, 4}; return true;
+        case 'N': typeInfo = {pxfNumber, 8}; return true;
+        case '$': typeInfo = {pxfCurrency, 8}; return true;
+        case 'S': typeInfo = {pxfShort, 2}; return true;
+        case 'D': typeInfo = {pxfDate, 4}; return true;
         default: return false;
     }
 }
@@ -542,15 +542,15 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
     int recordSize = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const char* fieldName = fieldNames[i];
-        TTypeSpec spec{};
+        TTypeSpec typeInfo{};
         if (!fieldName || !*fieldName || std::strlen(fieldName) > pxMaxFieldNameLength) return pxErrBadArgument;
-        if (!parseType(fieldTypes[i], spec)) return pxErrBadArgument;
+        if (!parseType(fieldTypes[i], typeInfo)) return pxErrBadArgument;
         TPxField field;
         field.name = fieldName;
-        field.type = spec.type;
-        field.length = spec.length;
+        field.type = typeInfo.type;
+        field.length = typeInfo.length;
         field.offset = recordSize;
-        recordSize += spec.length;
+        recordSize += typeInfo.length;
         fields.push_back(std::move(field));
     }
     // pxlib writes records this long into 16 KB blocks.
