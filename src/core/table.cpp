@@ -110,6 +110,9 @@ void TTable::layoutFields(int index) {
         sum += f->length();
     }
     recordLength_ = int16_t(sum);
+    // The next addField goes after the fields as they now lie: a field that grew would
+    // otherwise overlap the one added after it.
+    if (running) layoutCursor_ = int16_t(running - recordBuffer_);
 }
 
 int16_t TTable::openAppend() { return 0; }

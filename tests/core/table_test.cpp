@@ -95,6 +95,16 @@ TEST(TableLayout, FieldNotInUseTakesNoRoomAndNeverStopsARecord) {
     EXPECT_TRUE(t->field(1)->converter()->isEnabled());
 }
 
+// The editor widens the last field and then adds one: the new field starts after the
+// widened one instead of overlapping its last bytes.
+TEST(TableLayout, AFieldAddedAfterALengthChangeStartsAfterTheLayout) {
+    auto t = abc(1);
+    t->setField(2, "C", ftStrPadded, "S", 9, 0, 1, 1, 1900, "", "");
+    t->addField("D", ftStrPadded, 2, 0, nullptr);
+    EXPECT_EQ(layoutOf(*t)[3].offset, 17);
+    EXPECT_EQ(t->recordLength(), 19);
+}
+
 TEST(TableLayout, AFieldPastTheRecordBufferIsTakenOutOfUse) {
     TMemoryTable t(0);
     for (int i = 0; i < 16; ++i) t.addField("F", ftStrPadded, 255, 0, nullptr);  // 4080 bytes

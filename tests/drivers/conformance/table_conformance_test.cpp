@@ -163,7 +163,7 @@ protected:
     // Writes the records through a conversion's path: source texts, convertRecord, writeRecord.
     // Answers the output fields' display texts of each record as written.
     std::vector<TRecord> writeTable(const std::string& name, const std::vector<TRecord>& records,
-                                    TLayout* layout = nullptr) {
+                                    TLayout* layout = nullptr, int notUsed = -1) {
         TMemoryTable source(0);
         for (const TColumn& c : kColumns) source.addField(c.name, ftStrPadded, kSourceLength, 0, nullptr);
         for (const TRecord& r : records) {
@@ -179,11 +179,15 @@ protected:
             EXPECT_EQ(out->addField(c.name, c.code, c.length, c.decimals, source.field(i)->converter()), 0) << c.name;
             widenDateText(*out);
         }
+        if (notUsed >= 0) {  // as the editor marks a field "Not Used"
+            out->field(notUsed)->exclude();
+            out->layoutFields(notUsed);
+        }
         if (layout) {
             layout->clear();
             for (int i = 0; i < out->fieldCount(); ++i) {
                 TTableField* f = out->field(i);
-                layout->push_back({f->name(), f->typeCode(), f->length(), f->decimals()});
+                if (f->isUsed()) layout->push_back({f->name(), f->typeCode(), f->length(), f->decimals()});
             }
         }
         std::vector<TRecord> shown;
@@ -193,7 +197,8 @@ protected:
             EXPECT_EQ(k == 0 ? source.readFirst() : source.readNext(), 0);
             source.convertRecord();
             TRecord r;
-            for (int i = 0; i < out->fieldCount(); ++i) r.push_back(trimmed(out->field(i)->valueText()));
+            for (int i = 0; i < out->fieldCount(); ++i)
+                if (out->field(i)->isUsed()) r.push_back(trimmed(out->field(i)->valueText()));
             shown.push_back(r);
             EXPECT_EQ(out->writeRecord(), 0) << "record " << k;
         }
@@ -307,6 +312,20 @@ TEST_P(TableConformance, ManyRecordsReadInBothDirections) {
     std::vector<TRecord> back{current(*in)};
     for (int n = 0; in->readPrevious() == 0 && n < 1000; ++n) back.push_back(current(*in));
     EXPECT_EQ(back, std::vector<TRecord>(written.rbegin(), written.rend()));
+    EXPECT_EQ(in->close(), 0);
+}
+
+// A field marked "Not Used" takes no room: the file holds the other fields, which read
+// back as written.
+TEST_P(TableConformance, FieldNotUsedIsLeftOut) {
+    if (GetParam().code == fileRbase) GTEST_SKIP() << "an R:BASE table gets a column for every field, in use or not";
+    std::vector<TRecord> records = sampleRecords(GetParam());
+    TLayout layout;
+    std::vector<TRecord> written = writeTable(name_, records, &layout, 2);
+    std::unique_ptr<TTable> in = openForReading(name_, layout);
+    ASSERT_TRUE(in && in->isOpen()) << (in ? in->lastFileError() : "no driver");
+    ASSERT_EQ(in->fieldCount(), kColumnCount - 1);
+    EXPECT_EQ(readForward(*in), written);
     EXPECT_EQ(in->close(), 0);
 }
 
