@@ -106,10 +106,9 @@ TRecord longRecord(const TFormat& f) {
 
 // Dates stay after 1 January 1900: day-number dates (R:BASE) give day 0 to that day and to
 // every earlier one, and a day of 0 or less reads as "no new date".
-
 std::vector<TRecord> sampleRecords(const TFormat& f) {
     return {
-        {"Ada Lovelace", "99999999.99", "2147483647", "Y", "12/10/1985", "first"},  // widths filled
+        {"Ann Smith", "99999999.99", "2147483647", "Y", "12/10/1985", "first"},  // widths filled
         {"", "0", "0", "N", "01/02/1900", ""},  // empty texts and zeros
         longRecord(f),  // negatives filling the widths, quotes and a text of the format's limit
     };
