@@ -328,9 +328,11 @@ TEST_P(TableConformance, FieldNotUsedIsLeftOut) {
     EXPECT_EQ(in->close(), 0);
 }
 
-// A table of no records: it is created, opens and ends at once.
+// A table of no records, created over a table of three (create replaces the file): it
+// opens and ends at once.
 TEST_P(TableConformance, EmptyTableHasNoRecords) {
     TLayout layout;
+    writeTable(name_, sampleRecords(GetParam()));
     writeTable(name_, {}, &layout);
     std::unique_ptr<TTable> in = openForReading(name_, layout);
     ASSERT_TRUE(in && in->isOpen()) << (in ? in->lastFileError() : "no driver");
