@@ -102,6 +102,13 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
     TTextOut out(dst, cap);
     if (width < 0) width = 0;
     if (!format || !*format) {
+        // printFixed cuts at cap - 1 exactly as the builder would, so a buffer no larger
+        // than the staging one (and no smaller than printFixed needs) takes the text
+        // directly: this is every plain number of a transfer.
+        if (cap >= 8 && cap <= 400) {
+            out.len = number_text::printFixed(dst, cap, x, width, 6);
+            return out.len;
+        }
         char buf[400];
         const int n = number_text::printFixed(buf, sizeof buf, x, width, 6);
         out.put(buf, n);

@@ -2,6 +2,7 @@
 // picture: the same digits as printf "%*.*f" and strtod, without locale or heap.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -60,16 +61,71 @@ inline int32_t readInt32(const char* s, const char* end) {
     return int32_t(v);
 }
 
-// The digits of x with the given decimals, rounded half-to-even on the exact binary
-// value as printf does, for the everyday range (|x| below 1e17 / 10^precision,
-// precision up to 9). Answers the length, or -1 when x is outside that range.
-inline int fixedDigitsFast(char* out, double x, int precision) {
-    if (precision > 9) return -1;
+namespace detail {
+
+// "00" "01" ... "99".
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline constexpr uint64_t kPow10[20] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL,
+                                        10000000000000000000ULL};
+
+// The eight digits of v < 10^8 at out, leading zeros included. The four pairs come
+// from independent divisions by constants (multiplies), not from a chain of divisions
+// one digit at a time, which was most of the time a binary record took to become text.
+inline void eightDigits(char* out, uint32_t v) {
+    const uint32_t high = v / 10000, low = v % 10000;
+    std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+    std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+    std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// Number of decimal digits of v (1 for 0): the bit width gives it to within one.
+inline int digitCount(uint64_t v) {
+    const int bits = 64 - std::countl_zero(v | 1);
+    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return guess + ((v | 1) >= kPow10[guess]);
+}
+
+}  // namespace detail
+
+// Work area of fixedDigitsFastIn.
+constexpr int kFastFixedRoom = 48;
+
+// The text of x with the given decimals ("-" when negative, at least one digit before
+// the point), rounded half-to-even on the exact binary value as printf does, for the
+// everyday range (|x| below 1e17 / 10^precision, precision up to 9). The text is built
+// in work; answers where it begins there and its length in n, or null when x is outside
+// that range.
+inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int precision,
+                                     int& n) {
+    if (precision < 0 || precision > 9) return nullptr;
     uint64_t bits;
     std::memcpy(&bits, &x, 8);
     const bool negative = bits >> 63;
     const int exponent = int((bits >> 52) & 0x7FF);
-    if (exponent == 0x7FF) return -1;  // inf, nan
+    if (exponent == 0x7FF) return nullptr;  // inf, nan
     uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
     int e;
     if (exponent == 0) {
@@ -78,41 +134,78 @@ inline int fixedDigitsFast(char* out, double x, int precision) {
         mantissa |= uint64_t(1) << 52;
         e = exponent - 1075;
     }
-    static constexpr uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
-                                            100000, 1000000, 10000000, 100000000, 1000000000};
-    const uint64_t scale = kPow10[precision];
+    const uint64_t scale = detail::kPow10[precision];
     unsigned __int128 q;
     if (e >= 0) {
-        if (e > 10) return -1;  // beyond 2^63
+        if (e > 10) return nullptr;  // beyond 2^63
         q = (unsigned __int128)(mantissa << e) * scale;
     } else {
-        const unsigned __int128 n = (unsigned __int128)mantissa * scale;  // < 2^83
+        const unsigned __int128 m = (unsigned __int128)mantissa * scale;  // < 2^83
         if (-e >= 100) {
             q = 0;  // far below half a unit of the last place
         } else {
             const int k = -e;
-            q = n >> k;
-            const unsigned __int128 rest = n - (q << k);
+            q = m >> k;
+            const unsigned __int128 rest = m - (q << k);
             const unsigned __int128 half = (unsigned __int128)1 << (k - 1);
             if (rest > half || (rest == half && (q & 1))) ++q;
         }
     }
-    if (q >= (unsigned __int128)100000000000000000ULL) return -1;
-    uint64_t v = uint64_t(q);
-    char tmp[24];
-    int n = 0;
-    do {
-        tmp[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n < precision + 1) tmp[n++] = '0';
-    int len = 0;
-    if (negative) out[len++] = '-';
-    for (int i = n - 1; i >= 0; --i) {
-        out[len++] = tmp[i];
-        if (i == precision && precision > 0) out[len++] = '.';
+    if (q >= (unsigned __int128)100000000000000000ULL) return nullptr;
+    const uint64_t v = uint64_t(q);
+    // Integer part and decimals. A constant divisor per case compiles to a multiply; a
+    // divisor held in a variable is a hardware division, slow enough to matter here.
+    uint64_t whole;
+    switch (precision) {
+        case 0: whole = v; break;
+        case 1: whole = v / 10; break;
+        case 2: whole = v / 100; break;
+        case 3: whole = v / 1000; break;
+        case 4: whole = v / 10000; break;
+        case 5: whole = v / 100000; break;
+        case 6: whole = v / 1000000; break;
+        case 7: whole = v / 10000000; break;
+        case 8: whole = v / 100000000; break;
+        default: whole = v / 1000000000; break;
     }
-    return len;
+    const uint32_t decimals = uint32_t(v - whole * scale);
+    // The integer part ends at work[30], written in blocks of eight digits (at most
+    // three for 17 digits) whose leading zeros fall before the text's start.
+    char* const point = work + 30;
+    char* p = point;
+    uint64_t w = whole;
+    do {
+        p -= 8;
+        detail::eightDigits(p, uint32_t(w % 100000000));
+        w /= 100000000;
+    } while (w);
+    char* begin = point - detail::digitCount(whole);
+    if (negative) *--begin = '-';
+    char* end = point;
+    if (precision > 0) {
+        *point = '.';
+        if (precision == 9) {
+            point[1] = char('0' + decimals / 100000000);
+            detail::eightDigits(point + 2, decimals % 100000000);
+        } else {
+            // The decimals scaled to eight digits: the first `precision` of them are
+            // the decimals, the zeros after them are overwritten or past the end.
+            detail::eightDigits(point + 1, decimals * uint32_t(detail::kPow10[8 - precision]));
+        }
+        end = point + 1 + precision;
+    }
+    n = int(end - begin);
+    return begin;
+}
+
+// The same text at `out`; answers its length, or -1 when x is outside the range.
+inline int fixedDigitsFast(char* out, double x, int precision) {
+    char work[kFastFixedRoom];
+    int n;
+    const char* begin = fixedDigitsFastIn(work, x, precision, n);
+    if (!begin) return -1;
+    std::memcpy(out, begin, size_t(n));
+    return n;
 }
 
 // Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
@@ -122,6 +215,33 @@ inline int printFixed(char* buf, int cap, double x, int width, int precision,
     if (precision < 0) precision = 0;
     if (precision > 300) precision = 300;
     if (width < 0) width = 0;
+    {
+        // Everyday values whose padded text fits: straight into buf, no second copy.
+        char work[kFastFixedRoom];
+        int n;
+        const char* begin = fixedDigitsFastIn(work, x, precision, n);
+        if (begin && (n > width ? n : width) < cap) {
+            int out = 0;
+            if (n < width) {
+                const int pad = width - n;
+                if (zeroPad) {
+                    if (*begin == '-') {
+                        buf[out++] = '-';
+                        ++begin;
+                        --n;
+                    }
+                    std::memset(buf + out, '0', size_t(pad));
+                } else {
+                    std::memset(buf + out, ' ', size_t(pad));
+                }
+                out += pad;
+            }
+            std::memcpy(buf + out, begin, size_t(n));
+            out += n;
+            buf[out] = '\0';
+            return out;
+        }
+    }
     char digits[720];
     int n = fixedDigitsFast(digits, x, precision);
     if (n < 0) {

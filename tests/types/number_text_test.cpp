@@ -41,6 +41,35 @@ TEST(NumberText, PrintsExactlyLikePrintf) {
     expectLikePrintf(-INFINITY, 0, 2, false);
 }
 
+// The everyday printer writes eight-digit blocks and places the point by digit count:
+// the edges are the block and digit-count boundaries, every precision it takes, and
+// buffers too small for the text (cut as snprintf cuts, since the fast path hands
+// those to the general one).
+TEST(NumberText, FastPathEdgesPrintLikePrintf) {
+    const double edges[] = {9,          10,          99,           100,
+                            9999999,    99999999,    100000000,    100000001,
+                            4294967295, 4294967296,  1e15 - 1,     9999999999999999.0,
+                            1e16,       99999999.5,  0.999999995,  -0.0000005,
+                            -99999999,  1234.56789,  0.000000001,  12345678901.234567};
+    for (double x : edges)
+        for (double sign : {1.0, -1.0})
+            for (int p = 0; p <= 9; ++p)
+                for (int width : {0, 9, 21, 30}) {
+                    expectLikePrintf(sign * x, width, p, false);
+                    expectLikePrintf(sign * x, width, p, true);
+                }
+    for (int cap : {8, 9, 12, 16}) {
+        for (double x : {123456789.125, -42.5, 7.0}) {
+            char expected[64];
+            std::snprintf(expected, size_t(cap), "%*.*f", 14, 6, x);
+            char actual[64];
+            const int n = number_text::printFixed(actual, cap, x, 14, 6);
+            EXPECT_STREQ(actual, expected) << "cap=" << cap << " x=" << x;
+            EXPECT_EQ(n, int(std::strlen(expected)));
+        }
+    }
+}
+
 TEST(NumberText, ReadsDecimalTextLikeStrtod) {
     const char* texts[] = {
         "12.5",  "  -3.25x", "+7",    "1e3", "1.5e-2", ".5",  "-.5", "5.",
