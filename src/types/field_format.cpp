@@ -56,7 +56,7 @@ bool hasFormatArithmetic(const char* format) {
 }
 
 double applyFormatArithmetic(const char* format, double x) {
-    if (!format) return x;
+    if (!format || !format[0]) return x;  // the usual case, met once per number of a record
     const char* open = std::strchr(format, '[');
     if (!open) return x;
 

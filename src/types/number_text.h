@@ -141,7 +141,14 @@ inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int
         q = (unsigned __int128)(mantissa << e) * scale;
     } else {
         const unsigned __int128 m = (unsigned __int128)mantissa * scale;  // < 2^83
-        if (-e >= 100) {
+        if (-e < 64) {
+            // Values from about 1e-3 up: the part shifted out fits in 64 bits.
+            const int k = -e;
+            q = m >> k;
+            const uint64_t rest = uint64_t(m) & ((uint64_t(1) << k) - 1);
+            const uint64_t half = uint64_t(1) << (k - 1);
+            if (rest > half || (rest == half && (q & 1))) ++q;
+        } else if (-e >= 100) {
             q = 0;  // far below half a unit of the last place
         } else {
             const int k = -e;

@@ -175,8 +175,17 @@ int16_t TCommaTable::create() {
 
 bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
     if (length > 0 && text[0] == kQuote) return true;
-    for (int i = 0; i < length; ++i)
-        if (quoteTriggers_[text[i]]) return true;
+    // Every number of every record is scanned: eight lookups are joined before one
+    // test, where a test and a branch per byte were most of the writer's time.
+    const bool* t = quoteTriggers_;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint8_t* p = text + i;
+        if (t[p[0]] | t[p[1]] | t[p[2]] | t[p[3]] | t[p[4]] | t[p[5]] | t[p[6]] | t[p[7]])
+            return true;
+    }
+    for (; i < length; ++i)
+        if (t[text[i]]) return true;
     return false;
 }
 

@@ -441,14 +441,17 @@ void TTextTable::writeFieldText(TTableField* field) {
 void TTextTable::writeQuoted(const uint8_t* text, int length) {
     static const uint8_t quote = '"';
     file_.write(&quote, 1);
-    int from = 0;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] != '"') continue;
-        file_.write(text + from, size_t(i + 1 - from));  // up to and with the quote
-        file_.write(&quote, 1);                          // and once more
-        from = i + 1;
+    const uint8_t* from = text;
+    const uint8_t* const end = text + length;
+    while (from < end) {
+        const void* hit = std::memchr(from, '"', size_t(end - from));
+        if (!hit) break;
+        const uint8_t* q = static_cast<const uint8_t*>(hit);
+        file_.write(from, size_t(q + 1 - from));  // up to and with the quote
+        file_.write(&quote, 1);                   // and once more
+        from = q + 1;
     }
-    if (length > from) file_.write(text + from, size_t(length - from));
+    if (end > from) file_.write(from, size_t(end - from));
     file_.write(&quote, 1);
 }
 
