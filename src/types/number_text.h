@@ -90,15 +90,22 @@ inline constexpr uint64_t kPow10[20] = {1,
                                         1000000000000000000ULL,
                                         10000000000000000000ULL};
 
-// The eight digits of v < 10^8 at out, leading zeros included. The four pairs come
-// from independent divisions by constants (multiplies), not from a chain of divisions
-// one digit at a time, which was most of the time a binary record took to become text.
+// The eight digits of v < 10^8 at out, leading zeros included, two at a time without
+// dividing: t is v / 10^6 in 32.32 fixed point, so its integer part is the first pair
+// and each multiplication of the fraction by 100 brings the next pair up. The constant
+// (2^51 / 10^6, rounded up by 2) and the final +4 make up for the truncations; the
+// result was checked against plain division for every v below 10^8. This replaced a
+// loop of one division per digit, which was most of the time a binary record took to
+// become text.
 inline void eightDigits(char* out, uint32_t v) {
-    const uint32_t high = v / 10000, low = v % 10000;
-    std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
-    std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
-    std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
-    std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+    uint64_t t = ((uint64_t(v) * 2251799815u) >> 19) + 4;
+    std::memcpy(out, kDigitPairs + 2 * (t >> 32), 2);
+    t = 100 * uint64_t(uint32_t(t));
+    std::memcpy(out + 2, kDigitPairs + 2 * (t >> 32), 2);
+    t = 100 * uint64_t(uint32_t(t));
+    std::memcpy(out + 4, kDigitPairs + 2 * (t >> 32), 2);
+    t = 100 * uint64_t(uint32_t(t));
+    std::memcpy(out + 6, kDigitPairs + 2 * (t >> 32), 2);
 }
 
 // Number of decimal digits of v (1 for 0): the bit width gives it to within one.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -68,6 +69,22 @@ TEST(NumberText, FastPathEdgesPrintLikePrintf) {
             EXPECT_EQ(n, int(std::strlen(expected)));
         }
     }
+}
+
+// The eight-digit writer works without division; it must match division everywhere
+// (checked for every value once; here every 9973rd and each power-of-ten edge).
+TEST(NumberText, EightDigitBlocksMatchDivision) {
+    auto check = [](uint32_t v) {
+        char actual[8], expected[9];
+        number_text::detail::eightDigits(actual, v);
+        std::snprintf(expected, sizeof expected, "%08u", v);
+        ASSERT_EQ(std::string(actual, 8), std::string(expected)) << v;
+    };
+    for (uint32_t v = 0; v < 100000000; v += 9973) check(v);
+    for (uint32_t p = 1; p <= 100000000; p *= 10)
+        for (uint32_t v : {p - 1, p, p + 1, 2 * p - 1, 5 * p, 10 * p - 1})
+            if (v < 100000000) check(v);
+    check(99999999);
 }
 
 TEST(NumberText, ReadsDecimalTextLikeStrtod) {

@@ -10,6 +10,14 @@
 namespace {
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kCR = 0x0D, kLF = 0x0A;
+constexpr uint64_t kLanes = 0x0101010101010101ULL;
+
+// Nonzero when some byte of word equals the byte repeated in lanes: the usual test for
+// a zero byte, applied to their difference (exact as a yes or no).
+uint64_t hasByte(uint64_t word, uint64_t lanes) {
+    const uint64_t x = word ^ lanes;
+    return (x - kLanes) & ~x & (kLanes << 7);
+}
 }  // namespace
 
 TCommaTable::TCommaTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
@@ -170,23 +178,30 @@ int16_t TCommaTable::create() {
     quoteTriggers_[kCR] = quoteTriggers_[kLF] = true;
     if (fieldDelimiterLength_ > 0) quoteTriggers_[fieldDelimiter_[0]] = true;
     if (recordDelimiterLength_ > 0) quoteTriggers_[recordDelimiter_[0]] = true;
+    const uint8_t triggers[4] = {kCR, kLF, fieldDelimiterLength_ > 0 ? fieldDelimiter_[0] : kCR,
+                                 recordDelimiterLength_ > 0 ? recordDelimiter_[0] : kCR};
+    for (int k = 0; k < 4; ++k) triggerLanes_[k] = kLanes * triggers[k];
     return TTextTable::create();
 }
 
 bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
     if (length > 0 && text[0] == kQuote) return true;
-    // Every number of every record is scanned: eight lookups are joined before one
-    // test, where a test and a branch per byte were most of the writer's time.
-    const bool* t = quoteTriggers_;
-    int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        const uint8_t* p = text + i;
-        if (t[p[0]] | t[p[1]] | t[p[2]] | t[p[3]] | t[p[4]] | t[p[5]] | t[p[6]] | t[p[7]])
-            return true;
+    if (length < 8) {
+        for (int i = 0; i < length; ++i)
+            if (quoteTriggers_[text[i]]) return true;
+        return false;
     }
-    for (; i < length; ++i)
-        if (t[text[i]]) return true;
-    return false;
+    // Every number of every record is scanned, so longer texts are tested eight bytes
+    // at a time against each trigger byte; the last word overlaps the one before it.
+    auto anyTrigger = [this](const uint8_t* p) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        return (hasByte(word, triggerLanes_[0]) | hasByte(word, triggerLanes_[1]) |
+                hasByte(word, triggerLanes_[2]) | hasByte(word, triggerLanes_[3])) != 0;
+    };
+    for (int i = 0; i + 8 < length; i += 8)
+        if (anyTrigger(text + i)) return true;
+    return anyTrigger(text + length - 8);
 }
 
 void TCommaTable::writeFieldText(TTableField* field) {

@@ -35,6 +35,9 @@ class TCommaTable : public TTextTable {
     // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters),
     // set when the file is created: the delimiters do not change while it is written.
     bool quoteTriggers_[256] = {};
+    // The same bytes (at most four, some may repeat), each in all eight bytes of a word,
+    // for testing a text eight bytes at a time.
+    uint64_t triggerLanes_[4] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
     uint8_t values_[kWindowSize];
