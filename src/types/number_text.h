@@ -117,7 +117,8 @@ inline int digitCount(uint64_t v) {
 
 }  // namespace detail
 
-// Work area of fixedDigitsFastIn.
+// Work area of fixedDigitsFastIn: the text starts at byte 12 or later, and 32 bytes
+// from its start may be copied at once.
 constexpr int kFastFixedRoom = 48;
 
 // The text of x with the given decimals ("-" when negative, at least one digit before
@@ -154,7 +155,8 @@ inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int
             q = m >> k;
             const uint64_t rest = uint64_t(m) & ((uint64_t(1) << k) - 1);
             const uint64_t half = uint64_t(1) << (k - 1);
-            if (rest > half || (rest == half && (q & 1))) ++q;
+            // Without branches: whether a value rounds up is a coin toss for the CPU.
+            q += uint64_t(rest > half) | (uint64_t(rest == half) & uint64_t(q) & 1);
         } else if (-e >= 100) {
             q = 0;  // far below half a unit of the last place
         } else {
@@ -188,13 +190,15 @@ inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int
     char* const point = work + 30;
     char* p = point;
     uint64_t w = whole;
-    do {
+    for (; w >= 100000000; w /= 100000000) {
         p -= 8;
         detail::eightDigits(p, uint32_t(w % 100000000));
-        w /= 100000000;
-    } while (w);
+    }
+    p -= 8;
+    detail::eightDigits(p, uint32_t(w));
     char* begin = point - detail::digitCount(whole);
-    if (negative) *--begin = '-';
+    begin[-1] = '-';  // part of the text only when negative (no branch on the sign)
+    begin -= negative;
     char* end = point;
     if (precision > 0) {
         *point = '.';
@@ -223,7 +227,8 @@ inline int fixedDigitsFast(char* out, double x, int precision) {
 }
 
 // Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
-// buf; answers the text length (always < cap). Needs cap >= 8.
+// buf; answers the text length (always < cap). Needs cap >= 8. Bytes of buf after the
+// terminator may be overwritten.
 inline int printFixed(char* buf, int cap, double x, int width, int precision,
                       bool zeroPad = false) {
     if (precision < 0) precision = 0;
@@ -250,7 +255,12 @@ inline int printFixed(char* buf, int cap, double x, int width, int precision,
                 }
                 out += pad;
             }
-            std::memcpy(buf + out, begin, size_t(n));
+            // A copy of fixed size is a few moves; one of the text's own size is a call
+            // that branches on it. The bytes past the terminator are scratch.
+            if (cap - out > 32)
+                std::memcpy(buf + out, begin, 32);
+            else
+                std::memcpy(buf + out, begin, size_t(n));
             out += n;
             buf[out] = '\0';
             return out;
