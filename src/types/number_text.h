@@ -90,22 +90,45 @@ inline constexpr uint64_t kPow10[20] = {1,
                                         1000000000000000000ULL,
                                         10000000000000000000ULL};
 
-// The eight digits of v < 10^8 at out, leading zeros included, two at a time without
-// dividing: t is v / 10^6 in 32.32 fixed point, so its integer part is the first pair
-// and each multiplication of the fraction by 100 brings the next pair up. The constant
-// (2^51 / 10^6, rounded up by 2) and the final +4 make up for the truncations; the
-// result was checked against plain division for every v below 10^8. This replaced a
-// loop of one division per digit, which was most of the time a binary record took to
-// become text.
-inline void eightDigits(char* out, uint32_t v) {
+// The eight digits of v < 10^8, leading zeros included, as a word that puts them in
+// reading order when stored. They come two at a time without dividing: t is v / 10^6 in
+// 32.32 fixed point, so its integer part is the first pair and each multiplication of
+// the fraction by 100 brings the next pair up. The constant (2^51 / 10^6, rounded up by
+// 2) and the final +4 make up for the truncations; the result was checked against plain
+// division for every v below 10^8. One eight-byte store, not four small ones, also lets
+// the text be read back at once without waiting for the small stores to land.
+inline uint64_t pairAt(uint64_t t, int k) {  // the pair of t's integer part, k-th of four
+    uint16_t pair;
+    std::memcpy(&pair, kDigitPairs + 2 * (t >> 32), 2);
+    return uint64_t(pair) << (std::endian::native == std::endian::little ? 16 * k : 48 - 16 * k);
+}
+
+inline uint64_t eightDigitWord(uint32_t v) {
     uint64_t t = ((uint64_t(v) * 2251799815u) >> 19) + 4;
-    std::memcpy(out, kDigitPairs + 2 * (t >> 32), 2);
+    uint64_t word = pairAt(t, 0);
     t = 100 * uint64_t(uint32_t(t));
-    std::memcpy(out + 2, kDigitPairs + 2 * (t >> 32), 2);
+    word |= pairAt(t, 1);
     t = 100 * uint64_t(uint32_t(t));
-    std::memcpy(out + 4, kDigitPairs + 2 * (t >> 32), 2);
+    word |= pairAt(t, 2);
     t = 100 * uint64_t(uint32_t(t));
-    std::memcpy(out + 6, kDigitPairs + 2 * (t >> 32), 2);
+    return word | pairAt(t, 3);
+}
+
+// The last `count` (1 to 8) of the eight characters of a word, moved to its front; the
+// rest of the word becomes zero bytes.
+inline uint64_t lastChars(uint64_t word, int count) {
+    const int drop = 8 * (8 - count);
+    if (drop == 0) return word;
+    return std::endian::native == std::endian::little ? word >> drop : word << drop;
+}
+
+inline void storeWord(char* at, uint64_t word) {
+    std::memcpy(at, &word, 8);
+}
+
+// The eight digits of v < 10^8 at out.
+inline void eightDigits(char* out, uint32_t v) {
+    storeWord(out, eightDigitWord(v));
 }
 
 // Number of decimal digits of v (1 for 0): the bit width gives it to within one.
@@ -117,23 +140,22 @@ inline int digitCount(uint64_t v) {
 
 }  // namespace detail
 
-// Work area of fixedDigitsFastIn: the text starts at byte 12 or later, and 32 bytes
-// from its start may be copied at once.
-constexpr int kFastFixedRoom = 48;
+// x with the given decimals split for printing: the sign, the integer part and the
+// decimals as integers, rounded half-to-even on the exact binary value as printf does.
+// Only for the everyday range (|x| below 1e17 / 10^precision, precision up to 9):
+// false otherwise.
+struct TFixedParts {
+    bool negative;
+    uint64_t whole;
+    uint32_t decimals;
+};
 
-// The text of x with the given decimals ("-" when negative, at least one digit before
-// the point), rounded half-to-even on the exact binary value as printf does, for the
-// everyday range (|x| below 1e17 / 10^precision, precision up to 9). The text is built
-// in work; answers where it begins there and its length in n, or null when x is outside
-// that range.
-inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int precision,
-                                     int& n) {
-    if (precision < 0 || precision > 9) return nullptr;
+inline bool fixedPartsFast(double x, int precision, TFixedParts& parts) {
+    if (precision < 0 || precision > 9) return false;
     uint64_t bits;
     std::memcpy(&bits, &x, 8);
-    const bool negative = bits >> 63;
     const int exponent = int((bits >> 52) & 0x7FF);
-    if (exponent == 0x7FF) return nullptr;  // inf, nan
+    if (exponent == 0x7FF) return false;  // inf, nan
     uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
     int e;
     if (exponent == 0) {
@@ -145,7 +167,7 @@ inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int
     const uint64_t scale = detail::kPow10[precision];
     unsigned __int128 q;
     if (e >= 0) {
-        if (e > 10) return nullptr;  // beyond 2^63
+        if (e > 10) return false;  // beyond 2^63
         q = (unsigned __int128)(mantissa << e) * scale;
     } else {
         const unsigned __int128 m = (unsigned __int128)mantissa * scale;  // < 2^83
@@ -167,10 +189,10 @@ inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int
             if (rest > half || (rest == half && (q & 1))) ++q;
         }
     }
-    if (q >= (unsigned __int128)100000000000000000ULL) return nullptr;
+    if (q >= (unsigned __int128)100000000000000000ULL) return false;
     const uint64_t v = uint64_t(q);
-    // Integer part and decimals. A constant divisor per case compiles to a multiply; a
-    // divisor held in a variable is a hardware division, slow enough to matter here.
+    // A constant divisor per case compiles to a multiply; a divisor held in a variable
+    // is a hardware division, slow enough to matter here.
     uint64_t whole;
     switch (precision) {
         case 0: whole = v; break;
@@ -184,88 +206,60 @@ inline const char* fixedDigitsFastIn(char (&work)[kFastFixedRoom], double x, int
         case 8: whole = v / 100000000; break;
         default: whole = v / 1000000000; break;
     }
-    const uint32_t decimals = uint32_t(v - whole * scale);
-    // The integer part ends at work[30], written in blocks of eight digits (at most
-    // three for 17 digits) whose leading zeros fall before the text's start.
-    char* const point = work + 30;
-    char* p = point;
-    uint64_t w = whole;
-    for (; w >= 100000000; w /= 100000000) {
-        p -= 8;
-        detail::eightDigits(p, uint32_t(w % 100000000));
+    parts.negative = bits >> 63;
+    parts.whole = whole;
+    parts.decimals = uint32_t(v - whole * scale);
+    return true;
+}
+
+// Writes the digits of the parts (the integer part has `count` digits, see
+// digitCount), the point and the decimals at out, without the sign; answers the end of
+// the text. Stores eight bytes at a time: up to 8 bytes after the end are overwritten.
+inline char* writeFixedDigits(char* out, const TFixedParts& parts, int count, int precision) {
+    // Eight-digit blocks from the right, then the top block (1 to 8 digits) first, so
+    // that each store's spill is overwritten by the next one.
+    uint32_t blocks[2];
+    int lower = 0;
+    uint64_t w = parts.whole;
+    for (; w >= 100000000; w /= 100000000) blocks[lower++] = uint32_t(w % 100000000);
+    const int top = count - 8 * lower;
+    detail::storeWord(out, detail::lastChars(detail::eightDigitWord(uint32_t(w)), top));
+    char* p = out + top;
+    while (lower > 0) {
+        detail::eightDigits(p, blocks[--lower]);
+        p += 8;
     }
-    p -= 8;
-    detail::eightDigits(p, uint32_t(w));
-    char* begin = point - detail::digitCount(whole);
-    begin[-1] = '-';  // part of the text only when negative (no branch on the sign)
-    begin -= negative;
-    char* end = point;
     if (precision > 0) {
-        *point = '.';
+        *p = '.';
         if (precision == 9) {
-            point[1] = char('0' + decimals / 100000000);
-            detail::eightDigits(point + 2, decimals % 100000000);
+            p[1] = char('0' + parts.decimals / 100000000);
+            detail::eightDigits(p + 2, parts.decimals % 100000000);
         } else {
             // The decimals scaled to eight digits: the first `precision` of them are
-            // the decimals, the zeros after them are overwritten or past the end.
-            detail::eightDigits(point + 1, decimals * uint32_t(detail::kPow10[8 - precision]));
+            // the decimals, the zeros after them are spill.
+            detail::eightDigits(p + 1,
+                                parts.decimals * uint32_t(detail::kPow10[8 - precision]));
         }
-        end = point + 1 + precision;
+        p += 1 + precision;
     }
-    n = int(end - begin);
-    return begin;
+    return p;
 }
 
-// The same text at `out`; answers its length, or -1 when x is outside the range.
+// The text of x with the given decimals ("-" when negative, at least one digit before
+// the point) at out, which has room for 40 bytes; answers its length, or -1 when x is
+// outside the everyday range of fixedPartsFast.
 inline int fixedDigitsFast(char* out, double x, int precision) {
-    char work[kFastFixedRoom];
-    int n;
-    const char* begin = fixedDigitsFastIn(work, x, precision, n);
-    if (!begin) return -1;
-    std::memcpy(out, begin, size_t(n));
-    return n;
+    TFixedParts parts;
+    if (!fixedPartsFast(x, precision, parts)) return -1;
+    *out = '-';
+    char* p = out + parts.negative;
+    return int(writeFixedDigits(p, parts, detail::digitCount(parts.whole), precision) - out);
 }
 
-// Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
-// buf; answers the text length (always < cap). Needs cap >= 8. Bytes of buf after the
-// terminator may be overwritten.
-inline int printFixed(char* buf, int cap, double x, int width, int precision,
-                      bool zeroPad = false) {
-    if (precision < 0) precision = 0;
-    if (precision > 300) precision = 300;
-    if (width < 0) width = 0;
-    {
-        // Everyday values whose padded text fits: straight into buf, no second copy.
-        char work[kFastFixedRoom];
-        int n;
-        const char* begin = fixedDigitsFastIn(work, x, precision, n);
-        if (begin && (n > width ? n : width) < cap) {
-            int out = 0;
-            if (n < width) {
-                const int pad = width - n;
-                if (zeroPad) {
-                    if (*begin == '-') {
-                        buf[out++] = '-';
-                        ++begin;
-                        --n;
-                    }
-                    std::memset(buf + out, '0', size_t(pad));
-                } else {
-                    std::memset(buf + out, ' ', size_t(pad));
-                }
-                out += pad;
-            }
-            // A copy of fixed size is a few moves; one of the text's own size is a call
-            // that branches on it. The bytes past the terminator are scratch.
-            if (cap - out > 32)
-                std::memcpy(buf + out, begin, 32);
-            else
-                std::memcpy(buf + out, begin, size_t(n));
-            out += n;
-            buf[out] = '\0';
-            return out;
-        }
-    }
+// printFixed for any value and any buffer (the fast path's range or room aside), kept
+// out of line so that the everyday path stays small.
+[[gnu::noinline]] inline int printFixedGeneral(char* buf, int cap, double x, int width,
+                                               int precision, bool zeroPad) {
     char digits[720];
     int n = fixedDigitsFast(digits, x, precision);
     if (n < 0) {
@@ -296,6 +290,43 @@ inline int printFixed(char* buf, int cap, double x, int width, int precision,
     }
     buf[out] = '\0';
     return out;
+}
+
+// Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
+// buf; answers the text length (always < cap). Needs cap >= 8. Bytes of buf after the
+// terminator may be overwritten.
+inline int printFixed(char* buf, int cap, double x, int width, int precision,
+                      bool zeroPad = false) {
+    if (precision < 0) precision = 0;
+    if (precision > 300) precision = 300;
+    if (width < 0) width = 0;
+    TFixedParts parts;
+    if (fixedPartsFast(x, precision, parts)) {
+        // Everyday values, straight into buf when it has room for the spill of the
+        // eight-byte stores.
+        const int count = detail::digitCount(parts.whole);
+        const int n = int(parts.negative) + count + (precision > 0 ? precision + 1 : 0);
+        const int total = n > width ? n : width;
+        if (total + 16 <= cap) {
+            const int pad = total - n;
+            char* p = buf;
+            if (zeroPad) {
+                *p = '-';  // kept only when negative (no branch on the sign)
+                p += parts.negative;
+                if (pad > 0) std::memset(p, '0', size_t(pad));
+                p += pad;
+            } else {
+                if (pad > 0) std::memset(p, ' ', size_t(pad));
+                p += pad;
+                *p = '-';
+                p += parts.negative;
+            }
+            p = writeFixedDigits(p, parts, count, precision);
+            *p = '\0';
+            return total;
+        }
+    }
+    return printFixedGeneral(buf, cap, x, width, precision, zeroPad);
 }
 
 }  // namespace number_text
