@@ -2,9 +2,11 @@
 #include "drivers/text/comma_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/error_reporter.h"
+#include "types/byte_order.h"
 #include "types/field_types.h"
 
 namespace {
@@ -184,30 +186,50 @@ int16_t TCommaTable::create() {
     return TTextTable::create();
 }
 
-bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
-    if (length > 0 && text[0] == kQuote) return true;
-    if (length < 8) {
-        for (int i = 0; i < length; ++i)
-            if (quoteTriggers_[text[i]]) return true;
-        return false;
+int TCommaTable::measureText(TTableField* field, const uint8_t*& text, bool& quote) const {
+    text = field->valueBuffer();
+    quote = false;
+    if (!text) return 0;
+    // Every number of every record comes here, so the terminator and the trigger bytes
+    // are looked for together, eight bytes at a time (the first flagged byte of each
+    // test is exact). Whole words up to byte 247 stay inside the 256-byte buffer; the
+    // bytes after them, up to the 255 a text may have, go one by one.
+    static_assert(TTableField::kValueBufferSize >= 256);
+    int length = -1;
+    for (int at = 0; at < 248; at += 8) {
+        const uint64_t word = getU64(text + at);
+        const uint64_t ends = hasByte(word, 0);
+        const uint64_t triggers = hasByte(word, triggerLanes_[0]) | hasByte(word, triggerLanes_[1]) |
+                                  hasByte(word, triggerLanes_[2]) | hasByte(word, triggerLanes_[3]);
+        if (ends) {
+            const int end = std::countr_zero(ends) / 8;
+            quote = triggers && std::countr_zero(triggers) / 8 < end;
+            length = at + end;
+            break;
+        }
+        if (triggers) {
+            quote = true;
+            length = at + int(strnlen(reinterpret_cast<const char*>(text + at), size_t(255 - at)));
+            break;
+        }
     }
-    // Every number of every record is scanned, so longer texts are tested eight bytes
-    // at a time against each trigger byte; the last word overlaps the one before it.
-    auto anyTrigger = [this](const uint8_t* p) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        return (hasByte(word, triggerLanes_[0]) | hasByte(word, triggerLanes_[1]) |
-                hasByte(word, triggerLanes_[2]) | hasByte(word, triggerLanes_[3])) != 0;
-    };
-    for (int i = 0; i + 8 < length; i += 8)
-        if (anyTrigger(text + i)) return true;
-    return anyTrigger(text + length - 8);
+    if (length < 0) {
+        for (length = 248; length < 255 && text[length]; ++length)
+            if (quoteTriggers_[text[length]]) quote = true;
+    }
+    if (length > 0 && text[0] == kQuote) quote = true;
+    return length;
 }
 
 void TCommaTable::writeFieldText(TTableField* field) {
     const uint8_t* text;
-    int length = fieldText(field, text);
-    if (field->typeCode() != ftNumVar || needsQuotes(text, length))
+    if (field->typeCode() != ftNumVar) {
+        writeQuoted(text, fieldText(field, text));
+        return;
+    }
+    bool quote;
+    const int length = measureText(field, text, quote);
+    if (quote)
         writeQuoted(text, length);
     else if (length > 0)
         file_.write(text, size_t(length));

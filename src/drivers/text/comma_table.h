@@ -28,8 +28,9 @@ class TCommaTable : public TTextTable {
   protected:
     // Sets the record delimiter from the first CR or LF of the file's first 4096 bytes.
     void detectRecordDelimiter();
-    // True when a text written bare would not read back as one piece.
-    bool needsQuotes(const uint8_t* text, int length) const;
+    // The text of an output field's value buffer (see fieldText): its length, and in
+    // quote whether written bare it would not read back as one piece.
+    int measureText(TTableField* field, const uint8_t*& text, bool& quote) const;
 
   private:
     // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters),
