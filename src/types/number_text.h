@@ -150,7 +150,7 @@ struct TFixedParts {
     uint32_t decimals;
 };
 
-inline bool fixedPartsFast(double x, int precision, TFixedParts& parts) {
+[[gnu::always_inline]] inline bool fixedPartsFast(double x, int precision, TFixedParts& parts) {
     if (precision < 0 || precision > 9) return false;
     uint64_t bits;
     std::memcpy(&bits, &x, 8);
@@ -215,7 +215,8 @@ inline bool fixedPartsFast(double x, int precision, TFixedParts& parts) {
 // Writes the digits of the parts (the integer part has `count` digits, see
 // digitCount), the point and the decimals at out, without the sign; answers the end of
 // the text. Stores eight bytes at a time: up to 8 bytes after the end are overwritten.
-inline char* writeFixedDigits(char* out, const TFixedParts& parts, int count, int precision) {
+[[gnu::always_inline]] inline char* writeFixedDigits(char* out, const TFixedParts& parts, int count,
+                                                    int precision) {
     // Eight-digit blocks from the right, then the top block (1 to 8 digits) first, so
     // that each store's spill is overwritten by the next one.
     uint32_t blocks[2];
