@@ -55,8 +55,8 @@ bool hasFormatArithmetic(const char* format) {
     return format && std::strchr(format, '[') != nullptr;
 }
 
-double applyFormatArithmetic(const char* format, double x) {
-    if (!format || !format[0]) return x;  // the usual case, met once per number of a record
+double applyBracketedArithmetic(const char* format, double x) {
+    if (!format) return x;
     const char* open = std::strchr(format, '[');
     if (!open) return x;
 

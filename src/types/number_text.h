@@ -219,7 +219,7 @@ struct TFixedParts {
                                                     int precision) {
     // Eight-digit blocks from the right, then the top block (1 to 8 digits) first, so
     // that each store's spill is overwritten by the next one.
-    uint32_t blocks[2];
+    uint32_t blocks[2] = {};
     int lower = 0;
     uint64_t w = parts.whole;
     for (; w >= 100000000; w /= 100000000) blocks[lower++] = uint32_t(w % 100000000);
@@ -296,8 +296,8 @@ inline int fixedDigitsFast(char* out, double x, int precision) {
 // Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
 // buf; answers the text length (always < cap). Needs cap >= 8. Bytes of buf after the
 // terminator may be overwritten.
-inline int printFixed(char* buf, int cap, double x, int width, int precision,
-                      bool zeroPad = false) {
+[[gnu::always_inline]] inline int printFixed(char* buf, int cap, double x, int width,
+                                             int precision, bool zeroPad = false) {
     if (precision < 0) precision = 0;
     if (precision > 300) precision = 300;
     if (width < 0) width = 0;
