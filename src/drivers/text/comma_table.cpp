@@ -6,19 +6,24 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
-#include "types/byte_order.h"
 #include "types/field_types.h"
 
 namespace {
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kCR = 0x0D, kLF = 0x0A;
-constexpr uint64_t kLanes = 0x0101010101010101ULL;
 
-// Nonzero when some byte of word equals the byte repeated in lanes: the usual test for
-// a zero byte, applied to their difference (exact as a yes or no).
-uint64_t hasByte(uint64_t word, uint64_t lanes) {
-    const uint64_t x = word ^ lanes;
-    return (x - kLanes) & ~x & (kLanes << 7);
+// The place of the first marked byte (all ones) of a comparison's result, 16 when none.
+template <class Marks>
+inline int firstMarked(Marks marks) {
+    static_assert(sizeof marks == 16);
+    uint64_t low, high;
+    std::memcpy(&low, &marks, 8);
+    std::memcpy(&high, reinterpret_cast<const uint8_t*>(&marks) + 8, 8);
+    // The first byte in memory is the lowest of a word on little-endian machines.
+    constexpr bool little = std::endian::native == std::endian::little;
+    auto first = [](uint64_t w) { return (little ? std::countr_zero(w) : std::countl_zero(w)) / 8; };
+    if (low) return first(low);
+    return high ? 8 + first(high) : 16;
 }
 }  // namespace
 
@@ -176,13 +181,10 @@ bool TCommaTable::backwardSearchIsExact() const {
 }
 
 int16_t TCommaTable::create() {
-    std::memset(quoteTriggers_, 0, sizeof quoteTriggers_);
-    quoteTriggers_[kCR] = quoteTriggers_[kLF] = true;
-    if (fieldDelimiterLength_ > 0) quoteTriggers_[fieldDelimiter_[0]] = true;
-    if (recordDelimiterLength_ > 0) quoteTriggers_[recordDelimiter_[0]] = true;
+    // Bytes that make a text need quotes: CR, LF and the first bytes of both delimiters.
     const uint8_t triggers[4] = {kCR, kLF, fieldDelimiterLength_ > 0 ? fieldDelimiter_[0] : kCR,
                                  recordDelimiterLength_ > 0 ? recordDelimiter_[0] : kCR};
-    for (int k = 0; k < 4; ++k) triggerLanes_[k] = kLanes * triggers[k];
+    std::memcpy(triggerBytes_, triggers, 4);
     return TTextTable::create();
 }
 
@@ -191,33 +193,28 @@ int TCommaTable::measureText(TTableField* field, const uint8_t*& text, bool& quo
     quote = false;
     if (!text) return 0;
     // Every number of every record comes here, so the terminator and the trigger bytes
-    // are looked for together, eight bytes at a time (the first flagged byte of each
-    // test is exact). Whole words up to byte 247 stay inside the 256-byte buffer; the
-    // bytes after them, up to the 255 a text may have, go one by one.
-    static_assert(TTableField::kValueBufferSize >= 256);
-    int length = -1;
-    for (int at = 0; at < 248; at += 8) {
-        const uint64_t word = getU64(text + at);
-        const uint64_t ends = hasByte(word, 0);
-        const uint64_t triggers = hasByte(word, triggerLanes_[0]) | hasByte(word, triggerLanes_[1]) |
-                                  hasByte(word, triggerLanes_[2]) | hasByte(word, triggerLanes_[3]);
-        if (ends) {
-            const int end = std::countr_zero(ends) / 8;
-            quote = triggers && std::countr_zero(triggers) / 8 < end;
-            length = at + end;
-            break;
+    // are looked for together, sixteen bytes at a time: the 256-byte buffer is read in
+    // whole chunks, and the text is the bytes before its first zero, at most 255.
+    static_assert(TTableField::kValueBufferSize == 256);
+    const TChunk lane0 = TChunk{} + triggerBytes_[0], lane1 = TChunk{} + triggerBytes_[1],
+                 lane2 = TChunk{} + triggerBytes_[2], lane3 = TChunk{} + triggerBytes_[3];
+    int length = 255;
+    int firstTrigger = 256;
+    for (int at = 0; at < 256; at += 16) {
+        TChunk chunk;
+        std::memcpy(&chunk, text + at, 16);
+        if (firstTrigger == 256) {
+            const int hit = firstMarked((chunk == lane0) | (chunk == lane1) | (chunk == lane2) |
+                                        (chunk == lane3));
+            if (hit < 16) firstTrigger = at + hit;
         }
-        if (triggers) {
-            quote = true;
-            length = at + int(strnlen(reinterpret_cast<const char*>(text + at), size_t(255 - at)));
+        const int end = firstMarked(chunk == 0);
+        if (end < 16) {
+            length = at + end < 255 ? at + end : 255;
             break;
         }
     }
-    if (length < 0) {
-        for (length = 248; length < 255 && text[length]; ++length)
-            if (quoteTriggers_[text[length]]) quote = true;
-    }
-    if (length > 0 && text[0] == kQuote) quote = true;
+    quote = firstTrigger < length || (length > 0 && text[0] == kQuote);
     return length;
 }
 

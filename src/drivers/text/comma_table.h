@@ -7,6 +7,9 @@
 // A piece that begins with a double quote ends at its closing quote: field and record
 // delimiters inside the quotes belong to the text, two double quotes stand for one, and
 // the quotes are removed. Unquoted pieces are read as they are.
+// Sixteen bytes compared at once (a GCC and Clang vector type; plain code elsewhere).
+using TChunk = uint8_t __attribute__((vector_size(16)));
+
 class TCommaTable : public TTextTable {
   public:
     TCommaTable(const char* fileName, int16_t side);
@@ -33,12 +36,10 @@ class TCommaTable : public TTextTable {
     int measureText(TTableField* field, const uint8_t*& text, bool& quote) const;
 
   private:
-    // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters),
-    // set when the file is created: the delimiters do not change while it is written.
-    bool quoteTriggers_[256] = {};
-    // The same bytes (at most four, some may repeat), each in all eight bytes of a word,
-    // for testing a text eight bytes at a time.
-    uint64_t triggerLanes_[4] = {};
+    // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters;
+    // some may repeat), set when the file is created: the delimiters do not change
+    // while it is written.
+    uint8_t triggerBytes_[4] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
     uint8_t values_[kWindowSize];
