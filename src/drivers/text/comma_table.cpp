@@ -184,7 +184,7 @@ int16_t TCommaTable::create() {
     // Bytes that make a text need quotes: CR, LF and the first bytes of both delimiters.
     const uint8_t triggers[4] = {kCR, kLF, fieldDelimiterLength_ > 0 ? fieldDelimiter_[0] : kCR,
                                  recordDelimiterLength_ > 0 ? recordDelimiter_[0] : kCR};
-    std::memcpy(triggerBytes_, triggers, 4);
+    for (int k = 0; k < 4; ++k) triggerLanes_[k] = TChunk{} + triggers[k];
     return TTextTable::create();
 }
 
@@ -196,8 +196,8 @@ int TCommaTable::measureText(TTableField* field, const uint8_t*& text, bool& quo
     // are looked for together, sixteen bytes at a time: the 256-byte buffer is read in
     // whole chunks, and the text is the bytes before its first zero, at most 255.
     static_assert(TTableField::kValueBufferSize == 256);
-    const TChunk lane0 = TChunk{} + triggerBytes_[0], lane1 = TChunk{} + triggerBytes_[1],
-                 lane2 = TChunk{} + triggerBytes_[2], lane3 = TChunk{} + triggerBytes_[3];
+    const TChunk lane0 = triggerLanes_[0], lane1 = triggerLanes_[1], lane2 = triggerLanes_[2],
+                 lane3 = triggerLanes_[3];
     int length = 255;
     int firstTrigger = 256;
     for (int at = 0; at < 256; at += 16) {

@@ -37,9 +37,9 @@ class TCommaTable : public TTextTable {
 
   private:
     // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters;
-    // some may repeat), set when the file is created: the delimiters do not change
-    // while it is written.
-    uint8_t triggerBytes_[4] = {};
+    // some may repeat), each in all sixteen bytes of a chunk; set when the file is
+    // created: the delimiters do not change while it is written.
+    TChunk triggerLanes_[4] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
     uint8_t values_[kWindowSize];
