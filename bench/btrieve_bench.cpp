@@ -17,11 +17,11 @@ constexpr uint32_t kRecords = 100000;
 
 std::vector<uint8_t> makeFile() {
     TBtrieveMemoryStorage storage({});
-    uint8_t spec[16] = {};
-    putU16(spec, kLength);
-    putU16(spec + 2, 1024);
+    uint8_t createBlock[16] = {};
+    putU16(createBlock, kLength);
+    putU16(createBlock + 2, 1024);
     std::string message;
-    TBtrieveDataFile::create(storage, spec, 16, message);
+    TBtrieveDataFile::create(storage, createBlock, 16, message);
     TBtrieveDataFile file;
     file.open(std::make_unique<TBtrieveMemoryStorage>(storage.bytes()), false);
     uint8_t record[kLength] = {};
@@ -66,15 +66,15 @@ void BM_InsertToDisk(benchmark::State& state) {
     std::string path = "/tmp/korvane-bench-out-" + std::to_string(getpid()) + ".dat";
     char key[256] = {};
     path.copy(key, 255);
-    uint8_t spec[16] = {};
-    putU16(spec, kLength);
-    putU16(spec + 2, 1024);
+    uint8_t createBlock[16] = {};
+    putU16(createBlock, kLength);
+    putU16(createBlock + 2, 1024);
     uint8_t record[kLength] = {};
     for (auto _ : state) {
         TBtrieveRecordManager manager;
         uint8_t block[kBtrievePositionBlockSize] = {};
         uint16_t n = 16;
-        manager.call(btrCreate, block, spec, &n, key, 0);
+        manager.call(btrCreate, block, createBlock, &n, key, 0);
         uint16_t zero = 0;
         manager.call(btrOpen, block, nullptr, &zero, key, 0);
         for (uint32_t i = 0; i < kRecords; ++i) {

@@ -1,10 +1,6 @@
-// The full-screen application is not part of this build yet: korvane without arguments
-// prints its usage. The application plugs in here (TConvertApp over the same core).
+// korvane without a subcommand (or with only --home DIR) starts the full-screen application.
 #include "cli/app_launch.h"
 
-#include <cstdio>
+#include "app/app_main.h"
 
-int launchApplication(int, char**, const char* usage) {
-    std::fputs(usage, stdout);
-    return 0;
-}
+int launchApplication(int argc, char** argv, const char*) { return runFullScreenApp(argc, argv); }

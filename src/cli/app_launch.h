@@ -2,6 +2,5 @@
 // arguments.
 #pragma once
 
-// Answers the process exit status. Until the full-screen application is built in, it
-// prints the command-line usage.
+// Answers the process exit status.
 int launchApplication(int argc, char** argv, const char* usage);

@@ -2,6 +2,10 @@
 // and the File, New steps without dialogs.
 #include "cli/cli_support.h"
 
+#include "app/program_dir.h"
+#include "app/settings.h"
+#include "core/table_factory.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -15,6 +19,7 @@
 #include "core/error_reporter.h"
 #include "core/file_types.h"
 #include "core/table.h"
+#include "drivers/rbase/rbase_table.h"
 #include "types/file_type_detect.h"
 
 namespace {
@@ -135,7 +140,21 @@ std::string openFailure(const std::string& fileName) {
     return "";
 }
 
+std::string tableOpenFailure(TTable& table) {
+    std::string why = openFailure(table.fileName());
+    if (why.empty() && table.fileType() == fileRbase) why = static_cast<TRBaseTable&>(table).openError();
+    if (why.empty()) why = table.lastFileError();
+    if (why.empty()) {
+        const char* name = fileTypeName(table.fileType());
+        why = std::string("not readable as ") + (name ? name : "its type");
+    }
+    return why;
+}
+
 int16_t detectInputType(const std::string& fileName) {
+    // An R:BASE database is named by any name of its files ("SALES.RBF" for SALES1.RBF,
+    // SALES2.RBF and SALES3.RBF), which need not exist itself.
+    if (typeFromExtension(fileName) == fileRbase) return fileRbase;
     if (!openFailure(fileName).empty()) return -1;
     int16_t code = detectFileType(fileName.c_str());
     if (code != 0) return code;
@@ -144,10 +163,75 @@ int16_t detectInputType(const std::string& fileName) {
     return isTextFileType(byName) ? byName : 0;
 }
 
+namespace {
+
+// Table names as stored are padded to 8 characters; shown and compared without it.
+std::string trimmedTableName(const std::string& name) {
+    size_t n = name.find_last_not_of(' ');
+    return n == std::string::npos ? std::string() : name.substr(0, n + 1);
+}
+
+void printTables(const std::vector<std::string>& tables) {
+    for (const std::string& t : tables) std::printf("%s\n", trimmedTableName(t).c_str());
+    std::fflush(stdout);
+}
+
+// File, New for an R:BASE database: the table is chosen first, then the conversion
+// makes the input table with it and reads the columns from the schema.
+int prepareRbaseInput(TConversion& conversion, const std::string& inputName, const std::string& tableName) {
+    std::string schema = TRBaseTable(inputName.c_str(), nullptr, 0).schemaFileName();
+    std::string why = openFailure(schema);
+    if (!why.empty()) {
+        cliError("cannot open the R:BASE schema file %s: %s", schema.c_str(), why.c_str());
+        return exitFileError;
+    }
+    std::vector<std::string> tables = TRBaseTable::listTables(inputName.c_str());
+    if (tableName.empty() || tableName.size() > 8) {
+        if (tableName.size() > 8)
+            cliError("--table: '%s' is longer than the 8 characters of an R:BASE table name", tableName.c_str());
+        if (tables.empty()) {
+            cliError("%s holds no tables", schema.c_str());
+            return exitFileError;
+        }
+        cliError("%s is an R:BASE database; choose its table with --table NAME, one of:", inputName.c_str());
+        printTables(tables);
+        return exitUsage;
+    }
+    conversion.setInputFileName(inputName.c_str());
+    conversion.setInputType(fileRbase);
+    conversion.setInputTableName(tableName.c_str());
+    if (conversion.createInputTable() != 0) {
+        cliError("%s: R:BASE files are not supported by this build", inputName.c_str());
+        return exitFileError;
+    }
+    auto* in = static_cast<TRBaseTable*>(conversion.inputTable());
+    if (conversion.openInput() != 0) {
+        if (in->noSuchTable()) {
+            cliError("%s has no table %s; its tables:", schema.c_str(), tableName.c_str());
+            printTables(tables);
+            return exitUsage;
+        }
+        cliError("cannot open %s: %s", inputName.c_str(), in->openError()[0] ? in->openError() : "unknown reason");
+        return exitFileError;
+    }
+    if (in->loadFieldsFromFile() != 0) {
+        cliError("cannot read the columns of table %s in %s", tableName.c_str(), schema.c_str());
+        return exitFileError;
+    }
+    return exitOk;
+}
+
+}  // namespace
+
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength) {
+                 int16_t recordDelimiterLength, const std::string& tableName) {
     const char* typeName = fileTypeName(inputType);
+    if (inputType == fileRbase) return prepareRbaseInput(conversion, inputName, tableName);
+    if (!tableName.empty()) {
+        cliError("--table: %s is no R:BASE database (it is %s)", inputName.c_str(), typeName ? typeName : "unknown");
+        return exitUsage;
+    }
     if (inputType == fileAsciiFixed || inputType == fileBinary || inputType == fileBtrieve) {
         cliError("%s: %s input needs a field layout; describe it in a definition file (.KDF) and use "
                  "'korvane run'",
@@ -172,8 +256,11 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         in->setRecordDelimiter(recordDelimiter, recordDelimiterLength);
     }
     if (conversion.openInput() != 0) {
-        cliError("cannot open %s: %s", inputName.c_str(),
-                 in->lastFileError()[0] ? in->lastFileError() : "unknown reason");
+        // The driver has said why when it could; otherwise the bytes are not of the format.
+        if (in->lastFileError()[0])
+            cliError("cannot open %s: %s", inputName.c_str(), in->lastFileError());
+        else
+            cliError("cannot open %s as %s", inputName.c_str(), typeName ? typeName : "this type");
         return exitFileError;
     }
     if (in->describesOwnFields() || isTextFileType(inputType)) {
@@ -184,4 +271,33 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         }
     }
     return exitOk;
+}
+
+namespace {
+TSettings& settingsStore() {
+    static TSettings settings = [] {
+        TSettings s;
+        s.setDefaults();
+        return s;
+    }();
+    return settings;
+}
+}  // namespace
+
+void loadCliSettings(int argc, char** argv) {
+    TSettings& settings = settingsStore();
+    std::string dir = findProgramDirectory(homeOption(argc, argv), argc > 0 ? argv[0] : nullptr);
+    settings.load(dir + TSettings::kFileName);  // a missing file keeps the defaults
+    if (settings.btrievePageSize > 0) setBtrievePageSize(uint16_t(settings.btrievePageSize));
+}
+
+const TSettings& cliSettings() { return settingsStore(); }
+
+int16_t defaultOutputType() {
+    int16_t type = cliSettings().defaultOutputType;
+    if (TTable* probe = makeTable(type, "", 1)) {
+        delete probe;
+        return type;
+    }
+    return 0x1002;
 }

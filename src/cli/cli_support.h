@@ -12,6 +12,7 @@ namespace CLI {
 class App;
 }
 class TConversion;
+class TTable;
 
 enum TExitStatus : int { exitOk = 0, exitFileError = 1, exitUsage = 2 };
 
@@ -61,14 +62,24 @@ int16_t typeFromExtension(const std::string& fileName);
 int16_t detectInputType(const std::string& fileName);
 // Why a file cannot be opened for reading ("" when it can).
 std::string openFailure(const std::string& fileName);
+// Why an input table did not open: its file's failure, or its driver's reason (an
+// R:BASE database without the table named).
+std::string tableOpenFailure(TTable& table);
 
 // Sets up the input side of a new conversion as File, New does, without dialogs: make
 // the input table, open it, give an "ASCII Delimited" input its delimiters and build the
-// default field list. Inputs that need a user-defined layout are refused. Answers an
-// exit status.
+// default field list. Inputs that need a user-defined layout are refused. An R:BASE
+// database reads tableName; without one its tables are listed on standard output (the
+// Select Table step) and the status is exitUsage. Answers an exit status.
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength);
+                 int16_t recordDelimiterLength, const std::string& tableName = "");
 
-// The settings' defaults until the configuration file is read here.
-constexpr int16_t kDefaultOutputType = 0x1002;
+struct TSettings;
+// Reads "Korvane.CFG" from the program directory (--home DIR, else the executable's
+// directory when writable, else $XDG_CONFIG_HOME/korvane); a missing file gives the
+// defaults and is not written. Also hands the Btrieve page size to the table factory.
+void loadCliSettings(int argc, char** argv);
+const TSettings& cliSettings();
+// The configured default output type when this build can make it, else comma text.
+int16_t defaultOutputType();

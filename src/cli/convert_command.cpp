@@ -1,11 +1,13 @@
 // korvane convert INPUT OUTPUT: what File, New and Go! do, without dialogs: detect the
 // input, build the default fields, pair the output fields, run, and optionally save.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/cli_support.h"
 #include "core/conversion.h"
 #include "core/file_types.h"
 #include "core/table.h"
+#include "app/settings.h"
 #include "drivers/text/delimiter_text.h"
 
 namespace {
@@ -22,12 +24,21 @@ bool parseDelimiter(const std::string& text, const char* option, uint8_t* bytes,
     return true;
 }
 
+// The configured delimiter when the option was not given, else the option's bytes.
+bool delimiterBytes(const std::string& text, const std::string& configured, const char* option, uint8_t* bytes,
+                    int16_t& length) {
+    if (!text.empty()) return parseDelimiter(text, option, bytes, length);
+    length = int16_t(std::min<size_t>(configured.size(), kMaxDelimiterLength));
+    std::copy_n(configured.data(), length, bytes);
+    return true;
+}
+
 }  // namespace
 
 TCommand addConvertCommand(CLI::App& parent) {
     struct Options {
-        std::string input, output, from, to, save;
-        std::string fieldDelimiter = ",", recordDelimiter = "\\013\\010";  // the settings' defaults
+        std::string input, output, from, to, save, table;
+        std::string fieldDelimiter, recordDelimiter;  // empty: the configured defaults
     };
     auto options = std::make_shared<Options>();
     CLI::App* app = parent.add_subcommand("convert", "Convert a data file into another format");
@@ -36,15 +47,20 @@ TCommand addConvertCommand(CLI::App& parent) {
     app->add_option("--from", options->from, std::string("Input type: ") + kTypeHelp);
     app->add_option("--to", options->to, "Output type (default: by the output's extension, else csv)");
     app->add_option("--field-delimiter", options->fieldDelimiter,
-                    "Field delimiter of ASCII Delimited files, as delimiter text (default ,)");
+                    "Field delimiter of ASCII Delimited files, as delimiter text (default: the configured one, as shipped ,)");
     app->add_option("--record-delimiter", options->recordDelimiter,
-                    "Record delimiter of ASCII Delimited files, as delimiter text (default \\013\\010)");
+                    "Record delimiter of ASCII Delimited files, as delimiter text (default: the configured one, as shipped \\013\\010)");
+    app->add_option("--table", options->table,
+                    "Table of an R:BASE input database (without it the tables are listed)");
     app->add_option("--save", options->save, "Also save the conversion as this definition file");
     return {app, [options]() {
                 uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
                 int16_t fieldLength = 0, recordLength = 0;
-                if (!parseDelimiter(options->fieldDelimiter, "--field-delimiter", fieldBytes, fieldLength) ||
-                    !parseDelimiter(options->recordDelimiter, "--record-delimiter", recordBytes, recordLength))
+                const TSettings& settings = cliSettings();
+                if (!delimiterBytes(options->fieldDelimiter, settings.fieldDelimiterBytes(), "--field-delimiter",
+                                    fieldBytes, fieldLength) ||
+                    !delimiterBytes(options->recordDelimiter, settings.recordDelimiterBytes(), "--record-delimiter",
+                                    recordBytes, recordLength))
                     return int(exitUsage);
                 int16_t inputType;
                 if (!options->from.empty()) {
@@ -64,7 +80,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                         return int(exitUsage);
                     }
                 }
-                int16_t outputType = kDefaultOutputType;
+                int16_t outputType = defaultOutputType();
                 if (!options->to.empty()) {
                     outputType = typeFromOption(options->to);
                     if (!outputType) {
@@ -77,7 +93,7 @@ TCommand addConvertCommand(CLI::App& parent) {
 
                 TConversion conversion;
                 int status = prepareInput(conversion, options->input, inputType, fieldBytes, fieldLength,
-                                          recordBytes, recordLength);
+                                          recordBytes, recordLength, options->table);
                 if (status != exitOk) return status;
                 conversion.setOutputType(outputType);
                 conversion.setOutputFileName(options->output.c_str());

@@ -32,12 +32,14 @@ void putValue(const char* text) {
 
 TCommand addDumpCommand(CLI::App& parent) {
     struct Options {
-        std::string file;
+        std::string file, table;
         bool outputSide = false;
     };
     auto options = std::make_shared<Options>();
     CLI::App* app = parent.add_subcommand("dump", "Print the records of a data file or of a definition's input");
     app->add_option("file", options->file, "Data file, or definition file (.KDF)")->required();
+    app->add_option("--table", options->table,
+                    "Table of an R:BASE database (without it the tables are listed)");
     app->add_flag("--output-side", options->outputSide, "Show the output fields (each record converted)");
     return {app, [options]() {
                 TConversion conversion;
@@ -45,7 +47,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                     if (conversion.load(options->file.c_str()) != 0) return int(exitFileError);
                     TTable* in = conversion.inputTable();
                     if (!in->isOpen()) {
-                        cliError("cannot open input file %s: %s", in->fileName(), openFailure(in->fileName()).c_str());
+                        cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                         return int(exitFileError);
                     }
                 } else {
@@ -59,9 +61,9 @@ TCommand addDumpCommand(CLI::App& parent) {
                         return int(exitUsage);
                     }
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
-                    int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2);
+                    int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
-                    conversion.setOutputType(kDefaultOutputType);
+                    conversion.setOutputType(defaultOutputType());
                     if (conversion.createOutputTable() == 0) conversion.buildOutputFields();
                 }
                 TTable* in = conversion.inputTable();

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         return code == 0 ? exitOk : exitUsage;
     }
     installCliErrorReporter();
+    loadCliSettings(argc, argv);
     for (TCommand& c : commands)
         if (c.app->parsed()) return c.run();
     return launchApplication(argc, argv, app.help().c_str());  // options only, such as --home

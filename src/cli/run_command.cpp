@@ -4,6 +4,7 @@
 
 #include "cli/cli_support.h"
 #include "core/conversion.h"
+#include "core/file_types.h"
 #include "core/table.h"
 
 TCommand addRunCommand(CLI::App& parent) {
@@ -30,9 +31,7 @@ TCommand addRunCommand(CLI::App& parent) {
                 }
                 TTable* in = conversion.inputTable();
                 if (!in->isOpen()) {
-                    std::string why = openFailure(in->fileName());
-                    if (why.empty()) why = in->lastFileError()[0] ? in->lastFileError() : "unknown reason";
-                    cliError("cannot open input file %s: %s", in->fileName(), why.c_str());
+                    cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                     return int(exitFileError);
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str());

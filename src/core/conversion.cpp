@@ -11,12 +11,17 @@
 #include "core/file_types.h"
 #include "core/table.h"
 #include "core/table_factory.h"
+#include "drivers/paradox/paradox_engine.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 
 TConversion::TConversion() = default;
 
-TConversion::~TConversion() { destroyTables(); }
+TConversion::~TConversion() {
+    destroyTables();
+    // The engine is started per table but shut down once, by the conversion that used it.
+    if (engineInUse_) PXExit();
+}
 
 void TConversion::destroyTables() {
     if (input_) {
@@ -42,7 +47,7 @@ void TConversion::setOutputFileName(const char* text) {
 }
 
 int16_t TConversion::createInputTable() {
-    input_ = makeTable(inputType_, inputFileName_.c_str(), 0);
+    input_ = makeTable(inputType_, inputFileName_.c_str(), 0, inputTableName_.c_str());
     if (input_ && inputType_ == fileParadox) engineInUse_ = 1;
     return input_ ? 0 : -1;
 }
@@ -229,6 +234,7 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
         reason = std::string("input table: ") + input_->definitionError();
         return -1;
     }
+    inputTableName_ = databaseTableName(input_);  // from the block's driver section
     openInput();
     if (!readName(file, name)) {
         reason = "the output file name is truncated or has no terminator";

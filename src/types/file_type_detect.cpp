@@ -36,8 +36,10 @@ bool readHeader(std::FILE* f, uint8_t header[32]) {
     return !failed;
 }
 
+// The year byte is not tested: writers count it from 1900, so every table updated after
+// 1999 (Korvane's own output among them) holds 100 or more there.
 bool isDbaseHeader(const uint8_t* h) {
-    return (h[0] == 3 || h[0] == 4) && h[1] <= 99 && h[2] <= 12 && h[3] <= 31;
+    return (h[0] == 3 || h[0] == 4) && h[2] <= 12 && h[3] <= 31;
 }
 
 int16_t detectWordPerfect(std::FILE* f, const uint8_t* h) {

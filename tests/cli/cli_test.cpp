@@ -2,6 +2,7 @@
 // bytes it writes with expected files, its messages and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -196,4 +197,76 @@ TEST(Cli, RunInputReplacesAMissingDefinitionInput) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(readFile(out), expected("orders.txt"));
+}
+
+// Without --to and without a telling extension, convert writes the configured default
+// output type, read from "Korvane.CFG" in the --home directory.
+TEST(Cli, ConvertTakesTheConfiguredDefaultOutputType) {
+    std::string home = temp("home-" + std::to_string(getpid()));
+    mkdir(home.c_str(), 0755);
+    std::string cfg(234, '\0');
+    cfg[0] = 0x00, cfg[1] = 0x04;          // Btrieve page size 1024
+    cfg[2] = 0x03, cfg[3] = 0x10;          // default output: ASCII Tab Delimited
+    cfg[164] = ',', cfg[197] = 1;          // field delimiter ","
+    cfg[199] = '\r', cfg[200] = '\n', cfg[232] = 2;
+    writeFile(home + "/Korvane.CFG", cfg);
+    std::string out = temp("configured.out");
+    TRun r = korvane("--home '" + home + "' convert samples/orders.csv '" + out + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = readFile(out);
+    EXPECT_NE(text.find('\t'), std::string::npos) << text;
+    EXPECT_EQ(readFile(home + "/Korvane.CFG"), cfg);  // read, never rewritten
+
+    r = korvane("--home '" + home + "' convert samples/orders.csv '" + out + "' --to csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(out).find('\t'), std::string::npos);
+    unlink(out.c_str());
+}
+
+// An R:BASE database is read by table: without --table its tables are listed, and a
+// database Korvane wrote converts back to the same records (dump and run reach it too).
+TEST(Cli, RbaseDatabaseIsReadByTable) {
+    std::string db = temp("rbdb"), csv = temp("rbdb.csv");
+    std::string schema = std::string(::testing::TempDir()) + "CLI-RBD1.RBF";  // "cli-rbdb" cut to 7
+    TRun r = korvane("convert samples/orders.csv '" + db + ":ORDERS' --to rbase");
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct Case {
+        std::string args;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"convert '" + schema + "' '" + csv + "'", 2, "ORDERS\n", "choose its table with --table NAME"},
+        {"convert '" + schema + "' '" + csv + "' --table NOPE", 2, "ORDERS\n", "has no table NOPE"},
+        {"convert '" + temp("no-db.rbf") + "' '" + csv + "' --table T", 1, "", "cannot open the R:BASE schema"},
+        {"convert samples/orders.csv '" + csv + "' --table T", 2, "", "--table: samples/orders.csv is no R:BASE"},
+        {"convert '" + db + ".rbf' '" + csv + "' --table orders", 0, "Records Read: 5\nRecords Written: 5\n", ""},
+    };
+    for (const Case& c : cases) {
+        r = korvane(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    EXPECT_EQ(readFile(csv), expected("orders.csv"));
+
+    r = korvane("dump '" + schema + "' --table ORDERS");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string dump = expected("orders.dump");
+    for (size_t i = 0; i < dump.find('\n'); ++i)
+        if (dump[i] == ' ') dump[i] = '_';  // column names hold no spaces
+    EXPECT_EQ(r.out, dump);
+
+    std::string def = temp("rbdb.KDF"), again = temp("rbdb.tsv");
+    ASSERT_EQ(korvane("convert '" + schema + "' '" + again + "' --table ORDERS --save '" + def + "'").status, 0);
+    std::remove(again.c_str());
+    r = korvane("run '" + def + "' --output '" + again + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(again), expected("orders.tsv"));
+    // Another database without that table: the run says so.
+    std::string other = temp("rbx");
+    ASSERT_EQ(korvane("convert samples/orders.csv '" + other + ":OTHER' --to rbase").status, 0);
+    r = korvane("run '" + def + "' --input '" + other + "' --output '" + again + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("has no table ORDERS"), std::string::npos) << r.err;
 }

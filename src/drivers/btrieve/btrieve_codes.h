@@ -43,7 +43,7 @@ inline constexpr int16_t btrModeReadOnly = -2;
 inline constexpr int16_t btrModeVerify = -3;
 inline constexpr int16_t btrModeExclusive = -4;
 
-// File flags of the Create specification and of a file's control record.
+// File flags of the Create data block and of a file's control record.
 inline constexpr uint16_t btrFlagVariable = 0x0001;
 inline constexpr uint16_t btrFlagBlankTruncation = 0x0002;
 inline constexpr uint16_t btrFlagPreallocate = 0x0004;

@@ -702,20 +702,20 @@ int16_t TBtrieveDataFile::flush() {
     return status;
 }
 
-int16_t TBtrieveDataFile::checkCreateSpec(const uint8_t* spec, uint16_t specLength, uint16_t& pageSize,
+int16_t TBtrieveDataFile::checkCreateSpec(const uint8_t* createBlock, uint16_t specLength, uint16_t& pageSize,
                                           uint16_t& recordLength, uint16_t& storedFlags, std::string& message) {
-    if (!spec || specLength < 16) {
-        message = "The Create specification is shorter than 16 bytes.";
+    if (!createBlock || specLength < 16) {
+        message = "The Create data block is shorter than 16 bytes.";
         return btrDataBufferShort;
     }
-    recordLength = getU16(spec);
-    pageSize = getU16(spec + 2);
-    uint16_t flags = getU16(spec + 10);
+    recordLength = getU16(createBlock);
+    pageSize = getU16(createBlock + 2);
+    uint16_t flags = getU16(createBlock + 10);
     if (!validPageSize(pageSize)) {
         message = "The page size must be a multiple of 512 from 512 to 4096.";
         return btrInvalidPageSize;
     }
-    if (spec[4] != 0) {
+    if (createBlock[4] != 0) {
         message = "Korvane's record manager creates files without keys only.";
         return btrInvalidKeyCount;
     }
@@ -734,10 +734,10 @@ int16_t TBtrieveDataFile::checkCreateSpec(const uint8_t* spec, uint16_t specLeng
     return btrOk;
 }
 
-int16_t TBtrieveDataFile::create(TBtrieveStorage& storage, const uint8_t* spec, uint16_t specLength,
+int16_t TBtrieveDataFile::create(TBtrieveStorage& storage, const uint8_t* createBlock, uint16_t specLength,
                                  std::string& message) {
     uint16_t pageSize, recordLength, flags;
-    int16_t status = checkCreateSpec(spec, specLength, pageSize, recordLength, flags, message);
+    int16_t status = checkCreateSpec(createBlock, specLength, pageSize, recordLength, flags, message);
     if (status != btrOk)
         return status;
     // The empty pre-6 file as engines write it: the control record and one empty data page.

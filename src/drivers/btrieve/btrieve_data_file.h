@@ -59,12 +59,12 @@ public:
     // Writes inserted records still held in memory; the status of the write.
     int16_t flush();
 
-    // Makes a new empty no-key file in the pre-6 layout from a 16-byte Create specification.
-    // Writes nothing and answers the status when the specification is refused.
-    static int16_t create(TBtrieveStorage& storage, const uint8_t* spec, uint16_t specLength,
+    // Makes a new empty no-key file in the pre-6 layout from a 16-byte Create data block.
+    // Writes nothing and answers the status when the creation block is refused.
+    static int16_t create(TBtrieveStorage& storage, const uint8_t* createBlock, uint16_t specLength,
                           std::string& message);
-    // Checks a specification without writing anything; fills pageSize and recordLength.
-    static int16_t checkCreateSpec(const uint8_t* spec, uint16_t specLength, uint16_t& pageSize,
+    // Checks a creation block without writing anything; fills pageSize and recordLength.
+    static int16_t checkCreateSpec(const uint8_t* createBlock, uint16_t specLength, uint16_t& pageSize,
                                    uint16_t& recordLength, uint16_t& storedFlags, std::string& message);
 
 private:

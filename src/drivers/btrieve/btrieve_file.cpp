@@ -64,19 +64,19 @@ int16_t TBtrieveFile::operation(int16_t op, void* keyBuffer) {
 }
 
 int16_t TBtrieveFile::create() {
-    uint8_t* spec = new (std::nothrow) uint8_t[16]();
-    if (!spec) {
+    uint8_t* createBlock = new (std::nothrow) uint8_t[16]();
+    if (!createBlock) {
         lastOperation_ = btrCreate;
         lastStatus_ = btrOutOfMemory;
         return lastStatus_;
     }
-    putU16(spec + 0, dataBufferLength_);  // the record length, set by the table just before
-    putU16(spec + 2, pageSize_);
-    putU16(spec + 4, 0);                   // no keys
-    putU16(spec + 10, 4);                  // preallocate
-    putU16(spec + 14, 10);                 // pages to preallocate
+    putU16(createBlock + 0, dataBufferLength_);  // the record length, set by the table just before
+    putU16(createBlock + 2, pageSize_);
+    putU16(createBlock + 4, 0);                   // no keys
+    putU16(createBlock + 10, 4);                  // preallocate
+    putU16(createBlock + 14, 10);                 // pages to preallocate
     // Key number 0: an existing file of that name is replaced.
-    int16_t status = issue(btrCreate, spec, 16, fileName_.data());
-    delete[] spec;
+    int16_t status = issue(btrCreate, createBlock, 16, fileName_.data());
+    delete[] createBlock;
     return status;
 }

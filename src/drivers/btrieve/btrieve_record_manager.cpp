@@ -170,10 +170,10 @@ int16_t TBtrieveRecordManager::create(const void* dataBuffer, uint16_t dataLengt
     std::string path = btrieveKeyPath(keyBuffer);
     if (path.empty())
         return btrInvalidFileName;
-    const uint8_t* spec = static_cast<const uint8_t*>(dataBuffer);
+    const uint8_t* createBlock = static_cast<const uint8_t*>(dataBuffer);
     uint16_t pageSize, recordLength, flags;
-    // Refuse a bad specification before an existing file is touched.
-    int16_t status = TBtrieveDataFile::checkCreateSpec(spec, dataLength, pageSize, recordLength, flags, message_);
+    // Refuse a bad creation block before an existing file is touched.
+    int16_t status = TBtrieveDataFile::checkCreateSpec(createBlock, dataLength, pageSize, recordLength, flags, message_);
     if (status != btrOk)
         return status;
     struct stat st;
@@ -198,5 +198,5 @@ int16_t TBtrieveRecordManager::create(const void* dataBuffer, uint16_t dataLengt
         return errno == ENOSPC ? btrDiskFull : btrCreateIoError;
     }
     TBtrieveFdStorage storage(fd, true);
-    return TBtrieveDataFile::create(storage, spec, dataLength, message_);
+    return TBtrieveDataFile::create(storage, createBlock, dataLength, message_);
 }

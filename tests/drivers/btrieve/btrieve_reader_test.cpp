@@ -281,11 +281,11 @@ TEST(BtrieveV5, DeletedRecordsOnTheFreeListAreSkipped) {
     // Build with our own writer, then delete records 1 and 3 the way an engine does: the
     // control record points at the first free slot, each free slot at the next.
     TBtrieveMemoryStorage storage({});
-    uint8_t spec[16] = {};
-    putU16(spec, 16);
-    putU16(spec + 2, 512);
+    uint8_t createBlock[16] = {};
+    putU16(createBlock, 16);
+    putU16(createBlock + 2, 512);
     std::string message;
-    ASSERT_EQ(TBtrieveDataFile::create(storage, spec, 16, message), btrOk);
+    ASSERT_EQ(TBtrieveDataFile::create(storage, createBlock, 16, message), btrOk);
     TBtrieveDataFile w;
     ASSERT_EQ(w.open(std::make_unique<TBtrieveMemoryStorage>(storage.bytes()), false), btrOk);
     auto recs = records(5, 16);

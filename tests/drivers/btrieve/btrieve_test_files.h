@@ -86,16 +86,16 @@ struct Session {
     }
     int16_t create(const std::string& path, uint16_t recordLength, uint16_t pageSize = 1024, uint16_t flags = 4,
                    uint8_t keys = 0, int16_t keyNumber = 0) {
-        uint8_t spec[16] = {};
-        putU16(spec, recordLength);
-        putU16(spec + 2, pageSize);
-        spec[4] = keys;
-        putU16(spec + 10, flags);
-        putU16(spec + 14, 10);
+        uint8_t createBlock[16] = {};
+        putU16(createBlock, recordLength);
+        putU16(createBlock + 2, pageSize);
+        createBlock[4] = keys;
+        putU16(createBlock + 10, flags);
+        putU16(createBlock + 14, 10);
         char key[256] = {};
         path.copy(key, 255);
         uint16_t n = 16;
-        return manager.call(btrCreate, block, spec, &n, key, keyNumber);
+        return manager.call(btrCreate, block, createBlock, &n, key, keyNumber);
     }
     // Every record from Step First on, Step Next until the status is not 0.
     std::vector<std::vector<uint8_t>> readAllForward(int16_t* endStatus = nullptr) {

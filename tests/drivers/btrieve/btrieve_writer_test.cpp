@@ -146,10 +146,10 @@ TEST(BtrieveCreate, RefusedRequestsTouchNothing) {
     Session s;
     EXPECT_EQ(s.create(path, 100, 1024, 0, 0, /*keyNumber=*/-1), btrFileExists);
     uint16_t shortSpec = 10;
-    uint8_t spec[16] = {};
+    uint8_t createBlock[16] = {};
     char key[256] = {};
     path.copy(key, 255);
-    EXPECT_EQ(s.manager.call(btrCreate, s.block, spec, &shortSpec, key, 0), btrDataBufferShort);
+    EXPECT_EQ(s.manager.call(btrCreate, s.block, createBlock, &shortSpec, key, 0), btrDataBufferShort);
     EXPECT_EQ(s.create(dir.file("no/such/dir/X.DAT").string(), 100), btrCreateIoError);
 }
 
@@ -190,11 +190,11 @@ public:
 
 TEST(BtrieveInsert, AFullDiskShowsAndLeavesTheOldFile) {
     TBtrieveMemoryStorage empty({});
-    uint8_t spec[16] = {};
-    putU16(spec, 100);
-    putU16(spec + 2, kPage);
+    uint8_t createBlock[16] = {};
+    putU16(createBlock, 100);
+    putU16(createBlock + 2, kPage);
     std::string message;
-    ASSERT_EQ(TBtrieveDataFile::create(empty, spec, 16, message), btrOk);
+    ASSERT_EQ(TBtrieveDataFile::create(empty, createBlock, 16, message), btrOk);
     auto storage = std::make_unique<FullDisk>(empty.bytes());
     FullDisk* disk = storage.get();
     TBtrieveDataFile file;

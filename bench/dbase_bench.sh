@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of the dBase driver against the tools a user would pick instead,
+# on the same seeded bytes in the same run, single-threaded, with cat and cp as the floor:
+#   (d) a .DBF of 10 mixed fields (C, N, D, L; 1 % of the records deleted) -> comma text,
+#       beside pgdbf and dbfread
+#   (e) comma text of the same live rows -> .DBF, beside ogr2ogr
+# Also checks that peak memory stays flat when the input grows tenfold.
+# Usage: bench/dbase_bench.sh [RECORDS] [BUILD_DIR]      (default 1000000, build)
+# Installs pgdbf and gdal-bin with apt-get when they are missing. Not run in CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+records=${1:-1000000}
+build=${2:-build}
+korvane="$build/src/cli/korvane"
+[ -x "$korvane" ] || { echo "build korvane first (cmake --build $build)"; exit 1; }
+
+need() {  # command package
+  command -v "$1" >/dev/null 2>&1 && return
+  echo "installing $2 ..."
+  { apt-get update -qq && apt-get install -y -qq "$2"; } >/dev/null || { echo "cannot install $2"; exit 1; }
+}
+need pgdbf pgdbf
+need ogr2ogr gdal-bin
+# Debian's Python modules are seen by this interpreter; another python3 on PATH may not.
+python=/usr/bin/python3
+[ -x "$python" ] || need python3 python3
+"$python" -c 'import dbfread' 2>/dev/null || {
+  echo "installing python3-dbfread ..."
+  { apt-get update -qq && apt-get install -y -qq python3-dbfread; } >/dev/null || { echo "cannot install python3-dbfread"; exit 1; }
+}
+
+work=$(mktemp -d /tmp/korvane-dbase-bench.XXXXXX)
+[ -n "${KORVANE_BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+pin="taskset -c 0"
+command -v taskset >/dev/null || pin=""
+
+echo "generating $records records in $work ..."
+"$python" - "$work" "$records" <<'PY'
+import random, struct, sys
+work, n = sys.argv[1], int(sys.argv[2])
+rnd = random.Random(19920315)
+fields = [("NAME", "C", 20, 0), ("CITY", "C", 16, 0), ("ID", "N", 8, 0), ("AMOUNT", "N", 12, 2),
+          ("BORN", "D", 8, 0), ("MEMBER", "L", 1, 0), ("CODE", "C", 8, 0), ("QTY", "N", 5, 0),
+          ("SINCE", "D", 8, 0), ("ACTIVE", "L", 1, 0)]
+words = ["Smith", "Okafor", "Lovell", "Quist", "Noor", "Park", "Berg", "Kito", "Sandor", "Wei"]
+cities = ["Leeds", "Lagos", "Suzhou", "Bergen", "Pecs", "Ipoh", "Graz", "Sendai"]
+
+def date():
+    return "%04d%02d%02d" % (rnd.randint(1950, 2030), rnd.randint(1, 12), rnd.randint(1, 28))
+
+def values():
+    return [rnd.choice(words) + " " + rnd.choice(words), rnd.choice(cities), str(rnd.randint(1, 10**7)),
+            "%.2f" % rnd.uniform(-1e6, 1e6), date(), rnd.choice("YNTF"), "C%05d" % rnd.randint(0, 99999),
+            str(rnd.randint(0, 9999)), date(), rnd.choice("YNTF")]
+
+def record(vals):
+    out = b" "
+    for (name, kind, length, dec), v in zip(fields, vals):
+        out += (v.rjust(length) if kind == "N" else v.ljust(length))[:length].encode()
+    return out
+
+def csv_line(vals):
+    return ('"%s","%s",%s,%s,%s,%s,"%s",%s,%s,%s\r\n' % tuple(vals)).encode()
+
+# A few thousand distinct records repeated keep generation quick; the bytes still vary.
+variants = 4096
+pool = [values() for _ in range(variants)]
+recs = [record(v) for v in pool]
+lines = [csv_line(v) for v in pool]
+reclen = 1 + sum(f[2] for f in fields)
+
+def write_dbf(path, count):
+    head = struct.pack("<BBBBIHH20x", 3, 126, 12, 21, count, 32 + 32 * len(fields) + 1, reclen)
+    desc = b"".join(struct.pack("<11sc4xBB14x", name.encode(), kind.encode(), length, dec)
+                    for name, kind, length, dec in fields)
+    with open(path, "wb") as f:
+        f.write(head + desc + b"\r")
+        for i in range(count):
+            r = recs[(i * 2654435761) % variants]
+            f.write(b"*" + r[1:] if i % 100 == 99 else r)
+        f.write(b"\x1a")
+
+def write_csv(path, count):
+    with open(path, "wb") as f:
+        for i in range(count):
+            if i % 100 != 99:
+                f.write(lines[(i * 2654435761) % variants])
+
+write_dbf(work + "/d.dbf", n)
+write_dbf(work + "/d-small.dbf", max(1, n // 10))
+write_csv(work + "/e.csv", n)
+write_csv(work + "/e-small.csv", max(1, n // 10))
+PY
+
+cat > "$work/read_with_dbfread.py" <<'PY'
+import csv, sys, dbfread
+with open(sys.argv[2], "w", newline="") as out:
+    w = csv.writer(out)
+    for r in dbfread.DBF(sys.argv[1], raw=True, recfactory=None):
+        w.writerow(v.decode("latin-1") for _, v in r)
+PY
+
+# measure LABEL COMMAND...: wall seconds and peak resident KB, appended to the results.
+results="$work/results"
+: > "$results"
+measure() {
+  local label=$1; shift
+  /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
+  read -r secs kb < "$work/time"
+  echo "$label $secs $kb" >> "$results"
+}
+
+measure "d:cat" sh -c "cat '$work/d.dbf' > '$work/floor'"
+measure "d:cp" cp "$work/d.dbf" "$work/floor"
+measure "d:korvane" "$korvane" convert --to csv "$work/d.dbf" "$work/d.csv"
+measure "d:korvane/10" "$korvane" convert --to csv "$work/d-small.dbf" "$work/d-small.csv"
+measure "d:pgdbf" sh -c "pgdbf '$work/d.dbf' > '$work/d.sql'"
+measure "d:dbfread" "$python" "$work/read_with_dbfread.py" "$work/d.dbf" "$work/d-dbfread.csv"
+measure "e:cat" sh -c "cat '$work/e.csv' > '$work/floor'"
+measure "e:cp" cp "$work/e.csv" "$work/floor"
+measure "e:korvane" "$korvane" convert --to dbase "$work/e.csv" "$work/e.dbf"
+measure "e:korvane/10" "$korvane" convert --to dbase "$work/e-small.csv" "$work/e-small.dbf"
+rm -rf "$work/ogr"
+measure "e:ogr2ogr" ogr2ogr -f "ESRI Shapefile" -oo HEADERS=NO "$work/ogr" "$work/e.csv"
+
+live=$(( records - records / 100 ))
+[ "$(wc -l < "$work/d.csv")" -eq "$live" ] || { echo "korvane wrote $(wc -l < "$work/d.csv") rows, want $live"; exit 1; }
+
+"$python" - "$results" "$records" <<'PY'
+import sys
+rows = {}
+for line in open(sys.argv[1]):
+    label, secs, kb = line.split()
+    rows[label] = (float(secs), int(kb))
+n = int(sys.argv[2])
+print("\n%-14s %9s %12s %10s" % ("case:tool", "seconds", "us/record", "peak KB"))
+for label, (secs, kb) in rows.items():
+    count = n // 10 if label.endswith("/10") else n
+    print("%-14s %9.2f %12.3f %10d" % (label, secs, secs * 1e6 / max(count, 1), kb))
+def ratio(a, b): return rows[b][0] / max(rows[a][0], 1e-9)
+print("\ntargets:")
+print("  (d) pgdbf / korvane       = %5.1fx  (want >= 1.3)" % ratio("d:korvane", "d:pgdbf"))
+print("  (d) dbfread / korvane     = %5.1fx" % ratio("d:korvane", "d:dbfread"))
+print("  (e) ogr2ogr / korvane     = %5.1fx  (want >= 10)" % ratio("e:korvane", "e:ogr2ogr"))
+print("  peak memory 10x input     = d %d KB vs %d KB, e %d KB vs %d KB (want flat)" % (
+    rows["d:korvane"][1], rows["d:korvane/10"][1], rows["e:korvane"][1], rows["e:korvane/10"][1]))
+PY

@@ -1,0 +1,47 @@
+// Fuzz target for the .DBF reader: any bytes as a table file must be read or refused
+// without reading outside the record buffer, and every field must lie inside it.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/error_reporter.h"
+#include "core/table_field.h"
+#include "drivers/dbase/dbase_table.h"
+
+namespace {
+
+class TQuiet : public TErrorReporter {
+public:
+    void report(const char*, int) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TQuiet quiet;
+    setErrorReporter(&quiet);
+    static int fd = memfd_create("dbf", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+
+    TDBaseTable t(path, 0);
+    t.setFileName(path);  // the name as given: no extension forced
+    if (t.open() != 0) return 0;
+    t.loadFieldsFromFile();
+    const uint8_t* begin = t.recordBuffer();
+    const uint8_t* end = begin + TTable::kRecordBufferSize;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        TTableField* f = t.field(i);
+        if (f->data() < begin || f->data() + f->length() > end) std::abort();
+    }
+    int moves = 0;
+    for (int s = t.readFirst(); s == 0 && moves < 10000; s = t.readNext()) ++moves;
+    while (moves-- > 0 && t.readPrevious() == 0) {
+    }
+    t.close();
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Fuzz target for the WordPerfect code walker: every step, scan, compaction and field-names
+// read over arbitrary window bytes must stay inside the bytes read and always advance.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/error_reporter.h"
+#include "core/table_field.h"
+#include "drivers/text/wp_codes.h"
+#include "drivers/text/wp_merge_table.h"
+#include "drivers/text/wp_tab_table.h"
+
+namespace {
+
+class TQuiet : public TErrorReporter {
+public:
+    void report(const char*, int) override {}
+};
+
+// The same bytes as a document for each of the three drivers, read forwards and back.
+void readAsDocuments(const uint8_t* data, size_t size) {
+    static int fd = memfd_create("wp", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    std::unique_ptr<TWPMergeTable> tables[] = {std::make_unique<TWPMergeTable>(path, 0),
+                                               std::make_unique<TWP50MergeTable>(path, 0),
+                                               std::make_unique<TWPTabTable>(path, 0)};
+    for (auto& t : tables) {
+        if (t->open() != 0) continue;
+        t->describesOwnFields();
+        t->loadFieldsFromFile();
+        const uint8_t* begin = t->recordBuffer();
+        int moves = 0;
+        for (int s = t->readFirst(); s == 0 && moves < 2000; s = t->readNext()) {
+            ++moves;
+            for (int i = 0; i < t->fieldCount(); ++i) {
+                TTableField* f = t->field(i);
+                if (f->length() > 0 && (f->data() < begin || f->data() + f->length() > begin + 4096)) std::abort();
+            }
+        }
+        while (moves-- > 0 && t->readPrevious() == 0) {
+        }
+        t->close();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TQuiet quiet;
+    setErrorReporter(&quiet);
+    readAsDocuments(data, size);
+    static uint8_t window[4096];
+    int32_t count = int32_t(size < sizeof window ? size : sizeof window);
+    std::memcpy(window, data, size_t(count));
+
+    for (int32_t p = 0; p < count; ++p) {
+        int32_t next = wpStepForward(window, count, p);
+        if (next != kWpNone && (next <= p || next >= count)) std::abort();
+        int32_t before = wpStepBackward(window, count, p);
+        if (before != kWpNone && (before >= p || before < 0)) std::abort();
+    }
+    auto eor = [&](int32_t p) { return wpIsEndOfRecord51At(window, count, p); };
+    auto eorEnd = [&](int32_t q) { return wpIsEndOfRecord51EndingAt(window, count, q); };
+    auto eof = [&](int32_t p) { return wpIsEndOfField51At(window, count, p); };
+    auto tab = [&](int32_t p) { return wpIsTabFunctionAt(window, count, p); };
+    auto hardReturn = [&](int32_t p) { return window[p] == kWpHardReturn; };
+    int32_t hit = wpScanForward(window, count, 0, count, eor);
+    if (hit != kWpNone && (hit < 0 || hit >= count)) std::abort();
+    hit = wpScanBackward(window, count, count - 1, count, true, eorEnd);
+    if (hit != kWpNone && (hit < 0 || hit >= count)) std::abort();
+    hit = wpScanBackward(window, count, count - 1, count, false, hardReturn);
+    if (hit != kWpNone && (hit < 0 || hit >= count)) std::abort();
+    wpCountFields(window, count, 0, eof, eor);
+    wpCountFields(window, count, 0, tab, hardReturn);
+    int names = 0;
+    wpReadFieldNames(window, count, 0, [&](const char* name) {
+        if (std::strlen(name) > 32) std::abort();
+        ++names;
+    });
+
+    // Compact the window piece by piece, cut at the first byte's value.
+    int32_t piece = count > 0 ? 1 + window[0] % 64 : 0;
+    for (int32_t start = 0; start < count; start += piece) {
+        int32_t length = start + piece <= count ? piece : count - start;
+        int32_t kept = wpCompactPiece(window, count, start, length);
+        if (kept < 0 || kept > length) std::abort();
+        for (int32_t i = start; i < start + kept; ++i)
+            if (!wpIsText(window[i])) std::abort();
+    }
+    return 0;
+}

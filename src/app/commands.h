@@ -1,0 +1,63 @@
+// Korvane's own command numbers (1000 to 1027) and the help contexts of its menus,
+// status line and dialogs.
+#pragma once
+
+#include <cstdint>
+
+enum : uint16_t {
+    cmAbout = 1000,
+    cmChooseFromList = 1001,   // arrow button beside an input line
+    cmLoad = 1002,
+    cmChDir = 1003,
+    cmDosShell = 1004,
+    cmColors = 1005,
+    cmSave = 1006,
+    cmNew = 1007,
+    cmSaveAs = 1008,
+    cmChooseInput = 1009,
+    cmCloseConversion = 1014,
+    cmGo = 1015,
+    cmFieldFormat = 1016,
+    cmBrowseInput = 1017,
+    cmSampleOutput = 1018,
+    cmLayoutLeft = 1019,
+    cmLayoutRight = 1020,
+    cmLayout1021 = 1021,
+    cmLayout1022 = 1022,
+    cmOptions = 1023,
+    cmDialogOk = 1024,
+    cmEditFormat = 1026,
+    cmLayout1027 = 1027,
+};
+
+enum : uint16_t {
+    hcDosShell = 10,
+    hcLoad = 15,
+    hcConversionWindow = 20,
+    hcClose = 25,
+    hcNew = 30,
+    hcSave = 35,
+    hcSaveAs = 40,
+    hcExit = 45,
+    hcInputMenu = 50,
+    hcFieldFormats = 100,
+    hcFieldTypes = 102,
+    hcInputFieldFormat = 110,
+    hcDelimiters = 120,
+    hcRecordViewer = 130,
+    hcSystemMenu = 135,
+    hcOptions = 140,
+    hcDatabaseMenu = 145,
+    hcAbout = 150,
+    hcErrorBox = 160,
+    hcHelp = 200,
+    hcHelpMenu = 201,
+    hcInputFile = 202,
+    hcEditFormat = 203,
+    hcColors = 220,
+    hcChangeDir = 240,
+    hcFileMenu = 245,
+    hcFileDialog = 250,
+    hcFileTypes = 340,
+    hcDefineInput = 360,
+};

@@ -1,0 +1,80 @@
+// TConvertApp, the running Korvane: menus and status line, the settings and palette
+// files in the program directory, context help, the desktop gadgets, and the
+// application-wide error reporter with its "Error" box.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/settings.h"
+#include "core/error_reporter.h"
+#include "tui/program.h"
+
+class TConversion;
+class TDialog;
+class TTimeView;
+class TFreeMemoryView;
+
+class TConvertApp : public TApplication, public TErrorReporter {
+public:
+    // programDir ends in "/" (one is added when missing). Construction reads or writes
+    // the palette, configuration and help files and shows the About box.
+    TConvertApp(TScreenBackend& backend, std::string programDir);
+    ~TConvertApp() override;
+
+    void handleEvent(TEvent& event) override;
+    void getEvent(TEvent& event) override;
+    void idle() override;
+    void screenChanged() override;
+    // The Error box; kind 0 is the only kind.
+    void report(const char* text, int kind) override;
+
+    // Commands.
+    void about();
+    void colors();
+    void changeDir();
+    void dosShell();
+    void save();
+    void showHelp(uint16_t helpCtx);
+    // The file dialog of a mode: 1 "Select Input File", 3 "Save Definition",
+    // 4 "Save Definition As", 5 "Load Definition". 0 with the chosen full name, 11
+    // (cancel) when none was chosen (chosen then holds the last name tried).
+    int chooseFile(int mode, const std::string& initialName, std::string& chosen);
+    // Writes the settings to the configuration file, telling the user when it cannot.
+    int writeSettings();
+
+    const std::string& programDirectory() const { return programDir_; }
+    TSettings& settings() { return settings_; }
+    TTimeView* timeView() const { return timeView_; }
+    TFreeMemoryView* freeMemoryView() const { return freeMemoryView_; }
+    TConversion* conversion() const { return conversion_; }
+
+    // Runs the command interpreter for the DOS Shell; replaceable for tests.
+    std::function<int(const std::string& interpreter)> runInterpreter;
+    // The interpreter: COMSPEC, else SHELL, else /bin/sh.
+    static std::string commandInterpreter();
+
+protected:
+    // The conversion and its window, for the commands that arrive with the Conversion
+    // Definition window.
+    TConversion* conversion_ = nullptr;
+    TDialog* window_ = nullptr;
+    char loadName_[80] = {};
+    int32_t recordsRead_ = 0, recordsWritten_ = 0;
+    char selectedTable_[80] = {};
+
+private:
+    void loadPalette();
+    void readSettings();
+    void writeHelpFileIfMissing();
+    void placeGadgets();
+    uint16_t execDialog(TDialog* d);
+
+    std::string programDir_;
+    TSettings settings_;
+    TTimeView* timeView_ = nullptr;
+    TFreeMemoryView* freeMemoryView_ = nullptr;
+    bool helpShowing_ = false;
+    bool lowMemoryShowing_ = false;
+};

@@ -1,0 +1,180 @@
+#include "drivers/dbase/dbase_header.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "types/byte_order.h"
+
+void decodeDBaseHeader(const uint8_t* b, TDBaseHeader& h) {
+    h.version = b[0];
+    h.year = b[1];
+    h.month = b[2];
+    h.day = b[3];
+    h.recordCount = getU32(b + 4);
+    h.headerLength = getU16(b + 8);
+    h.recordLength = getU16(b + 10);
+}
+
+void encodeDBaseHeader(const TDBaseHeader& h, uint8_t* b) {
+    std::memset(b, 0, kDBaseHeaderSize);
+    b[0] = h.version;
+    b[1] = h.year;
+    b[2] = h.month;
+    b[3] = h.day;
+    putU32(b + 4, h.recordCount);
+    putU16(b + 8, h.headerLength);
+    putU16(b + 10, h.recordLength);
+}
+
+void encodeDBaseDate(TDBaseHeader& h, int year, int month, int day) {
+    int y = year - 1900;
+    h.year = uint8_t(y < 0 ? 0 : (y > 255 ? 255 : y));
+    h.month = uint8_t(month);
+    h.day = uint8_t(day);
+}
+
+void encodeDBaseToday(TDBaseHeader& h) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    encodeDBaseDate(h, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+bool isReadableDBaseVersion(uint8_t v) {
+    switch (v) {
+    case 0x03:  // dBase III, dBase IV and FoxBase without memo
+    case 0x83:  // dBase III with memo
+    case 0x8B:  // dBase IV with memo
+    case 0xCB:  // dBase IV SQL table with memo
+    case 0xF5:  // FoxPro 2 with memo
+    case 0xFB:  // FoxBase with memo
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* checkDBaseHeader(const TDBaseHeader& h, char* message, size_t capacity) {
+    if (!isReadableDBaseVersion(h.version)) {
+        std::snprintf(message, capacity,
+                      "Not a dBase III/IV or FoxBase table (version byte 0x%02X)", h.version);
+        return message;
+    }
+    if (h.recordLength == 0 || h.recordLength > kDBaseRecordLimit) {
+        std::snprintf(message, capacity,
+                      "dBase header refused: record length %u is outside 1 to %d bytes",
+                      unsigned(h.recordLength), kDBaseRecordLimit);
+        return message;
+    }
+    if (h.headerLength < kDBaseHeaderSize) {
+        std::snprintf(message, capacity,
+                      "dBase header refused: header length %u is smaller than its descriptors",
+                      unsigned(h.headerLength));
+        return message;
+    }
+    return nullptr;
+}
+
+void decodeDBaseDescriptor(const uint8_t* b, TDBaseDescriptor& d) {
+    size_t n = 0;
+    while (n < 11 && b[n] != 0) {
+        d.name[n] = char(b[n]);
+        ++n;
+    }
+    std::memset(d.name + n, 0, sizeof d.name - n);
+    d.type = char(b[11]);
+    d.length = b[16];
+    d.decimals = b[17];
+}
+
+void encodeDBaseDescriptor(const TDBaseDescriptor& d, uint8_t* b) {
+    std::memset(b, 0, kDBaseDescriptorSize);
+    // Written names hold at most 10 characters so byte 10 stays a terminator.
+    for (size_t i = 0; i < 10 && d.name[i] != 0; ++i) b[i] = uint8_t(d.name[i]);
+    b[11] = uint8_t(d.type);
+    b[16] = d.length;
+    b[17] = d.type == 'N' ? d.decimals : 0;
+}
+
+bool dbaseReadingType(const TDBaseDescriptor& d, int16_t& code, int16_t& length,
+                      int16_t& decimals) {
+    switch (d.type) {
+    case 'C':
+    case 'M':  // a memo field reads as its block number text; memo files are not opened
+        code = 1;
+        length = d.length;
+        decimals = 0;
+        return true;
+    case 'D':
+        code = 12;
+        length = 8;
+        decimals = 0;
+        return true;
+    case 'L':
+        code = 30;
+        length = 1;
+        decimals = 0;
+        return true;
+    case 'N':
+        code = 40;
+        length = d.length;
+        decimals = d.decimals;
+        return true;
+    default:
+        return false;
+    }
+}
+
+char dbaseTypeLetter(int16_t code) {
+    switch (code) {
+    case 1: return 'C';
+    case 12: return 'D';
+    case 30: return 'L';
+    case 40: return 'N';
+    default: return 0;
+    }
+}
+
+TDBaseDescriptorStep dbaseDescriptorAt(uint32_t offset, uint32_t headerLength,
+                                       const uint8_t* bytes, size_t bytesRead) {
+    if (offset >= headerLength || bytesRead == 0 || bytes[0] == kDBaseHeaderEnd)
+        return TDBaseDescriptorStep::end;
+    uint32_t room = headerLength - offset;
+    // One byte left is the terminator's place, whatever another writer put there.
+    if (room == 1) return TDBaseDescriptorStep::end;
+    if (room < uint32_t(kDBaseDescriptorSize) || bytesRead < size_t(kDBaseDescriptorSize))
+        return TDBaseDescriptorStep::straddles;
+    return TDBaseDescriptorStep::descriptor;
+}
+
+void normaliseDBaseFieldName(const char* name, char out[12]) {
+    size_t n = 0;
+    for (; n < 11 && name[n] != 0; ++n) {
+        unsigned char c = static_cast<unsigned char>(name[n]);
+        out[n] = c == ' ' ? '_' : char(std::toupper(c));
+    }
+    std::memset(out + n, 0, 12 - n);
+}
+
+void forceDBaseExtension(const char* name, char* out, size_t capacity) {
+    if (capacity == 0) return;
+    size_t len = std::strlen(name);
+    if (len == 0) {  // no name stays no name, so that create still refuses it
+        out[0] = 0;
+        return;
+    }
+    size_t base = 0;  // start of the last component
+    for (size_t i = 0; i < len; ++i)
+        if (name[i] == '/' || name[i] == '\\') base = i + 1;
+    const char* dot = std::strchr(name + base, '.');
+    size_t stem = dot ? size_t(dot - name) : len;
+    const char* ext = ".DBF";
+    if (dot && std::strlen(dot) == 4 && (dot[1] | 0x20) == 'd' && (dot[2] | 0x20) == 'b' &&
+        (dot[3] | 0x20) == 'f')
+        ext = dot;
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "%.*s%s", int(stem), name, ext);
+    std::snprintf(out, capacity, "%s", buffer);
+}

@@ -1,0 +1,81 @@
+// The .DBF header and field descriptors as bytes: decoding what other programs wrote,
+// encoding what TDBaseTable writes, and the checks that keep the reader inside its buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kDBaseHeaderSize = 32;
+constexpr int kDBaseDescriptorSize = 32;
+constexpr uint8_t kDBaseHeaderEnd = 0x0D;
+constexpr uint8_t kDBaseLive = 0x20;
+constexpr uint8_t kDBaseDeleted = '*';
+constexpr uint8_t kDBaseVersionWritten = 3;
+// Records are read whole into the table's record buffer.
+constexpr int kDBaseRecordLimit = 4096;
+
+struct TDBaseHeader {
+    uint8_t version = 0;
+    uint8_t year = 0;  // years since 1900 (see encodeDBaseDate)
+    uint8_t month = 0;
+    uint8_t day = 0;
+    uint32_t recordCount = 0;
+    uint16_t headerLength = 0;
+    uint16_t recordLength = 0;
+};
+
+struct TDBaseDescriptor {
+    char name[12] = {};  // up to 11 characters, zero-terminated
+    char type = 0;
+    uint8_t length = 0;
+    uint8_t decimals = 0;
+};
+
+// 32 bytes in, 32 bytes out; reserved bytes are written as zero.
+void decodeDBaseHeader(const uint8_t* bytes, TDBaseHeader& header);
+void encodeDBaseHeader(const TDBaseHeader& header, uint8_t* bytes);
+
+// The date of last update as stored in bytes 1-3. The year byte counts years since 1900,
+// as every reader interprets it; a year modulo 100 would read back a century early.
+void encodeDBaseDate(TDBaseHeader& header, int year, int month, int day);
+void encodeDBaseToday(TDBaseHeader& header);
+
+// Version bytes of the family with 32-byte descriptors this driver reads: dBase III and IV
+// with or without memo, FoxBase and FoxPro 2. Others (dBase II, dBase 7, Visual FoxPro)
+// lay their headers out differently.
+bool isReadableDBaseVersion(uint8_t version);
+
+// nullptr when the header can be read; otherwise the reason, written into message.
+const char* checkDBaseHeader(const TDBaseHeader& header, char* message, size_t capacity);
+
+void decodeDBaseDescriptor(const uint8_t* bytes, TDBaseDescriptor& descriptor);
+void encodeDBaseDescriptor(const TDBaseDescriptor& descriptor, uint8_t* bytes);
+
+// Type code, length and decimals a descriptor is read as ("C"/"M" → 1, "D" → 12, "L" → 30,
+// "N" → 40); false for any other letter.
+bool dbaseReadingType(const TDBaseDescriptor& descriptor, int16_t& code, int16_t& length,
+                      int16_t& decimals);
+
+// The letter create writes for a type code; 0 when the code has none.
+char dbaseTypeLetter(int16_t code);
+
+// Outcome of walking the descriptor area of a header.
+enum class TDBaseDescriptorStep : int16_t {
+    descriptor,  // a whole descriptor lies at the offset
+    end,         // the header ends here (0x0D, or no room left but the terminator)
+    straddles,   // a descriptor starts here but the header length cuts it
+};
+
+// What lies at file offset `offset` of the descriptor area, given up to 32 bytes read there.
+TDBaseDescriptorStep dbaseDescriptorAt(uint32_t offset, uint32_t headerLength,
+                                       const uint8_t* bytes, size_t bytesRead);
+
+// Field names as the driver stores them: cut to 11 characters, upper-cased, spaces to "_".
+void normaliseDBaseFieldName(const char* name, char out[12]);
+
+// Forces the ".DBF" extension on the last path component ("/" or "\" separate components):
+// a name without "." gains ".DBF"; otherwise everything from its first "." is replaced.
+// An extension that already reads ".dbf" in any case is kept as written, since POSIX names
+// are case-sensitive and the user's file would otherwise be missed. The result is cut to
+// capacity - 1 characters. An empty name stays empty.
+void forceDBaseExtension(const char* name, char* out, size_t capacity);

@@ -1,0 +1,53 @@
+// TDBaseTable: the driver of dBase III/IV and FoxBase tables (.DBF, file type code 1):
+// fields from the header's descriptors, live records only, header rewritten at close.
+#pragma once
+
+#include "core/table.h"
+#include "drivers/dbase/dbase_header.h"
+
+class TDBaseTable : public TTable {
+public:
+    static constexpr int16_t kFileType = 1;
+
+    // The file name gets the ".DBF" extension (forceDBaseExtension).
+    TDBaseTable(const char* fileName, int16_t side);
+
+    // Opens for reading and writing (read-only when the file allows no more) and reads the
+    // header; a header this driver cannot read is refused with a message and -1.
+    int16_t open() override;
+    // Rewrites the header with the record count and today's date when records were written.
+    // -1 when the file could not be written completely.
+    int16_t close() override;
+    // 1 when the open file's header is one this driver reads, else 0.
+    int16_t verifyFile() override;
+    int16_t describesOwnFields() override;
+    // One field per descriptor; -1 with a message at a type letter it cannot read or a
+    // descriptor area that does not fit the header or the record.
+    int16_t loadFieldsFromFile() override;
+    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                     TValueConverter* converter) override;
+    int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic,
+                     int16_t length, int16_t decimals, int baseMonth, int baseDay, int baseYear,
+                     const char* formatText, const char* filterText) override;
+    // Header and descriptors of the fields in use. A field whose type has no dBase letter,
+    // or a record or header too long for the format, is refused before anything is written.
+    int16_t create() override;
+    int16_t readFirst() override;
+    int16_t readNext() override;
+    int16_t readPrevious() override;
+    int16_t writeRecord() override;
+
+    // Added after the TTable operations: reads and checks the 32-byte header of the open file.
+    virtual int16_t readHeader();
+
+    const TDBaseHeader& header() const { return header_; }
+
+private:
+    int16_t readRecordAt(int64_t offset);
+    // After a move that ended without a record: the record ending at p is current again.
+    void restoreRecordEndingAt(int64_t p, bool reread);
+    void noteReadFailure();
+
+    TDBaseHeader header_;
+    int16_t headerChanged_ = 0;
+};

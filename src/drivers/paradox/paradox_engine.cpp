@@ -1,0 +1,818 @@
+#include "drivers/paradox/paradox_engine.h"
+
+extern "C" {
+#include <paradox.h>
+}
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "drivers/paradox/paradox_block_reader.h"
+#include "drivers/paradox/paradox_file_stream.h"
+#include "types/byte_order.h"
+
+namespace {
+
+// Serial day number of 31 December of year 0: engine date 1 is 1 January of year 1.
+constexpr long sdnOffset = 1721425;
+constexpr TPxDate maxDate = 3652059;  // 31 December 9999
+
+struct TPxField {
+    std::string name;
+    int type = 0;       // pxlib's field type
+    int length = 0;     // bytes in the record
+    int decimals = 0;
+    int offset = 0;
+};
+
+struct TPxTable {
+    std::string path;
+    FILE* file = nullptr;
+    pxdoc_t* doc = nullptr;
+    bool appending = false;
+    bool writeFailed = false;
+    std::vector<TPxField> fields;
+    int recordSize = 0;
+    int64_t recordCount = 0;
+    TParadoxBlockReader reader;
+};
+
+struct TPxRecord {
+    int16_t table = 0;
+    std::vector<uint8_t> data;
+};
+
+// pxlib reports through a handler; the engine answers status numbers instead, so the
+// library's own messages are dropped rather than written over the screen.
+void quietHandler(pxdoc_t*, int, const char*, void*) {}
+
+// pxlib's memory goes through these. On some failures while opening a damaged table
+// pxlib frees a block and later frees it again, or leaves blocks behind; so every block
+// is recorded with its document, a second free is ignored and what is left when the
+// document is deleted is released then.
+// Defined before the engine, so that it outlives the engine's own clean-up at exit.
+std::unordered_map<void*, pxdoc_t*> theLiveBlocks;
+
+std::unordered_map<void*, pxdoc_t*>& liveBlocks() { return theLiveBlocks; }
+
+void* pxAllocate(pxdoc_t* doc, size_t size, const char*) {
+    void* block = std::malloc(size ? size : 1);
+    // The first block of a document is the document itself.
+    if (block) liveBlocks()[block] = doc ? doc : static_cast<pxdoc_t*>(block);
+    return block;
+}
+
+void* pxReallocate(pxdoc_t* doc, void* old, size_t size, const char* caller) {
+    if (!old) return pxAllocate(doc, size, caller);
+    auto it = liveBlocks().find(old);
+    pxdoc_t* owner = it != liveBlocks().end() ? it->second : doc;
+    void* block = std::realloc(old, size ? size : 1);
+    if (!block) return nullptr;
+    if (it != liveBlocks().end()) liveBlocks().erase(it);
+    liveBlocks()[block] = owner;
+    return block;
+}
+
+void pxFree(pxdoc_t*, void* block) {
+    if (block && liveBlocks().erase(block)) std::free(block);
+}
+
+pxdoc_t* newDoc() { return PX_new2(quietHandler, pxAllocate, pxReallocate, pxFree); }
+
+void deleteDoc(pxdoc_t* doc) {
+    PX_close(doc);
+    PX_delete(doc);
+    for (auto it = liveBlocks().begin(); it != liveBlocks().end();) {
+        if (it->second == doc) {
+            std::free(it->first);
+            it = liveBlocks().erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void releaseDoc(TPxTable& t) {
+    if (t.doc) {
+        deleteDoc(t.doc);
+        t.doc = nullptr;
+    }
+    if (t.file) {
+        if (std::fclose(t.file) != 0 && t.appending) t.writeFailed = true;
+        t.file = nullptr;
+    }
+}
+
+struct TEngine {
+    bool started = false;
+    std::unique_ptr<TPxTable> tables[pxMaxTables];
+    std::unique_ptr<TPxRecord> records[pxMaxRecordBuffers];
+
+    ~TEngine() { shutdown(); }
+
+    int16_t closeTable(int16_t handle) {
+        TPxTable& t = *tables[handle - 1];
+        if (t.appending && t.file && std::fflush(t.file) != 0) t.writeFailed = true;
+        releaseDoc(t);
+        bool failed = t.writeFailed;
+        tables[handle - 1].reset();
+        for (auto& r : records)
+            if (r && r->table == handle) r.reset();
+        return failed ? pxErrWriteFailed : pxSuccess;
+    }
+
+    void shutdown() {
+        for (int i = 0; i < pxMaxTables; ++i)
+            if (tables[i]) closeTable(int16_t(i + 1));
+        started = false;
+    }
+};
+
+TEngine theEngine;
+
+TEngine& engine() { return theEngine; }
+
+TPxTable* tableOf(int16_t handle) {
+    if (handle < 1 || handle > pxMaxTables) return nullptr;
+    return engine().tables[handle - 1].get();
+}
+
+// The record buffer and its table, or a status.
+int16_t recordOf(int16_t handle, TPxRecord*& record, TPxTable*& table) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (handle < 1 || handle > pxMaxRecordBuffers || !engine().records[handle - 1]) return pxErrBadRecordHandle;
+    record = engine().records[handle - 1].get();
+    table = tableOf(record->table);
+    return table ? pxSuccess : pxErrBadRecordHandle;
+}
+
+// The field and its bytes in the record buffer, if the field exists and has one of the types.
+int16_t fieldOf(int16_t recordHandle, int16_t number, std::initializer_list<int> types, TPxTable*& table,
+                const TPxField*& field, uint8_t*& bytes) {
+    TPxRecord* record = nullptr;
+    if (int16_t status = recordOf(recordHandle, record, table)) return status;
+    if (number < 1 || number > int(table->fields.size())) return pxErrBadFieldNumber;
+    field = &table->fields[size_t(number - 1)];
+    if (std::find(types.begin(), types.end(), field->type) == types.end()) return pxErrFieldType;
+    bytes = record->data.data() + field->offset;
+    return pxSuccess;
+}
+
+char* chars(uint8_t* p) { return reinterpret_cast<char*>(p); }
+
+// Field values in the record: numbers big-endian with the sign bit flipped (doubles
+// stored negative are inverted whole), all zero bytes for a blank value. pxlib has
+// coders for these, but its 4-byte one tests 8 bytes for blank on 64-bit systems, so
+// the engine codes the values itself.
+bool blank(const uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
+uint64_t decodeOrdered(const uint8_t* p, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v ^ (uint64_t(1) << (8 * n - 1));
+}
+
+void encodeOrdered(uint8_t* p, int n, uint64_t v) {
+    v ^= uint64_t(1) << (8 * n - 1);
+    for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = uint8_t(v);
+}
+
+double decodeDouble(const uint8_t* p) {
+    if (blank(p, 8)) return 0;
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | p[i];
+    bits = (bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void encodeDouble(uint8_t* p, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+    for (int i = 7; i >= 0; --i, bits >>= 8) p[i] = uint8_t(bits);
+}
+
+size_t lastComponentStart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A name whose last component has no extension names a ".DB" file.
+std::string tableFileName(const char* name) {
+    std::string path = name;
+    if (path.find('.', lastComponentStart(path)) == std::string::npos) path += ".DB";
+    return path;
+}
+
+// Tables come from DOS, where letter case does not matter: when the name is not there
+// as given, a file of the same directory whose name differs only in case is taken
+// (the first in name order, so the choice is stable).
+std::string existingFileName(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    size_t start = lastComponentStart(path);
+    std::string dir = start == 0 ? "." : path.substr(0, start);
+    std::string leaf = path.substr(start);
+    std::string found;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string candidate = it->path().filename().string();
+        if (equalsIgnoringCase(candidate, leaf) && (found.empty() || candidate < found)) found = candidate;
+    }
+    return found.empty() ? path : path.substr(0, start) + found;
+}
+
+int fixedLength(int type) {
+    switch (type) {
+        case pxfShort: return 2;
+        case pxfDate: return 4;
+        case pxfNumber:
+        case pxfCurrency: return 8;
+        default: return 0;
+    }
+}
+
+// pxlib trusts the header it reads (a field count of 65535 makes it read and keep that
+// many names), so the fixed part of the header is looked at first: a data table
+// (file type 0 or 2) with 1..255 fields, a record size, blocks of 1..32 KB and a
+// header that fits in the file.
+bool plausibleHeader(int fd, int64_t size) {
+    constexpr size_t fixedPart = 0x58;
+    uint8_t h[fixedPart];
+    if (size < int64_t(fixedPart) || pread(fd, h, fixedPart, 0) != ssize_t(fixedPart)) return false;
+    uint16_t recordSize = getU16(h + 0x00), headerSize = getU16(h + 0x02), fields = getU16(h + 0x21);
+    uint8_t fileType = h[0x04], blockKb = h[0x05];
+    return recordSize >= 1 && headerSize >= fixedPart && headerSize <= size && (fileType == 0 || fileType == 2) &&
+           blockKb >= 1 && blockKb <= 32 && fields >= 1 && fields <= pxMaxFields;
+}
+
+// While pxlib reads a header it writes some findings (a record count that does not match
+// the blocks) straight to standard error, which would land on the full-screen display;
+// the engine reports by status instead, so standard error goes to /dev/null meanwhile.
+class TQuietStandardError {
+public:
+    TQuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~TQuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    TQuietStandardError(const TQuietStandardError&) = delete;
+    TQuietStandardError& operator=(const TQuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Blocks of a plain table come straight from the file, through a window of 64 KB: a
+// chain in file order (the usual case) costs one read per window instead of per block.
+class TReadWindow {
+public:
+    TReadWindow(int fd, int64_t blockSize) : fd_(fd), bytes_(size_t(std::max<int64_t>(64 * 1024, blockSize))) {}
+
+    // Reads length bytes at position; what lies past the end of the file reads as zeros
+    // (the block cursor checks that the records it uses are inside the file).
+    bool read(int64_t position, size_t length, uint8_t* buffer) {
+        if (position < start_ || position + int64_t(length) > start_ + filled_) {
+            start_ = position;
+            filled_ = 0;
+            while (filled_ < int64_t(bytes_.size())) {
+                ssize_t n = pread(fd_, bytes_.data() + filled_, bytes_.size() - size_t(filled_), off_t(start_ + filled_));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    filled_ = 0;
+                    return false;
+                }
+                if (n == 0) break;
+                filled_ += n;
+            }
+        }
+        size_t have = size_t(std::clamp<int64_t>(start_ + filled_ - position, 0, int64_t(length)));
+        std::memcpy(buffer, bytes_.data() + (position - start_), have);
+        std::memset(buffer + have, 0, length - have);
+        return true;
+    }
+
+private:
+    int fd_;
+    int64_t start_ = 0;
+    int64_t filled_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
+// Reads the header through pxlib and sets up the block cursor.
+int16_t openForReading(TPxTable& t) {
+    TReadFileState* state = nullptr;
+    t.file = openReadFile(t.path.c_str(), &state);
+    if (!t.file) return pxErrFileNotFound;
+    if (!plausibleHeader(state->fd, state->size)) return pxErrNotATable;
+    t.doc = newDoc();
+    if (!t.doc) return pxErrNotATable;
+    // A few positioning calls per block that could be in the file, and some for the header.
+    state->seekBudget = 8 * (state->size / 1024 + 1) + 256;
+    int opened;
+    {
+        TQuietStandardError quiet;
+        opened = PX_open_fp(t.doc, t.file);
+    }
+    if (opened < 0 || !t.doc->px_head || !t.doc->px_stream)
+        return state->refusedSeeks > 0 ? pxErrCorruptData : pxErrNotATable;
+    state->seekBudget = -1;
+    const pxhead_t& h = *t.doc->px_head;
+    if (h.px_filetype != pxfFileTypIndexDB && h.px_filetype != pxfFileTypNonIndexDB) return pxErrNotATable;
+    if (h.px_numfields < 1 || h.px_numfields > pxMaxFields || !h.px_fields) return pxErrNotATable;
+    int offset = 0;
+    for (int i = 0; i < h.px_numfields; ++i) {
+        const pxfield_t& f = h.px_fields[i];
+        int fixed = fixedLength(f.px_ftype);
+        if (f.px_flen < 1 || f.px_flen > 0xFFFF || (fixed && f.px_flen != fixed)) return pxErrNotATable;
+        if (f.px_ftype == pxfAlpha && f.px_flen > 255) return pxErrNotATable;
+        TPxField field;
+        if (f.px_fname) field.name.assign(f.px_fname, strnlen(f.px_fname, 255));
+        field.type = f.px_ftype;
+        field.length = f.px_flen;
+        field.decimals = f.px_fdc;
+        field.offset = offset;
+        offset += f.px_flen;
+        t.fields.push_back(std::move(field));
+    }
+    if (offset != h.px_recordsize) return pxErrNotATable;
+    t.recordSize = h.px_recordsize;
+    t.recordCount = h.px_numrecords;
+
+    TParadoxBlockGeometry g;
+    g.headerSize = h.px_headersize;
+    g.blockSize = h.px_maxtablesize * 1024;
+    g.recordSize = h.px_recordsize;
+    g.recordCount = h.px_numrecords;
+    g.firstBlock = h.px_firstblock > 0xFFFF ? -1 : int32_t(h.px_firstblock);
+    g.usedBlocks = h.px_fileblocks > 0xFFFF ? 0 : int32_t(h.px_fileblocks);
+    g.fileSize = state->size;
+    if (h.px_maxtablesize < 1 || h.px_maxtablesize > 32) return pxErrNotATable;
+    // Encrypted tables are read through pxlib, which decrypts each block; the others
+    // straight from the file.
+    pxdoc_t* doc = t.doc;
+    int64_t headerSize = g.headerSize, blockSize = g.blockSize;
+    TParadoxBlockReader::TBlockSource source;
+    if (h.px_encryption != 0) {
+        source = [doc, headerSize, blockSize](int32_t block, uint8_t* buffer) {
+            long position = long(headerSize + int64_t(block - 1) * blockSize);
+            if (doc->seek(doc, doc->px_stream, position, SEEK_SET) < 0) return false;
+            return doc->read(doc, doc->px_stream, size_t(blockSize), buffer) == size_t(blockSize);
+        };
+    } else {
+        auto window = std::make_shared<TReadWindow>(state->fd, blockSize);
+        source = [window, headerSize, blockSize](int32_t block, uint8_t* buffer) {
+            return window->read(headerSize + int64_t(block - 1) * blockSize, size_t(blockSize), buffer);
+        };
+    }
+    if (!t.reader.reset(g, source)) return pxErrNotATable;
+    return pxSuccess;
+}
+
+struct TTypeSpec {
+    int type;
+    int length;
+};
+
+bool parseType(const char* text, TTypeSpec& typeInfo) {
+    if (!text || !text[0]) return false;
+    char letter = char(std::toupper(static_cast<unsigned char>(text[0])));
+    const char* rest = text + 1;
+    if (letter == 'A') {
+        if (!*rest || std::strlen(rest) > 3) return false;
+        int n = 0;
+        for (const char* p = rest; *p; ++p) {
+            if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+            n = n * 10 + (*p - '0');
+        }
+        if (n < 1 || n > 255) return false;
+        typeInfo = {pxfAlpha, n};
+        return true;
+    }
+    if (*rest) return false;
+    switch (letter) {
+        case 'N': typeInfo = {pxfNumber, 8}; return true;
+        case '$': typeInfo = {pxfCurrency, 8}; return true;
+        case 'S': typeInfo = {pxfShort, 2}; return true;
+        case 'D': typeInfo = {pxfDate, 4}; return true;
+        default: return false;
+    }
+}
+
+// Writes the table header for the fields into the open file through pxlib; the document
+// stays open for records when keep is given.
+int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxField>& fields, pxdoc_t** keep) {
+    pxdoc_t* doc = newDoc();
+    if (!doc) return pxErrCreateFailed;
+    // pxlib takes the field array over and frees it with the document.
+    auto* list = static_cast<pxfield_t*>(doc->malloc(doc, fields.size() * sizeof(pxfield_t), "fields"));
+    if (!list) {
+        deleteDoc(doc);
+        return pxErrCreateFailed;
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        list[i].px_fname = PX_strdup(doc, fields[i].name.c_str());
+        list[i].px_ftype = char(fields[i].type);
+        list[i].px_flen = fields[i].length;
+        list[i].px_fdc = 0;
+    }
+    if (PX_create_fp(doc, list, int(fields.size()), file, pxfFileTypNonIndexDB) < 0) {
+        deleteDoc(doc);
+        return pxErrCreateFailed;
+    }
+    PX_set_tablename(doc, path.substr(lastComponentStart(path)).c_str());
+    if (keep)
+        *keep = doc;
+    else
+        deleteDoc(doc);
+    return pxSuccess;
+}
+
+// A table is written by recreating it empty with its own fields and appending through
+// pxlib, which keeps the header's counts and the block chain right.
+int16_t startAppending(TPxTable& t) {
+    if (t.recordCount != 0) return pxErrTableNotEmpty;
+    releaseDoc(t);
+    t.appending = true;
+    t.file = openWriteFile(t.path.c_str());
+    if (!t.file) return pxErrWriteFailed;
+    if (createTable(t.file, t.path, t.fields, &t.doc) != pxSuccess) {
+        t.writeFailed = true;
+        return pxErrWriteFailed;
+    }
+    return pxSuccess;
+}
+
+int16_t moveStatus(TParadoxBlockReader::TMove move) {
+    switch (move) {
+        case TParadoxBlockReader::moved: return pxSuccess;
+        case TParadoxBlockReader::atEnd: return pxErrEndOfTable;
+        case TParadoxBlockReader::atStart: return pxErrStartOfTable;
+        case TParadoxBlockReader::empty: return pxErrEmptyTable;
+        case TParadoxBlockReader::corrupt: break;
+    }
+    return pxErrCorruptData;
+}
+
+int16_t readyTable(int16_t handle, TPxTable*& table) {
+    if (!engine().started) return pxErrNotInitialized;
+    table = tableOf(handle);
+    if (!table) return pxErrBadTableHandle;
+    return table->appending ? pxErrAppending : pxSuccess;
+}
+
+}  // namespace
+
+int16_t PXInit() {
+    // pxlib needs no start of its own (its boot call would change the process locale).
+    if (engine().started) return pxErrAlreadyInitialized;
+    engine().started = true;
+    return pxSuccess;
+}
+
+int16_t PXExit() {
+    if (!engine().started) return pxErrNotInitialized;
+    engine().shutdown();
+    return pxSuccess;
+}
+
+int16_t PXTblOpen(const char* name, int16_t* tableHandle, int16_t indexId, int16_t /*saveEveryChange*/) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!name || !*name || !tableHandle || indexId != 0) return pxErrBadArgument;
+    int slot = 0;
+    while (slot < pxMaxTables && engine().tables[slot]) ++slot;
+    if (slot == pxMaxTables) return pxErrTooManyTables;
+    auto table = std::make_unique<TPxTable>();
+    table->path = existingFileName(tableFileName(name));
+    if (int16_t status = openForReading(*table)) {
+        releaseDoc(*table);
+        return status;
+    }
+    engine().tables[slot] = std::move(table);
+    *tableHandle = int16_t(slot + 1);
+    return pxSuccess;
+}
+
+int16_t PXTblClose(int16_t tableHandle) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!tableOf(tableHandle)) return pxErrBadTableHandle;
+    return engine().closeTable(tableHandle);
+}
+
+int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,
+                    const char* const* fieldTypes) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!name || !*name || !fieldNames || !fieldTypes) return pxErrBadArgument;
+    if (fieldCount < 1 || fieldCount > pxMaxFields) return pxErrFieldCount;
+    std::vector<TPxField> fields;
+    int recordSize = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        const char* fieldName = fieldNames[i];
+        TTypeSpec typeInfo{};
+        if (!fieldName || !*fieldName || std::strlen(fieldName) > pxMaxFieldNameLength) return pxErrBadArgument;
+        if (!parseType(fieldTypes[i], typeInfo)) return pxErrBadArgument;
+        TPxField field;
+        field.name = fieldName;
+        field.type = typeInfo.type;
+        field.length = typeInfo.length;
+        field.offset = recordSize;
+        recordSize += typeInfo.length;
+        fields.push_back(std::move(field));
+    }
+    // pxlib writes records this long into 16 KB blocks.
+    if (recordSize > 16 * 1024 - 6) return pxErrFieldCount;
+    std::string path = tableFileName(name);
+    FILE* file = std::fopen(path.c_str(), "w+b");
+    if (!file) return pxErrCreateFailed;
+    int16_t status = createTable(file, path, fields, nullptr);
+    if (std::fclose(file) != 0 && status == pxSuccess) status = pxErrCreateFailed;
+    return status;
+}
+
+int16_t PXRecBufOpen(int16_t tableHandle, int16_t* recordHandle) {
+    TPxTable* table = nullptr;
+    if (!engine().started) return pxErrNotInitialized;
+    if (!(table = tableOf(tableHandle))) return pxErrBadTableHandle;
+    if (!recordHandle) return pxErrBadArgument;
+    int slot = 0;
+    while (slot < pxMaxRecordBuffers && engine().records[slot]) ++slot;
+    if (slot == pxMaxRecordBuffers) return pxErrTooManyRecordBuffers;
+    auto record = std::make_unique<TPxRecord>();
+    record->table = tableHandle;
+    record->data.assign(size_t(table->recordSize), 0);
+    engine().records[slot] = std::move(record);
+    *recordHandle = int16_t(slot + 1);
+    return pxSuccess;
+}
+
+int16_t PXRecBufEmpty(int16_t recordHandle) {
+    TPxRecord* record = nullptr;
+    TPxTable* table = nullptr;
+    if (int16_t status = recordOf(recordHandle, record, table)) return status;
+    std::fill(record->data.begin(), record->data.end(), uint8_t(0));
+    return pxSuccess;
+}
+
+int16_t PXRecNFlds(int16_t tableHandle, int16_t* fieldCount) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (!fieldCount) return pxErrBadArgument;
+    *fieldCount = int16_t(table->fields.size());
+    return pxSuccess;
+}
+
+namespace {
+int16_t copyText(const std::string& text, int16_t bufferSize, char* buffer) {
+    if (!buffer || bufferSize < 1) return pxErrBadArgument;
+    size_t n = std::min(text.size(), size_t(bufferSize - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return n < text.size() ? pxErrBufferTooSmall : pxSuccess;
+}
+
+std::string typeString(const TPxField& f) {
+    auto sized = [](char letter, int n) { return letter + std::to_string(n); };
+    int blobLength = f.length > 10 ? f.length - 10 : f.length;  // the part kept in the record
+    switch (f.type) {
+        case pxfAlpha: return sized('A', f.length);
+        case pxfNumber: return "N";
+        case pxfCurrency: return "$";
+        case pxfShort: return "S";
+        case pxfDate: return "D";
+        case pxfLong: return "I";
+        case pxfLogical: return "L";
+        case pxfMemoBLOb: return sized('M', blobLength);
+        case pxfFmtMemoBLOb: return sized('F', blobLength);
+        case pxfBLOb: return sized('B', blobLength);
+        case pxfOLE: return sized('O', blobLength);
+        case pxfGraphic: return sized('G', blobLength);
+        case pxfTime: return "T";
+        case pxfTimestamp: return "@";
+        case pxfAutoInc: return "+";
+        case pxfBCD: return sized('#', f.decimals);
+        case pxfBytes: return sized('Y', f.length);
+        default: return "?";
+    }
+}
+}  // namespace
+
+int16_t PXFldName(int16_t tableHandle, int16_t fieldNumber, int16_t bufferSize, char* buffer) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (fieldNumber < 1 || fieldNumber > int(table->fields.size())) return pxErrBadFieldNumber;
+    return copyText(table->fields[size_t(fieldNumber - 1)].name, bufferSize, buffer);
+}
+
+int16_t PXFldType(int16_t tableHandle, int16_t fieldNumber, int16_t bufferSize, char* buffer) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (fieldNumber < 1 || fieldNumber > int(table->fields.size())) return pxErrBadFieldNumber;
+    return copyText(typeString(table->fields[size_t(fieldNumber - 1)]), bufferSize, buffer);
+}
+
+int16_t PXRecFirst(int16_t tableHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    return moveStatus(table->reader.first());
+}
+
+int16_t PXRecNext(int16_t tableHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    return moveStatus(table->reader.next());
+}
+
+int16_t PXRecPrev(int16_t tableHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    return moveStatus(table->reader.previous());
+}
+
+int16_t PXRecGet(int16_t tableHandle, int16_t recordHandle) {
+    TPxTable* table = nullptr;
+    if (int16_t status = readyTable(tableHandle, table)) return status;
+    TPxRecord* record = nullptr;
+    TPxTable* owner = nullptr;
+    if (recordOf(recordHandle, record, owner) != pxSuccess || owner != table) return pxErrBadRecordHandle;
+    const uint8_t* bytes = table->reader.record();
+    if (!bytes) return pxErrNoCurrentRecord;
+    std::memcpy(record->data.data(), bytes, size_t(table->recordSize));
+    return pxSuccess;
+}
+
+int16_t PXRecAppend(int16_t tableHandle, int16_t recordHandle) {
+    if (!engine().started) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    TPxRecord* record = nullptr;
+    TPxTable* owner = nullptr;
+    if (recordOf(recordHandle, record, owner) != pxSuccess || owner != table) return pxErrBadRecordHandle;
+    if (table->writeFailed) return pxErrWriteFailed;
+    if (!table->appending) {
+        if (int16_t status = startAppending(*table)) return status;
+    }
+    if (PX_put_record(table->doc, chars(record->data.data())) < 0) {
+        table->writeFailed = true;
+        return pxErrWriteFailed;
+    }
+    ++table->recordCount;
+    return pxSuccess;
+}
+
+int16_t PXGetAlpha(int16_t recordHandle, int16_t fieldNumber, int16_t bufferSize, char* dest) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfAlpha}, table, field, bytes)) return status;
+    if (!dest || bufferSize < 1) return pxErrBadArgument;
+    int limit = std::min(int(bufferSize), field->length + 1);
+    int n = 0;
+    while (n < limit - 1 && bytes[n] != 0) {
+        dest[n] = char(bytes[n]);
+        ++n;
+    }
+    std::memset(dest + n, 0, size_t(limit - n));
+    return pxSuccess;
+}
+
+int16_t PXGetShort(int16_t recordHandle, int16_t fieldNumber, void* dest) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
+    if (!dest) return pxErrBadArgument;
+    putU16(static_cast<uint8_t*>(dest), blank(bytes, 2) ? 0 : uint16_t(decodeOrdered(bytes, 2)));
+    return pxSuccess;
+}
+
+int16_t PXGetDoub(int16_t recordHandle, int16_t fieldNumber, void* dest) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
+        return status;
+    if (!dest) return pxErrBadArgument;
+    double value = decodeDouble(bytes);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putU64(static_cast<uint8_t*>(dest), bits);
+    return pxSuccess;
+}
+
+int16_t PXGetDate(int16_t recordHandle, int16_t fieldNumber, TPxDate* date) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
+    if (!date) return pxErrBadArgument;
+    *date = blank(bytes, 4) ? 0 : TPxDate(uint32_t(decodeOrdered(bytes, 4)));
+    return pxSuccess;
+}
+
+int16_t PXDateDecode(TPxDate date, int16_t* month, int16_t* day, int16_t* year) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!month || !day || !year) return pxErrBadArgument;
+    *month = *day = *year = 0;
+    if (date == 0) return pxSuccess;
+    if (date < 1 || date > maxDate) return pxErrBadDate;
+    int y = 0, m = 0, d = 0;
+    PX_SdnToGregorian(date + sdnOffset, &y, &m, &d);
+    *month = int16_t(m);
+    *day = int16_t(d);
+    *year = int16_t(y);
+    return pxSuccess;
+}
+
+int16_t PXPutAlpha(int16_t recordHandle, int16_t fieldNumber, const char* text) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfAlpha}, table, field, bytes)) return status;
+    if (!text) return pxErrBadArgument;
+    std::memset(bytes, 0, size_t(field->length));
+    for (int i = 0; i < field->length && text[i] != '\0'; ++i) bytes[i] = uint8_t(text[i]);
+    return pxSuccess;
+}
+
+int16_t PXPutShort(int16_t recordHandle, int16_t fieldNumber, int16_t value) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
+    encodeOrdered(bytes, 2, uint16_t(value));
+    return pxSuccess;
+}
+
+int16_t PXPutDoub(int16_t recordHandle, int16_t fieldNumber, double value) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
+        return status;
+    encodeDouble(bytes, value);
+    return pxSuccess;
+}
+
+int16_t PXDateEncode(int16_t month, int16_t day, int16_t year, TPxDate* date) {
+    if (!engine().started) return pxErrNotInitialized;
+    if (!date) return pxErrBadArgument;
+    *date = 0;
+    if (month == 0 && day == 0 && year == 0) return pxSuccess;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return pxErrBadDate;
+    long sdn = PX_GregorianToSdn(year, month, day);
+    int y = 0, m = 0, d = 0;
+    PX_SdnToGregorian(sdn, &y, &m, &d);
+    if (y != year || m != month || d != day) return pxErrBadDate;  // 31 April and the like
+    *date = TPxDate(sdn - sdnOffset);
+    return pxSuccess;
+}
+
+int16_t PXPutDate(int16_t recordHandle, int16_t fieldNumber, TPxDate date) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
+    if (date < 0 || date > maxDate) return pxErrBadDate;
+    if (date == 0)
+        std::memset(bytes, 0, 4);
+    else
+        encodeOrdered(bytes, 4, uint32_t(date));
+    return pxSuccess;
+}

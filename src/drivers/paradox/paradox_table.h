@@ -1,0 +1,46 @@
+// TParadoxTable: the driver for Paradox tables (file type code 2). It reaches its table
+// only through the engine layer, moving values field by field to and from its record buffer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/table.h"
+
+class TParadoxTable : public TTable {
+public:
+    // Starts the engine; the conversion that made the table shuts it down (PXExit).
+    TParadoxTable(const char* fileName, int16_t side);
+
+    // A Paradox table's file always ends in ".DB": everything from the first "." of the
+    // name's last component is replaced, and a name without one gets ".DB" appended.
+    static std::string withTableExtension(const char* fileName);
+
+    void setFileName(const char* text) override;
+    int16_t open() override;
+    int16_t close() override;
+    int16_t verifyFile() override;
+    int16_t describesOwnFields() override;
+    int16_t loadFieldsFromFile() override;
+    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+                     TValueConverter* converter) override;
+    int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+                     int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
+                     const char* filterText) override;
+    int16_t create() override;
+    int16_t readFirst() override;
+    int16_t readNext() override;
+    int16_t readPrevious() override;
+    int16_t writeRecord() override;
+    int16_t writeDefinition(TDataFile& file) override;
+
+private:
+    void reportEngineError(int16_t status) const;
+    // The record just moved to into the record buffer; -1 when the engine cannot copy it.
+    int16_t fetchRecord(int16_t moveStatus);
+    void getFieldValues();
+    void putFieldValues();
+
+    int16_t tableHandle_ = 0;
+    int16_t recordHandle_ = 0;
+};

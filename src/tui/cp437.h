@@ -1,0 +1,15 @@
+// Code page 437, the character set of the screen cells, and its Unicode glyphs:
+// the terminal shows each cell as the Unicode equivalent of its CP437 character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Unicode code point of a CP437 character (control codes 1..31 and 127 are the PC's glyphs).
+char32_t cp437ToUnicode(uint8_t c);
+// CP437 character for a code point; 0 when the code page has none.
+uint8_t unicodeToCp437(char32_t u);
+// UTF-8 form of one code point, appended to out.
+void appendUtf8(std::string& out, char32_t u);
+// UTF-8 rendering of CP437 text, as it appears on the terminal.
+std::string cp437ToUtf8(const std::string& text);

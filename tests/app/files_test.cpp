@@ -1,0 +1,191 @@
+// The configuration and palette files, and the program directory.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/palette_file.h"
+#include "app/program_dir.h"
+#include "app/settings.h"
+#include "app_fixture.h"
+
+namespace {
+
+std::string defaultConfig() {
+    std::string b(234, '\0');
+    b[0] = 0x00; b[1] = 0x04;           // 1024
+    b[2] = 0x02; b[3] = 0x10;           // 0x1002, ASCII Comma Delimited
+    b[164] = ',';
+    b[197] = 1;
+    b[199] = 0x0D; b[200] = 0x0A;
+    b[232] = 2;
+    return b;
+}
+
+TEST_F(AppTest, FirstStartWritesDefaultsPaletteAndHelpAndShowsAbout) {
+    screen.pushAction([&] {
+        EXPECT_TRUE(screen.contains(" About Korvane "));
+        EXPECT_TRUE(screen.contains("Data Conversion Utility"));
+        EXPECT_TRUE(screen.contains("Version 1.1"));
+    });
+    start();
+    EXPECT_FALSE(screen.exhausted());
+    EXPECT_EQ(readFile("Korvane.CFG"), defaultConfig());
+    std::string pal = readFile("korvane.pal");
+    ASSERT_EQ(pal.size(), 64u);
+    EXPECT_EQ(static_cast<uint8_t>(pal[0]), 63);
+    for (int i = 1; i <= 63; ++i) EXPECT_EQ(static_cast<uint8_t>(pal[i]), standardAppPalette(dmColor)[i]) << i;
+    EXPECT_FALSE(readFile("korhelp.hlp").empty());
+}
+
+TEST_F(AppTest, RestartReadsTheFilesBack) {
+    start();
+    app.reset();
+    std::string cfg = defaultConfig();
+    cfg[1] = 0x08;   // 2048
+    std::strcpy(&cfg[84], "/defs");
+    writeFile("Korvane.CFG", cfg);
+    std::string pal = readFile("korvane.pal");
+    pal[2] = 0x1E;
+    writeFile("korvane.pal", pal);
+    start();
+    TSettings& s = app->settings();
+    EXPECT_EQ(s.btrievePageSize, 2048);
+    EXPECT_EQ(s.defaultOutputType, 0x1002);
+    EXPECT_EQ(s.definitionsDirectory(), "/defs");
+    EXPECT_EQ(s.recordDelimiterBytes(), "\r\n");
+    EXPECT_EQ(s.recordDelimiterLength, 2);
+    EXPECT_EQ(s.fieldDelimiterBytes(), ",");
+    EXPECT_EQ(app->appPalette()[2], 0x1E);
+    EXPECT_EQ(readFile("Korvane.CFG"), cfg) << "an existing file is read, not rewritten";
+}
+
+TEST_F(AppTest, ShortConfigurationLeavesTheRestZero) {
+    writeFile("Korvane.CFG", std::string("\x00\x02\x03\x10", 4));
+    start();
+    EXPECT_EQ(app->settings().btrievePageSize, 512);
+    EXPECT_EQ(app->settings().defaultOutputType, 0x1003);
+    EXPECT_EQ(app->settings().recordDelimiterLength, 0);
+    EXPECT_EQ(app->settings().outputPath(), "");
+}
+
+TEST_F(AppTest, UnwritableDirectoryIsReportedAndDefaultsUsed) {
+    dir += "missing/deeper/";
+    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Could not create palette file")); });
+    screen.pushKey(kbEnter);
+    screen.pushAction([&] {
+        EXPECT_TRUE(screen.contains("Unable to create configuration file"));
+        EXPECT_TRUE(screen.contains("Using system defaults"));
+    });
+    screen.pushKey(kbEnter);
+    start();
+    EXPECT_EQ(app->settings().btrievePageSize, 1024);
+    EXPECT_FALSE(screen.exhausted());
+}
+
+TEST(Settings, EncodesEveryFieldAtItsOffset) {
+    TSettings s;
+    s.setDefaults();
+    s.btrievePageSize = 4096;
+    s.defaultOutputType = 0x1009;
+    std::strcpy(s.defaultOutputPath, "/out");
+    s.fieldDelimiter[0] = '\t';
+    s.fieldDelimiterLength = 1;
+    uint8_t raw[TSettings::kFileSize];
+    s.encode(raw);
+    EXPECT_EQ(raw[0], 0x00);
+    EXPECT_EQ(raw[1], 0x10);
+    EXPECT_EQ(raw[2], 0x09);
+    EXPECT_EQ(raw[3], 0x10);
+    EXPECT_EQ(raw[4], '/');
+    EXPECT_EQ(raw[164], '\t');
+    TSettings back;
+    back.decode(raw, sizeof raw);
+    uint8_t again[TSettings::kFileSize];
+    back.encode(again);
+    EXPECT_EQ(0, std::memcmp(raw, again, sizeof raw));
+}
+
+TEST(Settings, AbsurdLengthsAndUnterminatedPathsStayInsideTheRecord) {
+    uint8_t raw[TSettings::kFileSize];
+    std::memset(raw, 'x', sizeof raw);
+    TSettings s;
+    s.decode(raw, sizeof raw);
+    EXPECT_EQ(s.outputPath().size(), 80u);
+    EXPECT_EQ(s.fieldDelimiterBytes().size(), 33u);
+    raw[197] = 0xFF;
+    raw[198] = 0xFF;   // -1
+    s.decode(raw, sizeof raw);
+    EXPECT_EQ(s.fieldDelimiterBytes(), "");
+}
+
+TEST(PaletteFile, CountByteIsBelievedOnlyAsFarAsFileAndPaletteGo) {
+    std::string path = ::testing::TempDir() + "pal_test_" + std::to_string(getpid()) + ".pal";
+    struct Case {
+        std::string bytes;
+        uint8_t entry1, entry2;
+    } cases[] = {
+        {std::string("\x02\x11\x22", 3), 0x11, 0x22},
+        {std::string("\xFF\x33", 2), 0x33, 0xEE},    // count beyond the file
+        {std::string("\x01\x44\x55", 3), 0x44, 0xEE}, // count smaller than the file
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        TPalette p{0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(readPaletteFile(path, p), 0);
+        EXPECT_EQ(p[1], c.entry1);
+        EXPECT_EQ(p[2], c.entry2);
+        EXPECT_EQ(p.size(), 3u);
+    }
+    TPalette p = standardAppPalette(dmColor);
+    EXPECT_EQ(writePaletteFile(path, p), 0);
+    std::string ones(63, '\x01');
+    TPalette q(reinterpret_cast<const uint8_t*>(ones.data()), ones.size());
+    EXPECT_EQ(readPaletteFile(path, q), 0);
+    EXPECT_EQ(q, p);
+    EXPECT_EQ(readPaletteFile("/nonexistent/korvane.pal", q), -1);
+    std::remove(path.c_str());
+}
+
+TEST(ProgramDirectory, HomeOptionAndExecutableDirectory) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* home;
+    } cases[] = {
+        {{"korvane"}, ""},
+        {{"korvane", "--home", "/x/y"}, "/x/y"},
+        {{"korvane", "--home=/z"}, "/z"},
+        {{"korvane", "--home"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(homeOption(static_cast<int>(argv.size()), argv.data()), c.home);
+    }
+    std::string top = ::testing::TempDir() + "korvane_home_test_" + std::to_string(getpid());
+    std::string base = top + "/a/b";
+    EXPECT_EQ(findProgramDirectory(base, nullptr), base + "/");
+    EXPECT_EQ(access(base.c_str(), W_OK), 0) << "created";
+    // The test binary's own directory is writable: that is the program directory.
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string e(exe, static_cast<size_t>(n));
+    EXPECT_EQ(findProgramDirectory("", nullptr), e.substr(0, e.rfind('/') + 1));
+    EXPECT_EQ(std::system(("rm -rf '" + top + "'").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, PaletteFileIsTheOneOfTheDisplayMode) {
+    screen.setDisplayMode(dmMonochrome);
+    start();
+    std::string pal = readFile("korvane.pal");
+    ASSERT_EQ(pal.size(), 64u);
+    for (int i = 1; i <= 63; ++i) EXPECT_EQ(static_cast<uint8_t>(pal[i]), standardAppPalette(dmMonochrome)[i]) << i;
+    EXPECT_EQ(app->appPalette(), standardAppPalette(dmMonochrome));
+    EXPECT_EQ(app->appPalette(dmColor), standardAppPalette(dmColor)) << "the other modes keep theirs";
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The dBase driver against the outside world: .DBF files written by other programs are read
+// (or refused with a message), and an independent reader reads what this driver writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "core/table_field.h"
+#include "drivers/dbase/dbase_fixture.h"
+#include "drivers/dbase/dbase_table.h"
+#include "drivers/text/comma_table.h"
+#include "types/field_types.h"
+#include "types/value_converter.h"
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";  // Debian's modules are seen by this one
+
+bool haveDbfread() {
+    std::string out;
+    return std::filesystem::exists(kPython) &&
+           runCommand(std::string(kPython) + " -c 'import dbfread' 2>/dev/null", out);
+}
+
+std::string hex(const uint8_t* p, int n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+// Field names, then one line per live record with every field's bytes in hex.
+std::string dumpWithDriver(TDBaseTable& t) {
+    std::string out;
+    for (int i = 0; i < t.fieldCount(); ++i) out += (i ? "," : "") + std::string(t.field(i)->name());
+    out += "\n";
+    for (int s = t.readFirst(); s == 0; s = t.readNext()) {
+        for (int i = 0; i < t.fieldCount(); ++i)
+            out += (i ? "," : "") + hex(t.field(i)->data(), t.field(i)->length());
+        out += "\n";
+    }
+    return out;
+}
+
+// "" when equal, else the first line that differs on each side.
+std::string firstDifference(const std::string& theirs, const std::string& ours) {
+    if (theirs == ours) return "";
+    size_t at = 0, line = 1;
+    while (at < theirs.size() && at < ours.size() && theirs[at] == ours[at]) {
+        if (theirs[at] == '\n') ++line;
+        ++at;
+    }
+    auto lineAround = [&](const std::string& s) {
+        size_t begin = s.rfind('\n', at ? at - 1 : 0);
+        begin = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+        return s.substr(begin, s.find('\n', begin) - begin).substr(0, 160);
+    };
+    return "line " + std::to_string(line) + "\n theirs: " + lineAround(theirs) + "\n ours:   " + lineAround(ours);
+}
+
+std::string dumpWithDbfread(const std::string& path) {
+    std::string script = tempPath("dbf_dump.py");
+    writeFile(script,
+              "import sys, dbfread\n"
+              "t = dbfread.DBF(sys.argv[1], raw=True, ignore_missing_memofile=True, recfactory=list)\n"
+              "print(','.join(f.name for f in t.fields))\n"
+              "for r in t:\n"
+              "    print(','.join(v.hex() for _, v in r))\n");
+    std::string out;
+    EXPECT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "'", out)) << path;
+    return out;
+}
+
+TEST(DBaseOutsideTest, SampleFilesOfTheFamilyAreReadInBothDirections) {
+    std::string dir = sharedSamples("dbase");
+    if (dir.empty()) GTEST_SKIP() << "shared sample folder not found (KORVANE_SHARED_SAMPLES): " << KORVANE_SHARED_SAMPLES;
+    struct Case {
+        const char* file;
+        int live;       // records not flagged deleted
+        bool compare;   // the independent reader reads this file right
+    } cases[] = {
+        // The header's record length lacks the flag byte; the other reader steps over deleted
+        // records by it and then reads shifted values.
+        {"dbase-rs/stations_with_deleted.dbf", 5, false},
+        {"dbase-rs/contain_null_padded_numeric.dbf", 1, true},
+        {"yortus_DBFFile/PYACFL.DBF", 15, true},
+        {"shapelib/cities.dbf", 36, true},
+        {"shapelib/anno.dbf", 201, true},
+        {"olemb_dbfread/people.dbf", 2, true},
+        {"olemb_dbfread/invalid_value.dbf", 2, true},
+        // No 0x0D after the descriptors: the other reader stops with an error.
+        {"javadbf/continents_no_header_record_terminator.dbf", 7, false},
+        {"javadbf/storm.dbf", 100, true},  // two fields named Point_ID
+        {"infused_dbf/polygon.dbf", 1, true},
+        {"infused_dbf/dbase_03.dbf", 14, true},
+        {"infused_dbf/dbase_83.dbf", 67, true},
+        {"infused_dbf/dbase_f5.dbf", 975, true},
+    };
+    bool compare = haveDbfread();
+    for (const Case& c : cases) {
+        TKeptMessages kept;
+        std::string path = dir + "/" + c.file;
+        TDBaseTable t(path.c_str(), 0);
+        ASSERT_EQ(0, t.open()) << c.file << "\n" << kept.all();
+        ASSERT_EQ(0, t.loadFieldsFromFile()) << c.file << "\n" << kept.all();
+        int forward = 0;
+        for (int s = t.readFirst(); s == 0; s = t.readNext()) ++forward;
+        int backward = 1;
+        while (t.readPrevious() == 0) ++backward;
+        EXPECT_EQ(c.live, forward) << c.file;
+        EXPECT_EQ(c.live, backward) << c.file;
+        EXPECT_TRUE(kept.messages.empty()) << c.file << "\n" << kept.all();
+        if (compare && c.compare) {
+            std::string theirs = dumpWithDbfread(path), ours = dumpWithDriver(t);
+            EXPECT_EQ(firstDifference(theirs, ours), "") << c.file;
+        }
+        t.close();
+    }
+    if (!compare) GTEST_SKIP() << "python3-dbfread not installed: field bytes not compared";
+}
+
+TEST(DBaseOutsideTest, SampleFilesOfOtherLayoutsAreRefusedWithAMessage) {
+    std::string dir = sharedSamples("dbase");
+    if (dir.empty()) GTEST_SKIP() << "shared sample folder not found (KORVANE_SHARED_SAMPLES): " << KORVANE_SHARED_SAMPLES;
+    struct Case {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"dbase-rs/cp850.dbf", "version byte 0x30"},       // Visual FoxPro
+        {"olemb_dbfread/memotest.dbf", "version byte 0x30"},
+        {"infused_dbf/dbase_30.dbf", "version byte 0x30"},
+        {"infused_dbf/mazovia.dbf", "version byte 0x30"},
+        {"infused_dbf/cp1251.dbf", "version byte 0x30"},
+        {"javadbf/test_delete.dbf", "version byte 0x04"},  // dBase 7
+        {"infused_dbf/dbase_8b.dbf", "type \"F\""},         // floating-point field
+    };
+    for (const Case& c : cases) {
+        TKeptMessages kept;
+        std::string path = dir + "/" + c.file;
+        TDBaseTable t(path.c_str(), 0);
+        if (t.open() == 0) {
+            EXPECT_EQ(-1, t.loadFieldsFromFile()) << c.file;
+            t.close();
+        }
+        ASSERT_EQ(1u, kept.messages.size()) << c.file << "\n" << kept.all();
+        EXPECT_NE(std::string::npos, kept.messages[0].find(c.reason)) << kept.all();
+    }
+}
+
+TEST(DBaseOutsideTest, LogicalTAndFOfARealFileReadAsTrueAndFalse) {
+    std::string dir = sharedSamples("dbase");
+    if (dir.empty()) GTEST_SKIP() << "shared sample folder not found (KORVANE_SHARED_SAMPLES): " << KORVANE_SHARED_SAMPLES;
+    std::string path = dir + "/infused_dbf/dbase_83.dbf";
+    TDBaseTable t(path.c_str(), 0);
+    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    TTableField* active = nullptr;
+    for (int i = 0; i < t.fieldCount(); ++i)
+        if (std::strcmp(t.field(i)->name(), "ACTIVE") == 0) active = t.field(i);
+    ASSERT_NE(nullptr, active);
+    ASSERT_EQ(ftLogicYN, active->typeCode());
+    // The file holds T 29 times and F 38 times; as 1/0 logic they must read 1 and 0.
+    uint8_t out[1];
+    active->converter()->setSide(1, out, ftLogic10, 1, 0);
+    int ones = 0, zeros = 0;
+    for (int s = t.readFirst(); s == 0; s = t.readNext()) {
+        out[0] = '?';
+        active->convert();
+        ones += out[0] == '1';
+        zeros += out[0] == '0';
+    }
+    EXPECT_EQ(29, ones);
+    EXPECT_EQ(38, zeros);
+    t.close();
+}
+
+TEST(DBaseOutsideTest, AnIndependentReaderReadsWhatTheDriverWrites) {
+    if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
+    std::string path = tempPath("for_dbfread.DBF");
+    {
+        TDBaseTable t(path.c_str(), 1);
+        ASSERT_EQ(0, t.addField("Name", ftStrPadded, 12, 0, nullptr));
+        ASSERT_EQ(0, t.addField("Hidden", ftStrPadded, 4, 0, nullptr));
+        ASSERT_EQ(0, t.addField("Born", ftDateYmd, 8, 0, nullptr));
+        ASSERT_EQ(0, t.addField("Member", ftLogicYN, 1, 0, nullptr));
+        ASSERT_EQ(0, t.addField("Amount", ftNumText, 9, 2, nullptr));
+        t.field(1)->exclude();
+        t.layoutFields(0);
+        ASSERT_EQ(0, t.create());
+        const char* rows[][4] = {
+            {"Ann", "19900315", "Y", "    12.50"},
+            {"Bob Smith", "20011231", "N", "    -3.25"},
+            {"", "        ", "?", "         "},
+        };
+        for (auto& row : rows) {
+            uint8_t* r = t.recordBuffer();
+            std::memset(r + 1, ' ', 12);
+            std::memcpy(r + 1, row[0], std::strlen(row[0]));
+            std::memcpy(r + 13, row[1], 8);
+            r[21] = uint8_t(row[2][0]);
+            std::memcpy(r + 22, row[3], 9);
+            ASSERT_EQ(0, t.writeRecord());
+        }
+        ASSERT_EQ(0, t.close());
+    }
+    std::string script = tempPath("dbf_values.py");
+    writeFile(script,
+              "import sys, dbfread\n"
+              "t = dbfread.DBF(sys.argv[1])\n"
+              "print(t.dbversion, t.date.isoformat(), len(t), ','.join(t.field_names))\n"
+              "for r in t:\n"
+              "    print('|'.join(repr(v) for v in r.values()))\n");
+    std::string out;
+    ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", out)) << out;
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &today);
+    EXPECT_EQ(std::string("FoxBASE+/Dbase III plus, no memory ") + date + " 3 NAME,BORN,MEMBER,AMOUNT\n" +
+                  "'Ann'|datetime.date(1990, 3, 15)|True|12.5\n"
+                  "'Bob Smith'|datetime.date(2001, 12, 31)|False|-3.25\n"
+                  "''|None|None|None\n",
+              out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DBaseOutsideTest, ConvertedValuesReadBackTheSameInAnIndependentReader) {
+    if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
+    std::string csv = tempPath("to_dbase.csv");
+    writeFile(csv, "Ann,12.5,3/15/1990,Y\r\nBob Smith,-3.25,12/31/2001,N\r\nCy,0,1/2/1903,T\r\n");
+    TCommaTable in(csv.c_str(), 0);
+    ASSERT_EQ(0, in.addField("Name", ftStrVar, 0, 0, nullptr));
+    ASSERT_EQ(0, in.addField("Amount", ftNumVar, 0, 0, nullptr));
+    ASSERT_EQ(0, in.addField("Born", ftDateVar, 0, 0, nullptr));
+    ASSERT_EQ(0, in.addField("Member", ftStrVar, 0, 0, nullptr));
+    std::string path = tempPath("converted.DBF");
+    TDBaseTable out(path.c_str(), 1);
+    const int16_t codes[] = {ftStrPadded, ftNumVar, ftDateVar, ftLogicYN};
+    const int16_t lengths[] = {12, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(0, out.addField(in.field(i)->name(), codes[i], lengths[i], 0, in.field(i)->converter()));
+        out.field(i)->setSourceIndex(int16_t(i));
+    }
+    ASSERT_EQ(0, in.open());
+    ASSERT_EQ(0, out.create());
+    int records = 0;
+    for (int s = in.readFirst(); s == 0; s = in.readNext(), ++records) {
+        in.convertRecord();
+        ASSERT_EQ(0, out.writeRecord());
+    }
+    EXPECT_EQ(3, records);
+    ASSERT_EQ(0, out.close());
+    in.close();
+
+    std::string script = tempPath("dbf_converted.py");
+    writeFile(script,
+              "import sys, dbfread\n"
+              "t = dbfread.DBF(sys.argv[1])\n"
+              "print(','.join('%s:%s%d.%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))\n"
+              "for r in t:\n"
+              "    print('|'.join(repr(v) for v in r.values()))\n");
+    std::string text;
+    ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", text)) << text;
+    EXPECT_EQ("NAME:C12.0,AMOUNT:N10.2,BORN:D8.0,MEMBER:L1.0\n"
+              "'Ann'|12.5|datetime.date(1990, 3, 15)|True\n"
+              "'Bob Smith'|-3.25|datetime.date(2001, 12, 31)|False\n"
+              "'Cy'|0.0|datetime.date(1903, 1, 2)|True\n",
+              text);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// TParadoxTable: the field list from the table, values in the record buffer, tables made
+// from the fields in use, ".DB" names, engine errors, and a table-to-table conversion.
+#include "drivers/paradox/paradox_table.h"
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "core/table_field.h"
+#include "core/test_support.h"
+#include "drivers/paradox/paradox_engine.h"
+#include "drivers/paradox/paradox_test_support.h"
+#include "types/byte_order.h"
+#include "types/field_types.h"
+#include "types/type_lists.h"
+
+namespace {
+
+void quiet(pxdoc_t*, int, const char*, void*) {}
+
+// Each record of the table as pxlib reads it, every field turned into the bytes the
+// driver keeps in its record buffer (text zero-padded, little-endian numbers, dates as
+// year, day, month).
+std::vector<std::vector<std::string>> expectedRecords(const std::string& path) {
+    std::vector<std::vector<std::string>> records;
+    pxdoc_t* doc = PX_new2(quiet, nullptr, nullptr, nullptr);
+    EXPECT_EQ(PX_open_file(doc, path.c_str()), 0) << path;
+    std::vector<char> rec(size_t(PX_get_recordsize(doc)));
+    for (int r = 0; r < PX_get_num_records(doc) && PX_get_record(doc, r, rec.data()); ++r) {
+        std::vector<std::string> fields;
+        const char* p = rec.data();
+        for (int i = 0; i < PX_get_num_fields(doc); ++i) {
+            pxfield_t* f = PX_get_field(doc, i);
+            std::string bytes;
+            if (f->px_ftype == pxfAlpha) {
+                bytes.assign(p, strnlen(p, size_t(f->px_flen)));
+                bytes.resize(size_t(f->px_flen), '\0');
+            } else if (f->px_ftype == pxfShort) {
+                short v = 0;
+                PX_get_data_short(doc, const_cast<char*>(p), 2, &v);
+                bytes = {char(v & 0xFF), char((v >> 8) & 0xFF)};
+            } else if (f->px_ftype == pxfNumber || f->px_ftype == pxfCurrency) {
+                double v = 0;
+                PX_get_data_double(doc, const_cast<char*>(p), 8, &v);
+                uint8_t b[8];
+                uint64_t bits;
+                std::memcpy(&bits, &v, 8);
+                putU64(b, bits);
+                bytes.assign(reinterpret_cast<char*>(b), 8);
+            } else if (f->px_ftype == pxfDate) {
+                int y = 0, m = 0, d = 0;
+                if (p[0] || p[1] || p[2] || p[3]) {
+                    long v = 0;
+                    PX_get_data_long(doc, const_cast<char*>(p), 4, &v);
+                    PX_SdnToGregorian(v + 1721425, &y, &m, &d);
+                }
+                bytes = {char(y & 0xFF), char(y >> 8), char(d), char(m)};
+            }
+            fields.push_back(bytes);
+            p += f->px_flen;
+        }
+        records.push_back(fields);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return records;
+}
+
+std::string fieldBytes(const TTableField* f) { return std::string(reinterpret_cast<char*>(f->data()), size_t(f->length())); }
+
+class ParadoxTable : public ::testing::Test {
+protected:
+    // Each test owns the engine from start to end, as a conversion does.
+    void TearDown() override { PXExit(); }
+
+    std::unique_ptr<TParadoxTable> openInput(const std::string& path) {
+        auto t = std::make_unique<TParadoxTable>(path.c_str(), 0);
+        EXPECT_EQ(t->open(), 0) << path;
+        return t;
+    }
+
+    TCaptureReporter reporter;
+    TScratchDir dir;
+};
+
+// A20, N, D, S written through the engine (the fields the driver reads).
+void writeFourFieldTable(const std::string& path) {
+    PXInit();
+    const char* names[] = {"Customer", "Amount", "Due", "Count"};
+    const char* types[] = {"A20", "N", "D", "S"};
+    ASSERT_EQ(PXTblCreate(path.c_str(), 4, names, types), pxSuccess);
+    int16_t table = 0, record = 0;
+    ASSERT_EQ(PXTblOpen(path.c_str(), &table, 0, 0), pxSuccess);
+    ASSERT_EQ(PXRecBufOpen(table, &record), pxSuccess);
+    TPxDate date = 0;
+    PXDateEncode(7, 4, 1991, &date);
+    PXPutAlpha(record, 1, "Smith & Co");
+    PXPutDoub(record, 2, -12.5);
+    PXPutDate(record, 3, date);
+    PXPutShort(record, 4, -7);
+    ASSERT_EQ(PXRecAppend(table, record), pxSuccess);
+    PXRecBufEmpty(record);
+    ASSERT_EQ(PXRecAppend(table, record), pxSuccess);
+    ASSERT_EQ(PXTblClose(table), pxSuccess);
+}
+
+}  // namespace
+
+TEST(ParadoxTableName, ExtensionIsForcedOnTheLastComponent) {
+    struct TCase {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"SALES.TXT", "SALES.DB"},       {"SALES", "SALES.DB"},           {"sales.db", "sales.DB"},
+        {"A.B.C", "A.DB"},               {"dir.v2/sales.txt", "dir.v2/sales.DB"},
+        {"./data/sales", "./data/sales.DB"}, {"C:\\DATA.OLD\\SALES.TXT", "C:\\DATA.OLD\\SALES.DB"},
+        {".sales", ".sales.DB"},         {"", ".DB"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TParadoxTable::withTableExtension(c.given), c.expected) << c.given;
+}
+
+TEST_F(ParadoxTable, ConstructionSetsTheFormatAndStaysQuietOnASecondStart) {
+    TParadoxTable input("IN.TXT", 0);
+    TParadoxTable output("OUT", 1);
+    TParadoxTable another("IN2", 0);
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
+    EXPECT_EQ(input.fileType(), 2);
+    EXPECT_EQ(input.typeList(), typeList(TTypeListId::paradox));
+    EXPECT_EQ(input.maxFieldNameLength(), 25);
+    EXPECT_STREQ(input.fileName(), "IN.DB");
+    EXPECT_EQ(input.describesOwnFields(), 1);
+    output.setFileName("OTHER.TXT");
+    EXPECT_STREQ(output.fileName(), "OTHER.DB");
+}
+
+TEST_F(ParadoxTable, FieldListAndValuesFromTheTable) {
+    std::string path = dir.file("FOUR.DB");
+    writeFourFieldTable(path);
+    auto t = openInput(path);
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    ASSERT_EQ(t->fieldCount(), 4);
+    struct TExpect {
+        const char* name;
+        int16_t code, length;
+        const char* mnemonic;
+    } expect[] = {{"Customer", 1, 20, "A"}, {"Amount", 60, 8, "$"}, {"Due", 18, 4, "D"}, {"Count", 52, 2, "S"}};
+    int16_t offset = 0;
+    for (int i = 0; i < 4; ++i) {
+        TTableField* f = t->field(i);
+        EXPECT_STREQ(f->name(), expect[i].name);
+        EXPECT_EQ(f->typeCode(), expect[i].code) << f->name();
+        EXPECT_EQ(f->length(), expect[i].length) << f->name();
+        EXPECT_STREQ(f->mnemonic(), expect[i].mnemonic) << f->name();
+        EXPECT_EQ(f->data(), t->recordBuffer() + offset) << f->name();
+        offset = int16_t(offset + expect[i].length);
+    }
+    ASSERT_EQ(t->readFirst(), 0);
+    EXPECT_EQ(fieldBytes(t->field(0)), std::string("Smith & Co").append(10, '\0'));
+    uint64_t bits = getU64(t->field(1)->data());
+    double amount;
+    std::memcpy(&amount, &bits, 8);
+    EXPECT_EQ(amount, -12.5);
+    const uint8_t* due = t->field(2)->data();
+    EXPECT_EQ(getU16(due), 1991);
+    EXPECT_EQ(due[2], 4);
+    EXPECT_EQ(due[3], 7);
+    EXPECT_EQ(int16_t(getU16(t->field(3)->data())), -7);
+
+    ASSERT_EQ(t->readNext(), 0) << "a blank record";
+    EXPECT_EQ(fieldBytes(t->field(0)), std::string(20, '\0'));
+    EXPECT_EQ(fieldBytes(t->field(2)), std::string(4, '\0')) << "blank date";
+    EXPECT_EQ(t->readNext(), -1);
+    ASSERT_EQ(t->readPrevious(), 0);
+    EXPECT_EQ(int16_t(getU16(t->field(3)->data())), -7);
+    EXPECT_EQ(t->readPrevious(), -1);
+    EXPECT_EQ(t->open(), -1) << "already open";
+    EXPECT_EQ(t->readFirst(), 0) << "and still usable";
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
+    t->close();
+}
+
+TEST_F(ParadoxTable, SampleTablesReadOrAreRefusedByName) {
+    SKIP_WITHOUT_PARADOX_SAMPLES();
+    int read = 0, refused = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(paradoxSamples())) {
+        std::string ext = entry.path().extension().string();
+        if (ext != ".db" && ext != ".DB") continue;
+        std::string path = entry.path().string();
+        reporter.messages.clear();
+        auto t = openInput(path);
+        if (t->loadFieldsFromFile() != 0) {
+            ASSERT_EQ(reporter.messages.size(), 1u) << path;
+            EXPECT_NE(reporter.messages[0].find("has type"), std::string::npos) << reporter.messages[0];
+            ++refused;
+            t->close();
+            continue;
+        }
+        auto expected = expectedRecords(path);
+        size_t r = 0;
+        for (int16_t s = t->readFirst(); s == 0; s = t->readNext(), ++r) {
+            ASSERT_LT(r, expected.size()) << path;
+            for (int i = 0; i < t->fieldCount(); ++i)
+                EXPECT_EQ(fieldBytes(t->field(i)), expected[r][size_t(i)])
+                    << path << " record " << r << " field " << t->field(i)->name();
+        }
+        EXPECT_EQ(r, expected.size()) << path;
+        EXPECT_TRUE(reporter.messages.empty()) << path << ": " << reporter.all();
+        ++read;
+        t->close();
+    }
+    EXPECT_GE(read, 10);
+    EXPECT_GE(refused, 10);
+}
+
+TEST_F(ParadoxTable, RefusalNamesTheFieldAndItsType) {
+    SKIP_WITHOUT_PARADOX_SAMPLES();
+    struct TCase {
+        const char* file;
+        const char* message;
+        int kept;  // fields read before the refused one
+    } cases[] = {
+        {"fields/long.db", "Paradox field \"Id\" has type + (autoincrement), which cannot be converted", 0},
+        {"fields/logical.db", "Paradox field \"BOOL\" has type L (logical), which cannot be converted", 0},
+        {"fields/bcd.db", "Paradox field \"A\" has type #2 (BCD), which cannot be converted", 0},
+        {"fields/time.db", "Paradox field \"Time\" has type T (time), which cannot be converted", 0},
+        {"fields/timestamp.db", "Paradox field \"Timestamp\" has type @ (timestamp), which cannot be converted", 0},
+        {"fields/date5.db", "Paradox field \"TIME\" has type T (time), which cannot be converted", 1},
+        {"db/GENERAL.DB", "Paradox field \"ID\" has type I (long integer), which cannot be converted", 0},
+        {"db/HERCULES.DB", "Paradox field \"HTML\" has type M100 (memo), which cannot be converted", 1},
+    };
+    for (const TCase& c : cases) {
+        reporter.messages.clear();
+        auto t = openInput((paradoxSamples() / c.file).string());
+        EXPECT_EQ(t->loadFieldsFromFile(), -1) << c.file;
+        EXPECT_EQ(reporter.all(), std::string(c.message) + "\n") << c.file;
+        EXPECT_EQ(t->fieldCount(), c.kept) << c.file;
+        t->close();
+    }
+}
+
+TEST_F(ParadoxTable, OpenFailuresReportTheEngineStatus) {
+    std::ofstream(dir.file("JUNK.DB")) << std::string(4000, '\x7f');
+    struct TCase {
+        std::string file;
+        int status;
+    } cases[] = {{dir.file("MISSING.DB"), pxErrFileNotFound}, {dir.file("JUNK.DB"), pxErrNotATable}};
+    for (const TCase& c : cases) {
+        reporter.messages.clear();
+        TParadoxTable t(c.file.c_str(), 0);
+        EXPECT_EQ(t.open(), -1);
+        EXPECT_EQ(t.isOpen(), 0);
+        EXPECT_EQ(reporter.all(), "ERROR: Paradox Engine reports error #" + std::to_string(c.status) + "\n");
+        EXPECT_EQ(t.readFirst(), -1);
+        EXPECT_EQ(t.loadFieldsFromFile(), -1);
+    }
+}
+
+TEST_F(ParadoxTable, EmptyTableHasNoFirstRecordAndNoMessage) {
+    PXInit();
+    const char* names[] = {"A"};
+    const char* types[] = {"S"};
+    ASSERT_EQ(PXTblCreate(dir.file("NONE.DB").c_str(), 1, names, types), pxSuccess);
+    auto t = openInput(dir.file("NONE.DB"));
+    ASSERT_EQ(t->loadFieldsFromFile(), 0);
+    EXPECT_EQ(t->readFirst(), -1);
+    EXPECT_STREQ(t->readError(), "");
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
+    t->close();
+}
+
+TEST_F(ParadoxTable, CreatedFromTheFieldsInUse) {
+    std::string path = dir.file("OUT.TXT");
+    TParadoxTable out(path.c_str(), 1);
+    ASSERT_EQ(out.addField("Name", ftStrC, 12, 0, nullptr), 0);     // stored as A12
+    ASSERT_EQ(out.addField("Skipped", ftDouble, 8, 0, nullptr), 0);
+    ASSERT_EQ(out.addField("Born", ftDateText, 10, 0, nullptr), 0);  // stored as a date
+    ASSERT_EQ(out.addField("Total", ftInt32, 4, 0, nullptr), 0);    // stored as a number
+    ASSERT_EQ(out.addField("Little", ftUInt8, 1, 0, nullptr), 0);   // stored as a short
+    ASSERT_EQ(out.addField("Odd", ftUInt24, 3, 0, nullptr), 0);     // has no Paradox type
+    EXPECT_EQ(out.field(0)->typeCode(), 1);
+    EXPECT_EQ(out.field(0)->length(), 12);
+    EXPECT_STREQ(out.field(1)->mnemonic(), "$");
+    EXPECT_EQ(out.field(2)->typeCode(), 18);
+    EXPECT_EQ(out.field(3)->typeCode(), 60);
+    EXPECT_EQ(out.field(4)->typeCode(), 52);
+    EXPECT_EQ(out.field(5)->typeCode(), 0);
+    EXPECT_EQ(out.field(5)->length(), 0);
+    EXPECT_EQ(out.recordLength(), 12 + 8 + 4 + 8 + 2);
+    out.field(1)->exclude();
+    out.field(5)->exclude();
+    out.setField(3, "A name much longer than twenty-five", 60, "N", 8, 0, 0, 0, 0, "", "");
+    out.layoutFields(0);
+
+    ASSERT_EQ(out.create(), 0) << reporter.all();
+    std::memcpy(out.field(0)->data(), "Ann Lee     ", 12);  // blank-padded, unterminated
+    uint8_t* born = out.field(2)->data();
+    putU16(born, 1991);
+    born[2] = 4;
+    born[3] = 7;
+    double total = 1234.5;
+    uint64_t bits;
+    std::memcpy(&bits, &total, 8);
+    putU64(out.field(3)->data(), bits);
+    putU16(out.field(4)->data(), uint16_t(-3));
+    ASSERT_EQ(out.writeRecord(), 0);
+    std::memset(born, 0, 4);
+    std::memcpy(out.field(0)->data(), "Bo          ", 12);
+    ASSERT_EQ(out.writeRecord(), 0);
+    ASSERT_EQ(out.close(), 0);
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
+
+    // pxlib sees the table with the fields in use only, the third field's values second.
+    pxdoc_t* doc = PX_new2(quiet, nullptr, nullptr, nullptr);
+    ASSERT_EQ(PX_open_file(doc, dir.file("OUT.DB").c_str()), 0);
+    ASSERT_EQ(PX_get_num_fields(doc), 4);
+    std::vector<std::string> names;
+    std::vector<int> types;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back(PX_get_field(doc, i)->px_fname);
+        types.push_back(PX_get_field(doc, i)->px_ftype);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "Born", "A name much longer than ", "Little"}));
+    EXPECT_EQ(types, (std::vector<int>{pxfAlpha, pxfDate, pxfNumber, pxfShort}));
+    ASSERT_EQ(PX_get_num_records(doc), 2);
+    std::vector<char> rec(size_t(PX_get_recordsize(doc)));
+    ASSERT_TRUE(PX_get_record(doc, 0, rec.data()));
+    EXPECT_EQ(std::string(rec.data(), 12), std::string("Ann Lee").append(5, '\0')) << "trailing blanks dropped";
+    long date = 0;
+    PX_get_data_long(doc, rec.data() + 12, 4, &date);
+    int y, m, d;
+    PX_SdnToGregorian(date + 1721425, &y, &m, &d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 19910704);
+    double value = 0;
+    PX_get_data_double(doc, rec.data() + 16, 8, &value);
+    EXPECT_EQ(value, 1234.5);
+    short little = 0;
+    PX_get_data_short(doc, rec.data() + 24, 2, &little);
+    EXPECT_EQ(little, -3);
+    ASSERT_TRUE(PX_get_record(doc, 1, rec.data()));
+    EXPECT_EQ(std::string(rec.data() + 12, 4), std::string(4, '\0')) << "an empty date is a blank date";
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+TEST_F(ParadoxTable, CreateFailureIsReported) {
+    TParadoxTable out(dir.file("no/such/dir/OUT").c_str(), 1);
+    ASSERT_EQ(out.addField("Name", ftStrPadded, 5, 0, nullptr), 0);
+    EXPECT_EQ(out.create(), -1);
+    EXPECT_EQ(reporter.all(), "ERROR: Paradox Engine reports error #" + std::to_string(pxErrCreateFailed) + "\n");
+    EXPECT_EQ(out.writeRecord(), -1);
+}
+
+// A Paradox table converted into a Paradox table field by field through the shared
+// converters: the copy holds the same values as the original.
+TEST_F(ParadoxTable, ConvertsATableIntoAnEqualTable) {
+    SKIP_WITHOUT_PARADOX_SAMPLES();
+    std::string source = (paradoxSamples() / "db" / "ORDERS.DB").string();
+    auto in = openInput(source);
+    ASSERT_EQ(in->loadFieldsFromFile(), 0);
+    in->layoutFields(0);
+    TParadoxTable out(dir.file("COPY").c_str(), 1);
+    for (int i = 0; i < in->fieldCount(); ++i) {
+        TTableField* f = in->field(i);
+        ASSERT_EQ(out.addField(f->name(), f->typeCode(), f->length(), f->decimals(), f->converter()), 0);
+    }
+    ASSERT_EQ(out.create(), 0);
+    out.prefillUnmappedFields();
+    int written = 0;
+    for (int16_t s = in->readFirst(); s == 0; s = in->readNext()) {
+        in->convertRecord();
+        if (out.writeRecord() == 0) ++written;
+    }
+    EXPECT_EQ(written, 224);
+    ASSERT_EQ(out.close(), 0);
+    in->close();
+    EXPECT_EQ(expectedRecords(dir.file("COPY.DB")), expectedRecords(source));
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
+}

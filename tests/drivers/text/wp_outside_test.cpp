@@ -1,0 +1,74 @@
+// What the WordPerfect drivers write, opened by an independent WordPerfect reader
+// (wpd2text from libwpd-tools): the documents open and show every field text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/table_field.h"
+#include "drivers/text/wp_merge_table.h"
+#include "drivers/text/wp_tab_table.h"
+#include "types/field_types.h"
+
+namespace {
+
+bool runCommand(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    return ::pclose(pipe) == 0;
+}
+
+bool haveWpd2text() {
+    std::string out;
+    return runCommand("command -v wpd2text >/dev/null 2>&1", out);
+}
+
+std::string writeDocument(TWPMergeTable& t, const std::vector<std::vector<std::string>>& rows) {
+    const char* names[] = {"Name", "City", "Code"};
+    for (size_t i = 0; i < rows[0].size(); ++i) t.addField(names[i], ftStrVar, 0, 0, nullptr);
+    EXPECT_EQ(0, t.create());
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i)
+            std::memcpy(t.field(int(i))->valueBuffer(), row[i].c_str(), row[i].size() + 1);
+        EXPECT_EQ(0, t.writeRecord());
+    }
+    EXPECT_EQ(0, t.close());
+    return t.fileName();
+}
+
+TEST(WpOutsideTest, AnIndependentReaderOpensEachFormAndShowsTheFieldTexts) {
+    if (!haveWpd2text()) GTEST_SKIP() << "wpd2text (libwpd-tools) not installed";
+    const std::string prefix = std::string(::testing::TempDir()) + "korvane-wpd-" + std::to_string(::getpid()) + "-";
+    const std::vector<std::vector<std::string>> rows = {{"Ann", "Rome", "A1"}, {"Bob Smith", "Oslo", "B22"}};
+    struct Form {
+        std::unique_ptr<TWPMergeTable> table;
+        const char* label;
+        const char* firstLine;  // how the reader shows the first record
+    } forms[] = {
+        {std::make_unique<TWPMergeTable>((prefix + "wpd51.wp").c_str(), 1), "5.1 merge",
+         "Name~City~Code~~"},
+        {std::make_unique<TWP50MergeTable>((prefix + "wpd50.wp").c_str(), 1),
+         "5.0 merge", "AnnRomeA1Bob SmithOsloB22"},  // its merge codes are no line ends
+        {std::make_unique<TWPTabTable>((prefix + "wpdtab.wp").c_str(), 1), "tab",
+         "Ann\tRome\tA1\t"},
+    };
+    for (Form& form : forms) {
+        std::string path = writeDocument(*form.table, rows);
+        std::string out;
+        ASSERT_TRUE(runCommand("wpd2text '" + path + "' 2>&1", out)) << form.label << "\n" << out;
+        EXPECT_EQ(form.firstLine, out.substr(0, out.find('\n'))) << form.label << "\n" << out;
+        for (const auto& row : rows)
+            for (const std::string& value : row) EXPECT_NE(std::string::npos, out.find(value)) << form.label << ": " << value << "\n" << out;
+    }
+}
+
+}  // namespace
