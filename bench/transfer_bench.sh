@@ -5,7 +5,8 @@
 #   (b) 77-byte binary records (text, 2 packed, MBF 4 and 8, Pascal real, int16, uint32,
 #       double, binary date) -> comma text, beside a GnuCOBOL program decoding what it can
 #   (c) 120-byte ASCII fixed-length lines -> comma text
-# Also checks that peak memory stays flat when the input grows tenfold.
+# Also checks that peak memory stays flat when the input grows tenfold. Each time is the
+# fastest of three runs, on one CPU (not CPU 0).
 # Usage: bench/transfer_bench.sh [RECORDS] [BUILD_DIR]      (default 1000000, build)
 # Installs miller and gnucobol3 with apt-get when they are missing. Not run in CI.
 set -euo pipefail
@@ -26,7 +27,11 @@ need python3 python3
 
 work=$(mktemp -d /tmp/korvane-bench.XXXXXX)
 [ -n "${KORVANE_BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-pin="taskset -c 0"
+# One CPU for every tool (Miller would otherwise spread over several). Not CPU 0: it
+# takes most of the interrupts and I/O completions, which land on whichever program runs
+# there and make its times uneven; KORVANE_BENCH_CPU chooses another.
+cpu=${KORVANE_BENCH_CPU:-$(( $(nproc) / 2 ))}
+pin="taskset -c $cpu"
 command -v taskset >/dev/null || pin=""
 
 echo "generating $records records per case in $work ..."
@@ -185,13 +190,20 @@ COB
 cobc -x -free -O2 -o "$work/bench-cobol" "$work/bench.cob"
 
 # measure LABEL COMMAND...: wall seconds and peak resident KB, appended to the results.
+# Every command runs three times and keeps its fastest run, so that a moment of load
+# from elsewhere on the machine does not decide a ratio.
 results="$work/results"
 : > "$results"
 measure() {
   local label=$1; shift
-  /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
-  read -r secs kb < "$work/time"
-  echo "$label $secs $kb" >> "$results"
+  local best="" bestkb=0 run secs kb
+  for run in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
+    read -r secs kb < "$work/time"
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
+    if [ "$kb" -gt "$bestkb" ]; then bestkb=$kb; fi
+  done
+  echo "$label $best $bestkb" >> "$results"
 }
 
 measure "a:cat" sh -c "cat '$work/a.csv' > '$work/floor'"

@@ -39,6 +39,16 @@ public:
         }
         return writeSlow(src, count);
     }
+    // Writes one byte (a delimiter's or a quote), as write(&byte, 1) does but without a
+    // copy call: text writers put several of these into every record.
+    void put(uint8_t byte) {
+        if (writeLength_ && writeLength_ + 1 < kBufferSize) {
+            buffer_[writeLength_++] = byte;
+            ++position_;
+            return;
+        }
+        writeSlow(&byte, 1);
+    }
     // Absolute seek; 0 or -1. Seeking past the end is allowed (as for stdio).
     int seek(int64_t offset);
     int seekEnd();

@@ -85,7 +85,7 @@ int TTableField::holders(const TValueConverter* converter) {
 }
 
 void TTableField::ensureValueBuffer() {
-    if (!valueBuffer_) valueBuffer_ = new uint8_t[256]();
+    if (!valueBuffer_) valueBuffer_ = new uint8_t[kValueBufferSize]();
     converter_->setAddress(side_, valueBuffer_);
 }
 

@@ -246,16 +246,21 @@ void decodeDate(int16_t code, const uint8_t* src, int length, TDateValue& source
 // Years a binary code cannot hold keep their low bits (14: 7 bits of year - 1900, 17: 8
 // bits, 16: the low 16 bits of the day number), as the layouts define.
 void encodeDate(int16_t code, const TDateValue& dest, uint8_t* dst, int length) {
-    int m, d, y;
-    dest.monthDayYear(m, d, y);
+    // The text codes are written by the date format, which finds the date itself;
+    // finding it here as well would do the calendar arithmetic twice per value.
     switch (code) {
         case ftDateText: {
             if (length <= 0) return;
             int n = dest.format(reinterpret_cast<char*>(dst), length);
             std::memset(dst + n, 0, size_t(length - n));
-            break;
+            return;
         }
-        case ftDateVar: dest.format(reinterpret_cast<char*>(dst), 255); break;
+        case ftDateVar: dest.format(reinterpret_cast<char*>(dst), 255); return;
+        default: break;
+    }
+    int m, d, y;
+    dest.monthDayYear(m, d, y);
+    switch (code) {
         case ftDateYmd: {
             char buf[40];
             TTextOut out(buf, sizeof buf);

@@ -3,7 +3,9 @@
 #include "types/date_value.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "types/number_text.h"
 #include "types/text_out.h"
 
 const char* const kMonthAbbrev[13] = {"---", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -58,6 +60,32 @@ int32_t dayNumberFrom(int m, int d, int y, int bm, int bd, int by) {
     return clampToInt32(rest + daysInYears(int64_t(by) + 1, y) + dayOfYear(m, d, y));
 }
 
+namespace {
+
+// Days from 1 January 1970 to 1 January of year y, and the date of a day count from
+// 1 January 1970, in the proleptic Gregorian calendar (400-year eras, March-based years
+// so that the leap day ends a year).
+int64_t daysToNewYear(int64_t y) {
+    --y;  // 1 January belongs to the March-based year before
+    const int64_t era = floorDiv(y, 400);
+    const int64_t yoe = y - era * 400;
+    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + 306 - 719468;
+}
+
+void civilFromDays(int64_t z, int& m, int& d, int64_t& y) {
+    z += 719468;
+    const int64_t era = floorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;                                   // 0 .. 146096
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);            // 0 .. 365
+    const int64_t mp = (5 * doy + 2) / 153;                                 // 0 = March
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+}  // namespace
+
 void dateFromDayNumber(int32_t n, int bm, int bd, int by, int& m, int& d, int& y) {
     if (n < 0) {
         m = bm, d = bd, y = by;
@@ -65,6 +93,16 @@ void dateFromDayNumber(int32_t n, int bm, int bd, int by, int& m, int& d, int& y
     }
     int64_t year = by;
     int64_t t = int64_t(dayOfYear(bm, bd, by)) + n;
+    if (t >= 1) {
+        // The date is day t counted from 1 January of the base year: found directly
+        // rather than by stepping over years and months, since every date a transfer
+        // writes as text comes this way.
+        int64_t yy;
+        civilFromDays(daysToNewYear(year) + (t - 1), m, d, yy);
+        y = int(yy);
+        return;
+    }
+    // Day 0 (a base of day 0 in January and n = 0): the stepping below gives 1/0/by.
     if (t > yearLength(year)) {
         int64_t rest = int64_t(n) - (yearLength(year) - dayOfYear(bm, bd, by));
         ++year;
@@ -178,9 +216,23 @@ void writeRun(TTextOut& out, char kind, int count, bool smallM, int m, int d, in
 
 int TDateValue::format(char* dst, int limit) const {
     if (!dst || limit <= 0) return 0;
-    TTextOut out(dst, limit);
     int m, d, y;
     monthDayYear(m, d, y);
+    if (format_[0] == 0 && limit >= 9 && m >= 0 && m < 100 && d >= 0 && d < 100) {
+        // The default form of every date a text output writes without a Format, put
+        // together from digit pairs: the same text as the general writer below.
+        const auto pair = [](char* at, int v) {
+            std::memcpy(at, number_text::detail::kDigitPairs + 2 * v, 2);
+        };
+        pair(dst, m);
+        dst[2] = '/';
+        pair(dst + 3, d);
+        dst[5] = '/';
+        pair(dst + 6, ((y % 100) + 100) % 100);
+        dst[8] = '\0';
+        return 8;
+    }
+    TTextOut out(dst, limit);
     if (format_[0] == 0) {
         if (limit >= 9) {
             out.number(m, 2);

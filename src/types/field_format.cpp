@@ -55,7 +55,7 @@ bool hasFormatArithmetic(const char* format) {
     return format && std::strchr(format, '[') != nullptr;
 }
 
-double applyFormatArithmetic(const char* format, double x) {
+double applyBracketedArithmetic(const char* format, double x) {
     if (!format) return x;
     const char* open = std::strchr(format, '[');
     if (!open) return x;
@@ -98,16 +98,12 @@ double applyFormatArithmetic(const char* format, double x) {
     }
 }
 
-int formatNumericPicture(const char* format, double x, int width, char* dst, int cap) {
-    TTextOut out(dst, cap);
-    if (width < 0) width = 0;
-    if (!format || !*format) {
-        char buf[400];
-        const int n = number_text::printFixed(buf, sizeof buf, x, width, 6);
-        out.put(buf, n);
-        return out.len;
-    }
+namespace {
 
+// formatNumericPicture with a Format: kept out of line, so that the plain case, every
+// number of a transfer without a Format, does not pay for this one's large frame.
+[[gnu::noinline]] int formatPicture(const char* format, double x, int width, char* dst, int cap) {
+    TTextOut out(dst, cap);
     const bool negative = x < 0;
     int digitPositions = 0, places = 0;
     bool afterPoint = false, parens = false, separators = false, fill = false, implied = false;
@@ -225,6 +221,21 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
         for (int i = len; i < width; ++i) out.put(' ');
     }
     out.put(work, len);
+    return out.len;
+}
+
+}  // namespace
+
+int formatNumericPicture(const char* format, double x, int width, char* dst, int cap) {
+    if (width < 0) width = 0;
+    if (format && *format) return formatPicture(format, x, width, dst, cap);
+    // printFixed cuts at cap - 1 exactly as the builder would, so a buffer no larger
+    // than the staging one (and no smaller than printFixed needs) takes the text directly.
+    if (cap >= 8 && cap <= 400) return number_text::printFixed(dst, cap, x, width, 6);
+    TTextOut out(dst, cap);
+    char buf[400];
+    const int n = number_text::printFixed(buf, sizeof buf, x, width, 6);
+    out.put(buf, n);
     return out.len;
 }
 

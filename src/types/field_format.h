@@ -8,7 +8,11 @@ bool hasFormatArithmetic(const char* format);
 // Applies the bracketed operation of the Format ("[+v]", "[-v]", "[*v]", "[/v]", "[=v]";
 // a ";" after the "[" reverses "-" and "/"). Without "[" x comes back unchanged.
 // Division by zero leaves x unchanged.
-double applyFormatArithmetic(const char* format, double x);
+double applyBracketedArithmetic(const char* format, double x);
+// Inline for the usual case, no Format at all, met by every number of a transfer.
+inline double applyFormatArithmetic(const char* format, double x) {
+    return format && format[0] ? applyBracketedArithmetic(format, x) : x;
+}
 
 // Formats x under the numeric picture of the Format with width (0 = no width) into dst,
 // at most cap - 1 characters and a terminator; answers the text length. An empty or

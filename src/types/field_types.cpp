@@ -12,10 +12,6 @@ TValueClass valueClassOf(int16_t code) {
     return TValueClass::binary;
 }
 
-bool isVariableTextType(int16_t code) {
-    return code == ftStrVar || code == ftDateVar || code == ftTimeVar || code == ftNumVar;
-}
-
 namespace {
 
 // Searched in this order (the order is part of the contract); a display length or

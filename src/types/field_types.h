@@ -53,8 +53,11 @@ enum class TValueClass : int16_t { none, string, date, time, logic, numText, bin
 TValueClass valueClassOf(int16_t code);
 
 // True for the variable-length text codes whose destination lives in a field's
-// own 255-byte value buffer (4, 13, 25, 41).
-bool isVariableTextType(int16_t code);
+// own 255-byte value buffer (4, 13, 25, 41). Inline: the text writers ask it for
+// every field of every record.
+inline bool isVariableTextType(int16_t code) {
+    return code == ftStrVar || code == ftDateVar || code == ftTimeVar || code == ftNumVar;
+}
 
 // One row of the type attribute table.
 struct TTypeAttributes {

@@ -2,6 +2,7 @@
 // picture: the same digits as printf "%*.*f" and strtod, without locale or heap.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -60,16 +61,101 @@ inline int32_t readInt32(const char* s, const char* end) {
     return int32_t(v);
 }
 
-// The digits of x with the given decimals, rounded half-to-even on the exact binary
-// value as printf does, for the everyday range (|x| below 1e17 / 10^precision,
-// precision up to 9). Answers the length, or -1 when x is outside that range.
-inline int fixedDigitsFast(char* out, double x, int precision) {
-    if (precision > 9) return -1;
+namespace detail {
+
+// "00" "01" ... "99".
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline constexpr uint64_t kPow10[20] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL,
+                                        10000000000000000000ULL};
+
+// The eight digits of v < 10^8, leading zeros included, as a word that puts them in
+// reading order when stored. They come two at a time without dividing: t is v / 10^6 in
+// 32.32 fixed point, so its integer part is the first pair and each multiplication of
+// the fraction by 100 brings the next pair up. The constant (2^51 / 10^6, rounded up by
+// 2) and the final +4 make up for the truncations; the result was checked against plain
+// division for every v below 10^8. One eight-byte store, not four small ones, also lets
+// the text be read back at once without waiting for the small stores to land.
+inline uint64_t pairAt(uint64_t t, int k) {  // the pair of t's integer part, k-th of four
+    uint16_t pair;
+    std::memcpy(&pair, kDigitPairs + 2 * (t >> 32), 2);
+    return uint64_t(pair) << (std::endian::native == std::endian::little ? 16 * k : 48 - 16 * k);
+}
+
+inline uint64_t eightDigitWord(uint32_t v) {
+    uint64_t t = ((uint64_t(v) * 2251799815u) >> 19) + 4;
+    uint64_t word = pairAt(t, 0);
+    t = 100 * uint64_t(uint32_t(t));
+    word |= pairAt(t, 1);
+    t = 100 * uint64_t(uint32_t(t));
+    word |= pairAt(t, 2);
+    t = 100 * uint64_t(uint32_t(t));
+    return word | pairAt(t, 3);
+}
+
+// The last `count` (1 to 8) of the eight characters of a word, moved to its front; the
+// rest of the word becomes zero bytes.
+inline uint64_t lastChars(uint64_t word, int count) {
+    const int drop = 8 * (8 - count);
+    if (drop == 0) return word;
+    return std::endian::native == std::endian::little ? word >> drop : word << drop;
+}
+
+inline void storeWord(char* at, uint64_t word) {
+    std::memcpy(at, &word, 8);
+}
+
+// The eight digits of v < 10^8 at out.
+inline void eightDigits(char* out, uint32_t v) {
+    storeWord(out, eightDigitWord(v));
+}
+
+// Number of decimal digits of v (1 for 0): the bit width gives it to within one.
+inline int digitCount(uint64_t v) {
+    const int bits = 64 - std::countl_zero(v | 1);
+    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return guess + ((v | 1) >= kPow10[guess]);
+}
+
+}  // namespace detail
+
+// x with the given decimals split for printing: the sign, the integer part and the
+// decimals as integers, rounded half-to-even on the exact binary value as printf does.
+// Only for the everyday range (|x| below 1e17 / 10^precision, precision up to 9):
+// false otherwise.
+struct TFixedParts {
+    bool negative;
+    uint64_t whole;
+    uint32_t decimals;
+};
+
+[[gnu::always_inline]] inline bool fixedPartsFast(double x, int precision, TFixedParts& parts) {
+    if (precision < 0 || precision > 9) return false;
     uint64_t bits;
     std::memcpy(&bits, &x, 8);
-    const bool negative = bits >> 63;
     const int exponent = int((bits >> 52) & 0x7FF);
-    if (exponent == 0x7FF) return -1;  // inf, nan
+    if (exponent == 0x7FF) return false;  // inf, nan
     uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
     int e;
     if (exponent == 0) {
@@ -78,50 +164,103 @@ inline int fixedDigitsFast(char* out, double x, int precision) {
         mantissa |= uint64_t(1) << 52;
         e = exponent - 1075;
     }
-    static constexpr uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
-                                            100000, 1000000, 10000000, 100000000, 1000000000};
-    const uint64_t scale = kPow10[precision];
+    const uint64_t scale = detail::kPow10[precision];
     unsigned __int128 q;
     if (e >= 0) {
-        if (e > 10) return -1;  // beyond 2^63
+        if (e > 10) return false;  // beyond 2^63
         q = (unsigned __int128)(mantissa << e) * scale;
     } else {
-        const unsigned __int128 n = (unsigned __int128)mantissa * scale;  // < 2^83
-        if (-e >= 100) {
+        const unsigned __int128 m = (unsigned __int128)mantissa * scale;  // < 2^83
+        if (-e < 64) {
+            // Values from about 1e-3 up: the part shifted out fits in 64 bits.
+            const int k = -e;
+            q = m >> k;
+            const uint64_t rest = uint64_t(m) & ((uint64_t(1) << k) - 1);
+            const uint64_t half = uint64_t(1) << (k - 1);
+            // Without branches: whether a value rounds up is a coin toss for the CPU.
+            q += uint64_t(rest > half) | (uint64_t(rest == half) & uint64_t(q) & 1);
+        } else if (-e >= 100) {
             q = 0;  // far below half a unit of the last place
         } else {
             const int k = -e;
-            q = n >> k;
-            const unsigned __int128 rest = n - (q << k);
+            q = m >> k;
+            const unsigned __int128 rest = m - (q << k);
             const unsigned __int128 half = (unsigned __int128)1 << (k - 1);
             if (rest > half || (rest == half && (q & 1))) ++q;
         }
     }
-    if (q >= (unsigned __int128)100000000000000000ULL) return -1;
-    uint64_t v = uint64_t(q);
-    char tmp[24];
-    int n = 0;
-    do {
-        tmp[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n < precision + 1) tmp[n++] = '0';
-    int len = 0;
-    if (negative) out[len++] = '-';
-    for (int i = n - 1; i >= 0; --i) {
-        out[len++] = tmp[i];
-        if (i == precision && precision > 0) out[len++] = '.';
+    if (q >= (unsigned __int128)100000000000000000ULL) return false;
+    const uint64_t v = uint64_t(q);
+    // A constant divisor per case compiles to a multiply; a divisor held in a variable
+    // is a hardware division, slow enough to matter here.
+    uint64_t whole;
+    switch (precision) {
+        case 0: whole = v; break;
+        case 1: whole = v / 10; break;
+        case 2: whole = v / 100; break;
+        case 3: whole = v / 1000; break;
+        case 4: whole = v / 10000; break;
+        case 5: whole = v / 100000; break;
+        case 6: whole = v / 1000000; break;
+        case 7: whole = v / 10000000; break;
+        case 8: whole = v / 100000000; break;
+        default: whole = v / 1000000000; break;
     }
-    return len;
+    parts.negative = bits >> 63;
+    parts.whole = whole;
+    parts.decimals = uint32_t(v - whole * scale);
+    return true;
 }
 
-// Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
-// buf; answers the text length (always < cap). Needs cap >= 8.
-inline int printFixed(char* buf, int cap, double x, int width, int precision,
-                      bool zeroPad = false) {
-    if (precision < 0) precision = 0;
-    if (precision > 300) precision = 300;
-    if (width < 0) width = 0;
+// Writes the digits of the parts (the integer part has `count` digits, see
+// digitCount), the point and the decimals at out, without the sign; answers the end of
+// the text. Stores eight bytes at a time: up to 8 bytes after the end are overwritten.
+[[gnu::always_inline]] inline char* writeFixedDigits(char* out, const TFixedParts& parts, int count,
+                                                    int precision) {
+    // Eight-digit blocks from the right, then the top block (1 to 8 digits) first, so
+    // that each store's spill is overwritten by the next one.
+    uint32_t blocks[2] = {};
+    int lower = 0;
+    uint64_t w = parts.whole;
+    for (; w >= 100000000; w /= 100000000) blocks[lower++] = uint32_t(w % 100000000);
+    const int top = count - 8 * lower;
+    detail::storeWord(out, detail::lastChars(detail::eightDigitWord(uint32_t(w)), top));
+    char* p = out + top;
+    while (lower > 0) {
+        detail::eightDigits(p, blocks[--lower]);
+        p += 8;
+    }
+    if (precision > 0) {
+        *p = '.';
+        if (precision == 9) {
+            p[1] = char('0' + parts.decimals / 100000000);
+            detail::eightDigits(p + 2, parts.decimals % 100000000);
+        } else {
+            // The decimals scaled to eight digits: the first `precision` of them are
+            // the decimals, the zeros after them are spill.
+            detail::eightDigits(p + 1,
+                                parts.decimals * uint32_t(detail::kPow10[8 - precision]));
+        }
+        p += 1 + precision;
+    }
+    return p;
+}
+
+// The text of x with the given decimals ("-" when negative, at least one digit before
+// the point) at out, which has room for 40 bytes; answers its length, or -1 when x is
+// outside the everyday range of fixedPartsFast.
+inline int fixedDigitsFast(char* out, double x, int precision) {
+    TFixedParts parts;
+    if (!fixedPartsFast(x, precision, parts)) return -1;
+    *out = '-';
+    char* p = out + parts.negative;
+    return int(writeFixedDigits(p, parts, detail::digitCount(parts.whole), precision) - out);
+}
+
+// printFixed for any value and any buffer (the fast path's range or room aside), kept
+// out of line so that the everyday path stays small.
+[[gnu::noinline]] inline int printFixedGeneral(char* buf, int cap, double x, int width,
+                                               int precision, bool zeroPad) {
     char digits[720];
     int n = fixedDigitsFast(digits, x, precision);
     if (n < 0) {
@@ -152,6 +291,43 @@ inline int printFixed(char* buf, int cap, double x, int width, int precision,
     }
     buf[out] = '\0';
     return out;
+}
+
+// Prints x like printf "%<width>.<precision>f" (zeroPad: "%0<width>.<precision>f") into
+// buf; answers the text length (always < cap). Needs cap >= 8. Bytes of buf after the
+// terminator may be overwritten.
+[[gnu::always_inline]] inline int printFixed(char* buf, int cap, double x, int width,
+                                             int precision, bool zeroPad = false) {
+    if (precision < 0) precision = 0;
+    if (precision > 300) precision = 300;
+    if (width < 0) width = 0;
+    TFixedParts parts;
+    if (fixedPartsFast(x, precision, parts)) {
+        // Everyday values, straight into buf when it has room for the spill of the
+        // eight-byte stores.
+        const int count = detail::digitCount(parts.whole);
+        const int n = int(parts.negative) + count + (precision > 0 ? precision + 1 : 0);
+        const int total = n > width ? n : width;
+        if (total + 16 <= cap) {
+            const int pad = total - n;
+            char* p = buf;
+            if (zeroPad) {
+                *p = '-';  // kept only when negative (no branch on the sign)
+                p += parts.negative;
+                if (pad > 0) std::memset(p, '0', size_t(pad));
+                p += pad;
+            } else {
+                if (pad > 0) std::memset(p, ' ', size_t(pad));
+                p += pad;
+                *p = '-';
+                p += parts.negative;
+            }
+            p = writeFixedDigits(p, parts, count, precision);
+            *p = '\0';
+            return total;
+        }
+    }
+    return printFixedGeneral(buf, cap, x, width, precision, zeroPad);
 }
 
 }  // namespace number_text

@@ -152,6 +152,18 @@ void writeCurrency(double x, uint8_t* dst) {
 
 double readPacked(const uint8_t* p, int n, int decimals) {
     if (n <= 0) return 0.0;
+    if (n <= 10) {
+        // Up to 19 digit nibbles, even of value 15, stay below 2^64, so the general
+        // path below would never leave its exact integer: a byte (two nibbles) per
+        // step halves the chain of multiplications.
+        uint64_t v = 0;
+        for (int i = 0; i < n - 1; ++i) v = v * 100 + (p[i] >> 4) * 10 + (p[i] & 0x0F);
+        v = v * 10 + (p[n - 1] >> 4);
+        double total = double(v);
+        if ((p[n - 1] & 0x0F) == 0x0D) total = -total;
+        if (decimals > 0) total /= pow10(decimals);
+        return total;
+    }
     uint64_t exact = 0;
     double big = 0.0;
     bool useBig = false;

@@ -433,7 +433,10 @@ void TValueConverter::writeText(const char* text, int n) {
             break;
         }
         case ftStrVar: {
+            // Fixed-length texts arrive padded with blanks: eight at a time first.
             int k = n;
+            static const char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+            while (k >= 8 && std::memcmp(text + k - 8, kEightBlanks, 8) == 0) k -= 8;
             while (k > 0 && text[k - 1] == ' ') --k;
             if (k > kValueBuffer - 1) k = kValueBuffer - 1;
             std::memmove(d, text, size_t(k));

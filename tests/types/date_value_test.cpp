@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,47 @@ TEST(Calendar, DayNumbersRoundTripOverCenturies) {
     EXPECT_GT(y, 5000000);
     dateFromDayNumber(-5, 7, 4, 1976, m, d, y);         // negative reads as the base
     EXPECT_EQ(m * 10000 + d * 100 + (y - 1900), 70476);
+}
+
+// The date of a day number is computed directly; stepping over years and months from
+// the base year is the definition it must agree with, for any base a definition file
+// can hold (months and days out of range, years before 0) and any day number.
+void steppedDate(int32_t n, int bm, int bd, int by, int& m, int& d, int& y) {
+    static const int before[2][13] = {{0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+                                      {0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+    auto daysBefore = [&](int month, int64_t year) {
+        return month >= 1 && month <= 12 ? before[isLeapYear(int(year))][month] : 0;
+    };
+    auto length = [](int64_t year) { return isLeapYear(int(year)) ? 366 : 365; };
+    int64_t year = by;
+    int64_t t = daysBefore(bm, by) + bd + int64_t(n);
+    // Whole 400-year cycles first (146097 days each), so large day numbers stay quick.
+    const int64_t cycles = t > 146097 * 2 ? t / 146097 - 1 : 0;
+    t -= cycles * 146097;
+    year += cycles * 400;
+    while (t > length(year)) t -= length(year++);
+    int month = 12;
+    while (month > 1 && daysBefore(month, year) >= t) --month;
+    m = month, d = int(t - daysBefore(month, year)), y = int(year);
+}
+
+TEST(Calendar, DateOfADayNumberAgreesWithSteppingFromTheBase) {
+    std::mt19937 random(1992);
+    std::vector<Ymd> bases = {{1, 1, 1900}, {2, 29, 1996}, {12, 31, 1899}, {0, 0, 2000}, {0, 1, 1},
+                              {13, 5, 1950}, {255, 255, 32767}, {1, 1, -32768}, {3, 1, -1}, {2, 30, 2100}};
+    for (int i = 0; i < 60; ++i)
+        bases.push_back({int(random() % 16), int(random() % 40), int(random() % 5000) - 1000});
+    for (const Ymd& b : bases) {
+        std::vector<int32_t> days = {0, 1, 58, 59, 60, 365, 366, 146096, 146097, INT32_MAX};
+        for (int i = 0; i < 200; ++i) days.push_back(int32_t(random() % (i % 4 ? 800000 : 2000000000)));
+        for (int32_t n : days) {
+            int m, d, y, em, ed, ey;
+            dateFromDayNumber(n, b.m, b.d, b.y, m, d, y);
+            steppedDate(n, b.m, b.d, b.y, em, ed, ey);
+            ASSERT_EQ(std::vector<int>({m, d, y}), std::vector<int>({em, ed, ey}))
+                << "n=" << n << " base " << b.m << "/" << b.d << "/" << b.y;
+        }
+    }
 }
 
 TEST(DateValue, NewValue) {

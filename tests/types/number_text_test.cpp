@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -39,6 +40,51 @@ TEST(NumberText, PrintsExactlyLikePrintf) {
     }
     expectLikePrintf(INFINITY, 6, 2, false);
     expectLikePrintf(-INFINITY, 0, 2, false);
+}
+
+// The everyday printer writes eight-digit blocks and places the point by digit count:
+// the edges are the block and digit-count boundaries, every precision it takes, and
+// buffers too small for the text (cut as snprintf cuts, since the fast path hands
+// those to the general one).
+TEST(NumberText, FastPathEdgesPrintLikePrintf) {
+    const double edges[] = {9,          10,          99,           100,
+                            9999999,    99999999,    100000000,    100000001,
+                            4294967295, 4294967296,  1e15 - 1,     9999999999999999.0,
+                            1e16,       99999999.5,  0.999999995,  -0.0000005,
+                            -99999999,  1234.56789,  0.000000001,  12345678901.234567};
+    for (double x : edges)
+        for (double sign : {1.0, -1.0})
+            for (int p = 0; p <= 9; ++p)
+                for (int width : {0, 9, 21, 30}) {
+                    expectLikePrintf(sign * x, width, p, false);
+                    expectLikePrintf(sign * x, width, p, true);
+                }
+    for (int cap : {8, 9, 12, 16}) {
+        for (double x : {123456789.125, -42.5, 7.0}) {
+            char expected[64];
+            std::snprintf(expected, size_t(cap), "%*.*f", 14, 6, x);
+            char actual[64];
+            const int n = number_text::printFixed(actual, cap, x, 14, 6);
+            EXPECT_STREQ(actual, expected) << "cap=" << cap << " x=" << x;
+            EXPECT_EQ(n, int(std::strlen(expected)));
+        }
+    }
+}
+
+// The eight-digit writer works without division; it must match division everywhere
+// (checked for every value once; here every 9973rd and each power-of-ten edge).
+TEST(NumberText, EightDigitBlocksMatchDivision) {
+    auto check = [](uint32_t v) {
+        char actual[8], expected[9];
+        number_text::detail::eightDigits(actual, v);
+        std::snprintf(expected, sizeof expected, "%08u", v);
+        ASSERT_EQ(std::string(actual, 8), std::string(expected)) << v;
+    };
+    for (uint32_t v = 0; v < 100000000; v += 9973) check(v);
+    for (uint32_t p = 1; p <= 100000000; p *= 10)
+        for (uint32_t v : {p - 1, p, p + 1, 2 * p - 1, 5 * p, 10 * p - 1})
+            if (v < 100000000) check(v);
+    check(99999999);
 }
 
 TEST(NumberText, ReadsDecimalTextLikeStrtod) {

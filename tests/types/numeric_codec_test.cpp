@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,26 @@ TEST(Packed, Read) {
     double v = read(ftPacked, nines);
     EXPECT_TRUE(std::isinf(v) || v > 1e300);
     EXPECT_EQ(readNumber(ftPacked, nines.data(), 0, 0), 0.0);
+}
+
+// Fields of up to ten bytes are read a byte per step: every nibble, 0 to 15, still counts
+// exactly with its place value, as the nibble-by-nibble rule gives it.
+TEST(Packed, ShortFieldsReadLikeNibbleByNibble) {
+    std::mt19937_64 random(77);
+    for (int n = 1; n <= 10; ++n)
+        for (int i = 0; i < 300; ++i) {
+            Bytes bytes(static_cast<size_t>(n), 0);
+            for (auto& b : bytes) b = uint8_t(i == 0 ? 0xFF : random());
+            if (i % 3 == 1) bytes.back() = uint8_t((bytes.back() & 0xF0) | 0x0D);
+            unsigned __int128 exact = 0;
+            for (int k = 0; k < 2 * n - 1; ++k)
+                exact = exact * 10 + ((k % 2 ? bytes[size_t(k / 2)] : bytes[size_t(k / 2)] >> 4) & 0x0F);
+            double expected = double(uint64_t(exact));
+            if ((bytes.back() & 0x0F) == 0x0D) expected = -expected;
+            const int d = i % 4;
+            if (d > 0) expected /= std::pow(10.0, d);
+            ASSERT_EQ(readNumber(ftPacked, bytes.data(), n, d), expected) << hex(bytes) << " d=" << d;
+        }
 }
 
 // Doubles that exercise every class of the extended layout.

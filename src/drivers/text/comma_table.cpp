@@ -2,6 +2,7 @@
 #include "drivers/text/comma_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/error_reporter.h"
@@ -10,6 +11,20 @@
 namespace {
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kCR = 0x0D, kLF = 0x0A;
+
+// The place of the first marked byte (all ones) of a comparison's result, 16 when none.
+template <class Marks>
+inline int firstMarked(Marks marks) {
+    static_assert(sizeof marks == 16);
+    uint64_t low, high;
+    std::memcpy(&low, &marks, 8);
+    std::memcpy(&high, reinterpret_cast<const uint8_t*>(&marks) + 8, 8);
+    // The first byte in memory is the lowest of a word on little-endian machines.
+    constexpr bool little = std::endian::native == std::endian::little;
+    auto first = [](uint64_t w) { return (little ? std::countr_zero(w) : std::countl_zero(w)) / 8; };
+    if (low) return first(low);
+    return high ? 8 + first(high) : 16;
+}
 }  // namespace
 
 TCommaTable::TCommaTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
@@ -166,24 +181,52 @@ bool TCommaTable::backwardSearchIsExact() const {
 }
 
 int16_t TCommaTable::create() {
-    std::memset(quoteTriggers_, 0, sizeof quoteTriggers_);
-    quoteTriggers_[kCR] = quoteTriggers_[kLF] = true;
-    if (fieldDelimiterLength_ > 0) quoteTriggers_[fieldDelimiter_[0]] = true;
-    if (recordDelimiterLength_ > 0) quoteTriggers_[recordDelimiter_[0]] = true;
+    // Bytes that make a text need quotes: CR, LF and the first bytes of both delimiters.
+    const uint8_t triggers[4] = {kCR, kLF, fieldDelimiterLength_ > 0 ? fieldDelimiter_[0] : kCR,
+                                 recordDelimiterLength_ > 0 ? recordDelimiter_[0] : kCR};
+    for (int k = 0; k < 4; ++k) triggerLanes_[k] = TChunk{} + triggers[k];
     return TTextTable::create();
 }
 
-bool TCommaTable::needsQuotes(const uint8_t* text, int length) const {
-    if (length > 0 && text[0] == kQuote) return true;
-    for (int i = 0; i < length; ++i)
-        if (quoteTriggers_[text[i]]) return true;
-    return false;
+int TCommaTable::measureText(TTableField* field, const uint8_t*& text, bool& quote) const {
+    text = field->valueBuffer();
+    quote = false;
+    if (!text) return 0;
+    // Every number of every record comes here, so the terminator and the trigger bytes
+    // are looked for together, sixteen bytes at a time: the 256-byte buffer is read in
+    // whole chunks, and the text is the bytes before its first zero, at most 255.
+    static_assert(TTableField::kValueBufferSize == 256);
+    const TChunk lane0 = triggerLanes_[0], lane1 = triggerLanes_[1], lane2 = triggerLanes_[2],
+                 lane3 = triggerLanes_[3];
+    int length = 255;
+    int firstTrigger = 256;
+    for (int at = 0; at < 256; at += 16) {
+        TChunk chunk;
+        std::memcpy(&chunk, text + at, 16);
+        if (firstTrigger == 256) {
+            const int hit = firstMarked((chunk == lane0) | (chunk == lane1) | (chunk == lane2) |
+                                        (chunk == lane3));
+            if (hit < 16) firstTrigger = at + hit;
+        }
+        const int end = firstMarked(chunk == 0);
+        if (end < 16) {
+            length = at + end < 255 ? at + end : 255;
+            break;
+        }
+    }
+    quote = firstTrigger < length || (length > 0 && text[0] == kQuote);
+    return length;
 }
 
 void TCommaTable::writeFieldText(TTableField* field) {
     const uint8_t* text;
-    int length = fieldText(field, text);
-    if (field->typeCode() != ftNumVar || needsQuotes(text, length))
+    if (field->typeCode() != ftNumVar) {
+        writeQuoted(text, fieldText(field, text));
+        return;
+    }
+    bool quote;
+    const int length = measureText(field, text, quote);
+    if (quote)
         writeQuoted(text, length);
     else if (length > 0)
         file_.write(text, size_t(length));

@@ -7,6 +7,9 @@
 // A piece that begins with a double quote ends at its closing quote: field and record
 // delimiters inside the quotes belong to the text, two double quotes stand for one, and
 // the quotes are removed. Unquoted pieces are read as they are.
+// Sixteen bytes compared at once (a GCC and Clang vector type; plain code elsewhere).
+using TChunk = uint8_t __attribute__((vector_size(16)));
+
 class TCommaTable : public TTextTable {
   public:
     TCommaTable(const char* fileName, int16_t side);
@@ -28,13 +31,15 @@ class TCommaTable : public TTextTable {
   protected:
     // Sets the record delimiter from the first CR or LF of the file's first 4096 bytes.
     void detectRecordDelimiter();
-    // True when a text written bare would not read back as one piece.
-    bool needsQuotes(const uint8_t* text, int length) const;
+    // The text of an output field's value buffer (see fieldText): its length, and in
+    // quote whether written bare it would not read back as one piece.
+    int measureText(TTableField* field, const uint8_t*& text, bool& quote) const;
 
   private:
-    // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters),
-    // set when the file is created: the delimiters do not change while it is written.
-    bool quoteTriggers_[256] = {};
+    // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters;
+    // some may repeat), each in all sixteen bytes of a chunk; set when the file is
+    // created: the delimiters do not change while it is written.
+    TChunk triggerLanes_[4] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
     uint8_t values_[kWindowSize];

@@ -9,8 +9,9 @@ TTabTable::TTabTable(const char* fileName, int16_t side) : TCommaTable(fileName,
 
 void TTabTable::writeFieldText(TTableField* field) {
     const uint8_t* text;
-    int length = fieldText(field, text);
-    if (needsQuotes(text, length))
+    bool quote;
+    const int length = measureText(field, text, quote);
+    if (quote)
         writeQuoted(text, length);
     else if (length > 0)
         file_.write(text, size_t(length));

@@ -440,29 +440,35 @@ void TTextTable::writeFieldText(TTableField* field) {
 
 void TTextTable::writeQuoted(const uint8_t* text, int length) {
     static const uint8_t quote = '"';
-    file_.write(&quote, 1);
-    int from = 0;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] != '"') continue;
-        file_.write(text + from, size_t(i + 1 - from));  // up to and with the quote
-        file_.write(&quote, 1);                          // and once more
-        from = i + 1;
+    file_.put(quote);
+    const uint8_t* from = text;
+    const uint8_t* const end = text + length;
+    while (from < end) {
+        const void* hit = std::memchr(from, '"', size_t(end - from));
+        if (!hit) break;
+        const uint8_t* q = static_cast<const uint8_t*>(hit);
+        file_.write(from, size_t(q + 1 - from));  // up to and with the quote
+        file_.put(quote);                         // and once more
+        from = q + 1;
     }
-    if (length > from) file_.write(text + from, size_t(length - from));
-    file_.write(&quote, 1);
+    if (end > from) file_.write(from, size_t(end - from));
+    file_.put(quote);
 }
 
 int16_t TTextTable::writeRecord() {
     if (!openFlag_ || !recordPassesFilters()) return -1;
+    // Delimiters are a byte or two: put byte by byte rather than through a copy call.
+    auto writeDelimiter = [this](const uint8_t* bytes, int count) {
+        for (int k = 0; k < count; ++k) file_.put(bytes[k]);
+    };
     bool first = true;
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
-        if (!first && fieldDelimiterLength_ > 0)
-            file_.write(fieldDelimiter_, size_t(fieldDelimiterLength_));
+        if (!first) writeDelimiter(fieldDelimiter_, fieldDelimiterLength_);
         first = false;
         writeFieldText(f);
     }
-    if (recordDelimiterLength_ > 0) file_.write(recordDelimiter_, size_t(recordDelimiterLength_));
+    writeDelimiter(recordDelimiter_, recordDelimiterLength_);
     return 0;
 }
 

@@ -172,6 +172,41 @@ TEST_F(CommaTable, TabOutputIsBareUnlessItWouldNotReadBack) {
     EXPECT_EQ(contents(out), "ab\t12\r\nin\"side\t\"a\tb\"\r\n\"\"\"lead\"\t\r\n");
 }
 
+// Numbers are measured and tested for bytes that need quotes eight at a time: a trigger
+// byte at any place of a text of any length (up to the 255 a value buffer holds) still
+// makes it quoted, and nothing else does, whatever an earlier longer text left behind
+// its terminator.
+TEST_F(CommaTable, NumberQuotedWhereverItsTriggerByteFalls) {
+    std::string out = path("out.csv");
+    TCommaTable t(out.c_str(), 1);
+    t.addField("N", ftNumVar, 0, 0, nullptr);
+    ASSERT_EQ(t.create(), 0);
+    std::string expected;
+    std::vector<size_t> lengths;
+    for (size_t length = 1; length <= 26; ++length) lengths.push_back(length);
+    for (size_t length = 245; length <= 255; ++length) lengths.push_back(length);
+    for (size_t length : lengths) {
+        setText(t, 0, std::string(255, ','));  // stale bytes after the next terminator
+        ASSERT_EQ(t.writeRecord(), 0);
+        expected += "\"" + std::string(255, ',') + "\"\r\n";
+        std::string plain(length, '7');
+        plain[0] = '-';  // bytes next to the triggers in value: '-' 0x2D, ',' 0x2C
+        setText(t, 0, plain);
+        ASSERT_EQ(t.writeRecord(), 0);
+        expected += plain + "\r\n";
+        for (size_t at = length > 40 ? length - 20 : 0; at < length; ++at)
+            for (char trigger : {',', '\r', '\n'}) {
+                std::string text = plain;
+                text[at] = trigger;
+                setText(t, 0, text);
+                ASSERT_EQ(t.writeRecord(), 0);
+                expected += "\"" + text + "\"\r\n";
+            }
+    }
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(contents(out), expected);
+}
+
 // Whatever the texts hold, what a comma or tab table writes reads back unchanged.
 template <class Table>
 void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows) {
