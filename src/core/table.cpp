@@ -340,4 +340,7 @@ void TTable::prefillUnmappedFields() {
     }
 }
 
-void TTable::setReadError(const char* reason) { std::snprintf(readError_, sizeof readError_, "%s", reason); }
+void TTable::setReadError(const char* reason, bool reported) {
+    std::snprintf(readError_, sizeof readError_, "%s", reason);
+    readErrorReported_ = reported;
+}

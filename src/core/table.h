@@ -95,6 +95,7 @@ public:
     // Why the last read failed other than by reaching the end of the data ("" = it did
     // not); a transfer run reports it instead of taking it for the end.
     const char* readError() const { return readError_; }
+    bool readErrorReported() const { return readErrorReported_; }
     // Bytes left at the end of the file that do not make a whole record (fixed records).
     int64_t trailingBytes() const { return trailingBytes_; }
     // Why the table's file last failed to open, read or write ("" when it did not).
@@ -108,10 +109,12 @@ protected:
                              int16_t length, int16_t decimals);
     void copyMnemonicFromTypeList(TTableField* field);
     bool keepStoredLength(int16_t code, int16_t length, int16_t decimals);
-    void setReadError(const char* reason);
+    // reported: the driver has already shown the reason itself, so a run need not repeat it.
+    void setReadError(const char* reason, bool reported = false);
     void setDefinitionError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void clearReadStatus() {
         readError_[0] = 0;
+        readErrorReported_ = false;
         trailingBytes_ = 0;
     }
 
@@ -129,6 +132,7 @@ protected:
     int32_t headerLength_ = 0;
     int16_t sampleLength_ = 0;
     char readError_[160] = {};
+    bool readErrorReported_ = false;
     int64_t trailingBytes_ = 0;
     char definitionError_[160] = {};
 };

@@ -58,7 +58,10 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     }
     if (!result.cancelled && input->readError()[0]) {
         result.readFailed = true;
-        reportError("Error reading %s at record %" PRId32 ": %s", input->fileName(), result.recordsRead + 1,
+        // One message per fault: a driver that showed its reason is not echoed; the closing
+        // counts tell where the run stopped.
+        if (!input->readErrorReported())
+            reportError("Error reading %s at record %" PRId32 ": %s", input->fileName(), result.recordsRead + 1,
                     input->readError());
     }
     if (!result.cancelled && !result.readFailed && input->trailingBytes() > 0) {

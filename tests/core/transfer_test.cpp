@@ -184,3 +184,26 @@ TEST(Transfer, OutputThatIsTheInputIsRefusedBeforeAnythingIsLost) {
     EXPECT_EQ(readBytes(in), letters(3));
     EXPECT_NE(ui.warnings.find("The output file is the input file."), std::string::npos) << ui.warnings;
 }
+
+// A driver that showed its own reason for stopping is not echoed by the run: one message
+// per fault (a comma record longer than the 4096-byte window).
+TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
+    std::string in = tempPath("tr-long.csv");
+    writeBytes(in, "a,b\n" + std::string(5000, 'x') + "\nc,d\n");
+    TCaptureReporter reporter;
+    TConversion c;
+    c.setInputType(fileComma);
+    c.setInputFileName(in.c_str());
+    ASSERT_EQ(c.createInputTable(), 0);
+    ASSERT_EQ(c.openInput(), 0);
+    ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
+    c.setOutputType(fileComma);
+    c.setOutputFileName(tempPath("tr-long.out").c_str());
+    ASSERT_EQ(c.createOutputTable(), 0);
+    c.buildOutputFields();
+    TRecordingObserver ui;
+    TTransferResult r = runTransfer(c, ui);
+    EXPECT_TRUE(r.readFailed);
+    EXPECT_EQ(r.recordsRead, 1);
+    EXPECT_EQ(reporter.messages, std::vector<std::string>{"Size of record exceeds buffer length"});
+}

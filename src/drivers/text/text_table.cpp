@@ -154,7 +154,7 @@ int16_t TTextTable::fillWindow() {
 void TTextTable::reportOversizeRecord() {
     static const char kText[] = "Size of record exceeds buffer length";
     reportError("%s", kText);
-    setReadError(kText);
+    setReadError(kText, true);
 }
 
 int16_t TTextTable::findNextRecord() {
