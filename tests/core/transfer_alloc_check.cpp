@@ -3,6 +3,8 @@
 // global operator new.
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -13,20 +15,6 @@
 #include "core/transfer.h"
 #include "types/field_types.h"
 
-namespace {
-long gAllocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -57,9 +45,9 @@ long allocationsOfRun(int16_t inputType, const std::string& inputBytes, int16_t 
     c.createOutputTable();
     c.buildOutputFields();
     TQuietObserver ui;
-    long before = gAllocations;
+    alloc_counter::TScope allocations;
     TTransferResult r = runTransfer(c, ui);
-    long used = gAllocations - before;
+    long used = allocations.count();
     EXPECT_TRUE(r.complete());
     EXPECT_EQ(r.recordsWritten, r.recordsRead);
     EXPECT_GT(used, 0) << "the counter must see the run's own allocations";

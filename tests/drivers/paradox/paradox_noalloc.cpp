@@ -3,6 +3,8 @@
 // executable, since it replaces the global allocation functions.
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
+
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -12,21 +14,6 @@
 #include "drivers/paradox/paradox_table.h"
 #include "drivers/paradox/paradox_test_support.h"
 
-namespace {
-long gAllocations = 0;
-bool gCounting = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(ParadoxNoAlloc, ReadConvertWriteAndStepBack) {
     TScratchDir dir;
@@ -64,18 +51,16 @@ TEST(ParadoxNoAlloc, ReadConvertWriteAndStepBack) {
     input.convertRecord();
     ASSERT_EQ(output.writeRecord(), 0);
 
-    gCounting = true;
     long records = 1;
+    alloc_counter::TScope allocations;
     while (input.readNext() == 0) {
         input.convertRecord();
         output.writeRecord();
         ++records;
     }
     while (input.readPrevious() == 0) ++records;
-    gCounting = false;
-
+    EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(records, 2 * n - 1);
-    EXPECT_EQ(gAllocations, 0);
     EXPECT_EQ(output.close(), 0);
     input.close();
     PXExit();

@@ -3,6 +3,8 @@
 // executable of its own.
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,21 +17,6 @@
 #include "drivers/text/tab_table.h"
 #include "types/field_types.h"
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,18 +39,16 @@ TEST(TextNoAlloc, ReadConvertWriteAndStepBack) {
     }
     ASSERT_EQ(output.create(), 0);
 
-    gCounting = true;
     long records = 0;
+    alloc_counter::TScope allocations;
     for (int r = input.readFirst(); r == 0; r = input.readNext()) {
         input.convertRecord();
         output.writeRecord();
         ++records;
     }
     while (input.readPrevious() == 0) ++records;
-    gCounting = false;
-
+    EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(records, 2 * 2000 - 1);
-    EXPECT_EQ(gAllocations, 0);
     EXPECT_EQ(output.close(), 0);
     input.close();
     std::remove(in.c_str());
