@@ -356,6 +356,13 @@ int TValueConverter::sourceCount() const {
 }
 
 double TValueConverter::numberFromNumericText() {
+    // Outside a display nothing reads the text buffer after the number is taken, so the
+    // field's bytes (up to the same bound) are read in place rather than through a copy.
+    if (!displayFlag_ && srcCode_ != ftStrPascal) {
+        const int n = boundedLength(srcAddr_, sourceSpan());
+        const char* p = reinterpret_cast<const char*>(srcAddr_);
+        return number_text::readDecimal(p, p + n);
+    }
     const int n = copySourceText();
     return number_text::readDecimal(text_, text_ + n);
 }

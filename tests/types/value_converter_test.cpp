@@ -215,6 +215,7 @@ const Case kNumericTextCases[] = {
     {"variable to variable picture",   41, Z("3.14159"), 0, 0, 41, 0, 0, "0.00", Z("3.14")},
     {"reading stops at a letter",      40, T("-5abc"), -1, 0, 40, 4, 1, "", T("-5.0")},
     {"zero-filled after the number",   41, Z("7"), 0, 0, 40, 4, 0, "", T("   7")},
+    {"reading ends at a zero byte",    40, T("12\0" "99", 5), -1, 0, 40, 4, 0, "", T("  12")},
     // N->B
     {"300 to unsigned byte",           40, T(" 300"), -1, 0, 51, 1, 0, "", H("2C")},
     {"to currency",                    41, Z("0.29"), 0, 0, 63, 8, 0, "", C(29)},
