@@ -541,6 +541,13 @@ void TValueConverter::stringToString() {
         n = boundedLength(reinterpret_cast<const uint8_t*>(text_), n);
     } else {
         n = boundedLength(p, count);
+        // Every text field of a plain transfer to a variable text: no filter and no
+        // display read the text buffer, and that write moves (trims, then memmoves)
+        // from anywhere, so the source goes straight to the destination.
+        if (!filter_ && !displayFlag_ && dstCode_ == ftStrVar) {
+            writeText(reinterpret_cast<const char*>(p), n);
+            return;
+        }
         std::memcpy(text_, p, size_t(n));
         text_[n] = '\0';
     }

@@ -71,6 +71,8 @@ const Case kStringCases[] = {
     {"AB+3 blanks to C string of 4",   1, T("AB   "), -1, 0,  3, 4, 0, "", Z("AB ")},
     {"AB+3 blanks to Pascal of 4",     1, T("AB   "), -1, 0,  2, 4, 0, "", cat(H("03"), T("AB "))},
     {"AB+3 blanks to variable",        1, T("AB   "), -1, 0,  4, 0, 0, "", Z("AB")},
+    {"Pascal source to variable",      2, H("03 78 79 7A 51"), -1, 0, 4, 0, 0, "", Z("xyz")},
+    {"padded to variable ends at a 0", 1, T("ab\0cd ", 6), -1, 0, 4, 0, 0, "", Z("ab")},
     {"padded to shorter padded",       1, T("ABCDE"), -1, 0,  1, 3, 0, "", T("ABC")},
     {"padded to longer padded",        1, T("AB"), -1, 0,     1, 6, 0, "", T("AB    ")},
     {"Pascal source by length byte",   2, H("03 78 79 7A 51"), -1, 0, 1, 4, 0, "", T("xyz ")},
