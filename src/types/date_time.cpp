@@ -214,9 +214,21 @@ void decodeDate(int16_t code, const uint8_t* src, int length, TDateValue& source
             parseDateText(reinterpret_cast<const char*>(src), n, y, d, m);
             break;
         }
-        case ftDateYmd:
-            y = sliceValue(src, 4), m = sliceValue(src + 4, 2), d = sliceValue(src + 6, 2);
+        case ftDateYmd: {
+            // Nearly every stored date is eight digits: read them straight, which is what
+            // the slices give for digits, without their blank and sign scans.
+            bool digits = true;
+            for (int i = 0; i < 8; ++i) digits &= src[i] >= '0' && src[i] <= '9';
+            if (digits) {
+                auto at = [src](int i) { return src[i] - '0'; };
+                y = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+                m = at(4) * 10 + at(5);
+                d = at(6) * 10 + at(7);
+            } else {
+                y = sliceValue(src, 4), m = sliceValue(src + 4, 2), d = sliceValue(src + 6, 2);
+            }
             break;
+        }
         case ftDatePacked: {
             uint16_t v = getU16(src);
             d = v & 0x1F, m = (v >> 5) & 0x0F, y = (v >> 9) + 1900;

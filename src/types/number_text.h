@@ -12,8 +12,9 @@ namespace number_text {
 
 // Reads a decimal number the usual way: leading blanks, an optional sign, digits, point,
 // digits, an optional exponent; stops at the first character that cannot continue it.
-// No number reads as 0.
-inline double readDecimal(const char* s, const char* end) {
+// No number reads as 0. This is the reference form, for any text; readDecimal below
+// answers the same double, faster for everyday texts.
+inline double readDecimalGeneral(const char* s, const char* end) {
     while (s < end && (*s == ' ' || *s == '\t')) ++s;
     bool negative = false;
     if (s < end && (*s == '+' || *s == '-')) {
@@ -36,6 +37,41 @@ inline double readDecimal(const char* s, const char* end) {
         v = 0.0;  // e.g. "." alone
     }
     return negative ? -v : v;
+}
+
+// readDecimal: the same double as readDecimalGeneral for every text.
+inline double readDecimal(const char* s, const char* end) {
+    const char* p = s;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Everyday field texts ("  1234.56"): up to 2^53 as digits and at most 22 decimals.
+    // Both the digits and the power of ten are then exact doubles, and one IEEE division
+    // rounds correctly, so the result is the same double from_chars gives, at a fraction
+    // of its cost. Anything else (an exponent, more digits, no digit) takes the general form.
+    {
+        uint64_t digits = 0;
+        int count = 0, decimals = 0;
+        for (; p < end && *p >= '0' && *p <= '9' && count < 19; ++p, ++count)
+            digits = digits * 10 + uint64_t(*p - '0');
+        if (p < end && *p == '.') {
+            ++p;
+            for (; p < end && *p >= '0' && *p <= '9' && count < 19; ++p, ++count, ++decimals)
+                digits = digits * 10 + uint64_t(*p - '0');
+        }
+        const bool more = p < end && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E');
+        if (count > 0 && !more && digits <= (uint64_t(1) << 53) && decimals <= 22) {
+            static constexpr double kExact[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const double v = double(digits) / kExact[decimals];
+            return negative ? -v : v;
+        }
+    }
+    return readDecimalGeneral(s, end);
 }
 
 inline double readDecimal(const char* s) {

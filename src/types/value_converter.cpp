@@ -356,6 +356,13 @@ int TValueConverter::sourceCount() const {
 }
 
 double TValueConverter::numberFromNumericText() {
+    // Outside a display nothing reads the text buffer after the number is taken, so the
+    // field's bytes (up to the same bound) are read in place rather than through a copy.
+    if (!displayFlag_ && srcCode_ != ftStrPascal) {
+        const int n = boundedLength(srcAddr_, sourceSpan());
+        const char* p = reinterpret_cast<const char*>(srcAddr_);
+        return number_text::readDecimal(p, p + n);
+    }
     const int n = copySourceText();
     return number_text::readDecimal(text_, text_ + n);
 }
@@ -534,6 +541,13 @@ void TValueConverter::stringToString() {
         n = boundedLength(reinterpret_cast<const uint8_t*>(text_), n);
     } else {
         n = boundedLength(p, count);
+        // Every text field of a plain transfer to a variable text: no filter and no
+        // display read the text buffer, and that write moves (trims, then memmoves)
+        // from anywhere, so the source goes straight to the destination.
+        if (!filter_ && !displayFlag_ && dstCode_ == ftStrVar) {
+            writeText(reinterpret_cast<const char*>(p), n);
+            return;
+        }
         std::memcpy(text_, p, size_t(n));
         text_[n] = '\0';
     }

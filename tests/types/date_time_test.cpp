@@ -146,6 +146,28 @@ struct DateCase {
     int m, d, y;
 };
 
+// Eight digits take a direct read, anything else the blank-skipping slices: both give
+// the same date for the same digits.
+TEST(DateCodes, YmdTextReadsDigitsAndBlankPaddedSlicesAlike) {
+    struct Case {
+        const char* text;
+        int m, d, y;
+    };
+    const Case cases[] = {{"19920315", 3, 15, 1992}, {"1992 3 5", 3, 5, 1992},
+                          {" 992 315", 3, 15, 992},  {"20301228", 12, 28, 2030},
+                          {"00010101", 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TDateValue src, dst;
+        decodeDate(ftDateYmd, reinterpret_cast<const uint8_t*>(c.text), 8, src, dst);
+        int m, d, y;
+        dst.monthDayYear(m, d, y);
+        EXPECT_EQ(m, c.m);
+        EXPECT_EQ(d, c.d);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
 TEST(DateCodes, DecodeAndEncode) {
     const DateCase cases[] = {
         {ftDatePacked, {0x6F, 0xB8}, 3, 15, 1992},

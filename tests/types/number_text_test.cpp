@@ -104,6 +104,44 @@ TEST(NumberText, ReadsDecimalTextLikeStrtod) {
     EXPECT_EQ(number_text::readDecimal("."), 0.0);
 }
 
+// The short-text path (digits and a division) must give the very double the general
+// from_chars form gives, sign of zero included, on every shape around its limits: 15 to 19 digits, 2^53 and
+// its neighbours, up to 25 decimals, trailing zeros, exponents and stray characters.
+TEST(NumberText, ReadsDecimalBitForBitLikeTheGeneralFormOnRandomTexts) {
+    std::mt19937_64 rnd(20261222);
+    const char* tails[] = {"", " ", "x", ".", "e", "e5", "E-3", "-", "..1", "0", "00000"};
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, 8);
+        return b;
+    };
+    int checked = 0;
+    auto check = [&](const std::string& t) {
+        const double got = number_text::readDecimal(t.data(), t.data() + t.size());
+        const double want = number_text::readDecimalGeneral(t.data(), t.data() + t.size());
+        if (bits(got) != bits(want)) ADD_FAILURE() << "text \"" << t << "\"";
+        ++checked;
+    };
+    for (const char* edge : {"9007199254740992", "9007199254740993", "9007199254740991",
+                             "900719925474099.3", "0.9007199254740993", "-0", "-0.000", "0.",
+                             "9999999999999999999", "99999999999999999999", "1.0000000000000000000000",
+                             "0.0000000000000000000001", "0.00000000000000000000001"})
+        check(edge);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(rnd() % 3, ' ');
+        if (rnd() % 3 == 0) t += rnd() % 2 ? '-' : '+';
+        const int whole = int(rnd() % 21), decimals = int(rnd() % 26);
+        for (int k = 0; k < whole; ++k) t += char('0' + rnd() % 10);
+        if (rnd() % 4) {
+            t += '.';
+            for (int k = 0; k < decimals; ++k) t += char('0' + rnd() % 10);
+        }
+        t += tails[rnd() % (sizeof tails / sizeof tails[0])];
+        check(t);
+    }
+    EXPECT_GT(checked, 200000);
+}
+
 TEST(NumberText, ReadsInt32Saturating) {
     const char* end;
     auto read = [&](const char* t) {

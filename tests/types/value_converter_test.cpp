@@ -71,6 +71,8 @@ const Case kStringCases[] = {
     {"AB+3 blanks to C string of 4",   1, T("AB   "), -1, 0,  3, 4, 0, "", Z("AB ")},
     {"AB+3 blanks to Pascal of 4",     1, T("AB   "), -1, 0,  2, 4, 0, "", cat(H("03"), T("AB "))},
     {"AB+3 blanks to variable",        1, T("AB   "), -1, 0,  4, 0, 0, "", Z("AB")},
+    {"Pascal source to variable",      2, H("03 78 79 7A 51"), -1, 0, 4, 0, 0, "", Z("xyz")},
+    {"padded to variable ends at a 0", 1, T("ab\0cd ", 6), -1, 0, 4, 0, 0, "", Z("ab")},
     {"padded to shorter padded",       1, T("ABCDE"), -1, 0,  1, 3, 0, "", T("ABC")},
     {"padded to longer padded",        1, T("AB"), -1, 0,     1, 6, 0, "", T("AB    ")},
     {"Pascal source by length byte",   2, H("03 78 79 7A 51"), -1, 0, 1, 4, 0, "", T("xyz ")},
@@ -215,6 +217,7 @@ const Case kNumericTextCases[] = {
     {"variable to variable picture",   41, Z("3.14159"), 0, 0, 41, 0, 0, "0.00", Z("3.14")},
     {"reading stops at a letter",      40, T("-5abc"), -1, 0, 40, 4, 1, "", T("-5.0")},
     {"zero-filled after the number",   41, Z("7"), 0, 0, 40, 4, 0, "", T("   7")},
+    {"reading ends at a zero byte",    40, T("12\0" "99", 5), -1, 0, 40, 4, 0, "", T("  12")},
     // N->B
     {"300 to unsigned byte",           40, T(" 300"), -1, 0, 51, 1, 0, "", H("2C")},
     {"to currency",                    41, Z("0.29"), 0, 0, 63, 8, 0, "", C(29)},
