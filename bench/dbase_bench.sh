@@ -31,7 +31,9 @@ python=/usr/bin/python3
 
 work=$(mktemp -d /tmp/korvane-dbase-bench.XXXXXX)
 [ -n "${KORVANE_BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-pin="taskset -c 0"
+# CPU 0 takes most interrupt work here and makes times uneven; KORVANE_BENCH_CPU chooses another.
+cpu=${KORVANE_BENCH_CPU:-$(( $(nproc) / 2 ))}
+pin="taskset -c $cpu"
 command -v taskset >/dev/null || pin=""
 
 echo "generating $records records in $work ..."
@@ -103,11 +105,17 @@ PY
 # measure LABEL COMMAND...: wall seconds and peak resident KB, appended to the results.
 results="$work/results"
 : > "$results"
+# The fastest of three runs, so that load from elsewhere on the machine does not decide a ratio.
 measure() {
   local label=$1; shift
-  /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
-  read -r secs kb < "$work/time"
-  echo "$label $secs $kb" >> "$results"
+  local best="" bestkb=0 run secs kb
+  for run in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
+    read -r secs kb < "$work/time"
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
+    if [ "$kb" -gt "$bestkb" ]; then bestkb=$kb; fi
+  done
+  echo "$label $best $bestkb" >> "$results"
 }
 
 measure "d:cat" sh -c "cat '$work/d.dbf' > '$work/floor'"
