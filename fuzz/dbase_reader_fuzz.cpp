@@ -8,21 +8,16 @@
 #include <cstdlib>
 
 #include "core/error_reporter.h"
+#include "fuzz_support.h"
 #include "core/table_field.h"
 #include "drivers/dbase/dbase_table.h"
 
 namespace {
 
-class TQuiet : public TErrorReporter {
-public:
-    void report(const char*, int) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TQuiet quiet;
-    setErrorReporter(&quiet);
+    silenceReports();
     static int fd = memfd_create("dbf", 0);
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return 0;
     char path[64];

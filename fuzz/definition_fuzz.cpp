@@ -7,14 +7,10 @@
 
 #include "core/conversion.h"
 #include "core/error_reporter.h"
+#include "fuzz_support.h"
 #include "core/table.h"
 
 namespace {
-
-class TSilentReporter : public TErrorReporter {
-public:
-    void report(const char*, int) override {}
-};
 
 std::string scratch(const char* what) {
     return "/tmp/korvane-definition-fuzz-" + std::to_string(getpid()) + what;
@@ -23,8 +19,7 @@ std::string scratch(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TSilentReporter reporter;
-    setErrorReporter(&reporter);
+    silenceReports();
     static const std::string path = scratch(".KDF"), again = scratch("-again.KDF");
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;

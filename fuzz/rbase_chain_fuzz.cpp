@@ -10,23 +10,12 @@
 #include <unistd.h>
 
 #include "core/error_reporter.h"
+#include "fuzz_support.h"
 #include "drivers/rbase/rbase_table.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 
 namespace {
-
-class TSilentReporter : public TErrorReporter {
-public:
-    void report(const char*, int) override {}
-};
-
-bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fwrite(data, 1, size, f);
-    return std::fclose(f) == 0;
-}
 
 std::string readFile(const std::string& path) {
     std::string s;
@@ -55,8 +44,7 @@ std::string makeSchema(const std::string& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TSilentReporter reporter;
-    setErrorReporter(&reporter);
+    silenceReports();
     static const std::string dir = "/tmp/korvane-rbase-chain-fuzz-" + std::to_string(getpid());
     static const bool made = mkdir(dir.c_str(), 0700) == 0 || true;
     (void)made;

@@ -10,27 +10,15 @@
 #include <unistd.h>
 
 #include "core/error_reporter.h"
+#include "fuzz_support.h"
 #include "drivers/rbase/rbase_table.h"
 
 namespace {
 
-class TSilentReporter : public TErrorReporter {
-public:
-    void report(const char*, int) override {}
-};
-
-bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fwrite(data, 1, size, f);
-    return std::fclose(f) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TSilentReporter reporter;
-    setErrorReporter(&reporter);
+    silenceReports();
     static const std::string dir = "/tmp/korvane-rbase-schema-fuzz-" + std::to_string(getpid());
     static const bool made = mkdir(dir.c_str(), 0700) == 0 || true;
     (void)made;

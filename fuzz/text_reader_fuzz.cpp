@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "core/error_reporter.h"
+#include "fuzz_support.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
 #include "drivers/text/text_table.h"
 
 namespace {
-
-struct Silent : TErrorReporter {
-    void report(const char*, int) override {}
-};
 
 // One number per record: its field texts hashed, so the two directions can be compared.
 uint64_t recordHash(const TTable& table) {
@@ -41,8 +38,7 @@ const std::string& scratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Silent silent;
-    setErrorReporter(&silent);
+    silenceReports();
     if (size < 3) return 0;
     // Byte 0: the driver; bytes 1-2: the lengths of the field and record delimiters of
     // an "ASCII Delimited" table (0 to 3), whose bytes follow; the rest is the file.

@@ -10,17 +10,13 @@
 #include <memory>
 
 #include "core/error_reporter.h"
+#include "fuzz_support.h"
 #include "core/table_field.h"
 #include "drivers/text/wp_codes.h"
 #include "drivers/text/wp_merge_table.h"
 #include "drivers/text/wp_tab_table.h"
 
 namespace {
-
-class TQuiet : public TErrorReporter {
-public:
-    void report(const char*, int) override {}
-};
 
 // The same bytes as a document for each of the three drivers, read forwards and back.
 void readAsDocuments(const uint8_t* data, size_t size) {
@@ -53,8 +49,7 @@ void readAsDocuments(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TQuiet quiet;
-    setErrorReporter(&quiet);
+    silenceReports();
     readAsDocuments(data, size);
     static uint8_t window[4096];
     int32_t count = int32_t(size < sizeof window ? size : sizeof window);

@@ -1,0 +1,25 @@
+// What the fuzz targets share: messages silenced (a refused input reports, and the
+// fuzzer's output should show only findings) and raw bytes written to a scratch file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/error_reporter.h"
+
+inline void silenceReports() {
+    class TSilent : public TErrorReporter {
+    public:
+        void report(const char*, int) override {}
+    };
+    static TSilent silent;
+    setErrorReporter(&silent);
+}
+
+inline bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(data, 1, size, f);
+    return std::fclose(f) == 0;
+}
