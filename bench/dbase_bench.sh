@@ -14,11 +14,7 @@ build=${2:-build}
 korvane="$build/src/cli/korvane"
 [ -x "$korvane" ] || { echo "build korvane first (cmake --build $build)"; exit 1; }
 
-need() {  # command package
-  command -v "$1" >/dev/null 2>&1 && return
-  echo "installing $2 ..."
-  { apt-get update -qq && apt-get install -y -qq "$2"; } >/dev/null || { echo "cannot install $2"; exit 1; }
-}
+. bench/bench_lib.sh
 need pgdbf pgdbf
 need ogr2ogr gdal-bin
 # Debian's Python modules are seen by this interpreter; another python3 on PATH may not.
@@ -31,10 +27,6 @@ python=/usr/bin/python3
 
 work=$(mktemp -d /tmp/korvane-dbase-bench.XXXXXX)
 [ -n "${KORVANE_BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-# CPU 0 takes most interrupt work here and makes times uneven; KORVANE_BENCH_CPU chooses another.
-cpu=${KORVANE_BENCH_CPU:-$(( $(nproc) / 2 ))}
-pin="taskset -c $cpu"
-command -v taskset >/dev/null || pin=""
 
 echo "generating $records records in $work ..."
 "$python" - "$work" "$records" <<'PY'
@@ -102,21 +94,9 @@ with open(sys.argv[2], "w", newline="") as out:
         w.writerow(v.decode("latin-1") for _, v in r)
 PY
 
-# measure LABEL COMMAND...: wall seconds and peak resident KB, appended to the results.
+# What measure (bench_lib.sh) appends to.
 results="$work/results"
 : > "$results"
-# The fastest of three runs, so that load from elsewhere on the machine does not decide a ratio.
-measure() {
-  local label=$1; shift
-  local best="" bestkb=0 run secs kb
-  for run in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
-    read -r secs kb < "$work/time"
-    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
-    if [ "$kb" -gt "$bestkb" ]; then bestkb=$kb; fi
-  done
-  echo "$label $best $bestkb" >> "$results"
-}
 
 measure "d:cat" sh -c "cat '$work/d.dbf' > '$work/floor'"
 measure "d:cp" cp "$work/d.dbf" "$work/floor"

@@ -16,23 +16,13 @@ build=${2:-build}
 korvane="$build/src/cli/korvane"
 [ -x "$korvane" ] || { echo "build korvane first (cmake --build $build)"; exit 1; }
 
-need() {  # command package
-  command -v "$1" >/dev/null 2>&1 && return
-  echo "installing $2 ..."
-  { apt-get update -qq && apt-get install -y -qq "$2"; } >/dev/null || { echo "cannot install $2"; exit 1; }
-}
+. bench/bench_lib.sh
 need mlr miller
 need cobc gnucobol3
 need python3 python3
 
 work=$(mktemp -d /tmp/korvane-bench.XXXXXX)
 [ -n "${KORVANE_BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-# One CPU for every tool (Miller would otherwise spread over several). Not CPU 0: it
-# takes most of the interrupts and I/O completions, which land on whichever program runs
-# there and make its times uneven; KORVANE_BENCH_CPU chooses another.
-cpu=${KORVANE_BENCH_CPU:-$(( $(nproc) / 2 ))}
-pin="taskset -c $cpu"
-command -v taskset >/dev/null || pin=""
 
 echo "generating $records records per case in $work ..."
 python3 - "$work" "$records" <<'PY'
@@ -189,22 +179,9 @@ WRITE-ONE.
 COB
 cobc -x -free -O2 -o "$work/bench-cobol" "$work/bench.cob"
 
-# measure LABEL COMMAND...: wall seconds and peak resident KB, appended to the results.
-# Every command runs three times and keeps its fastest run, so that a moment of load
-# from elsewhere on the machine does not decide a ratio.
+# What measure (bench_lib.sh) appends to.
 results="$work/results"
 : > "$results"
-measure() {
-  local label=$1; shift
-  local best="" bestkb=0 run secs kb
-  for run in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" $pin "$@" >/dev/null 2>"$work/err" || { echo "$label failed:"; cat "$work/err"; exit 1; }
-    read -r secs kb < "$work/time"
-    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
-    if [ "$kb" -gt "$bestkb" ]; then bestkb=$kb; fi
-  done
-  echo "$label $best $bestkb" >> "$results"
-}
 
 measure "a:cat" sh -c "cat '$work/a.csv' > '$work/floor'"
 measure "a:cp" cp "$work/a.csv" "$work/floor"
