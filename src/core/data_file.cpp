@@ -145,6 +145,16 @@ size_t TDataFile::writeSlow(const void* src, size_t count) {
     return done;
 }
 
+uint8_t* TDataFile::reserveSlow(size_t count) {
+    if (fd_ < 0 || count == 0 || count > kBufferSize) return nullptr;
+    if (readLength_) dropReadBuffer();
+    if (writeLength_ && (bufferStart_ + int64_t(writeLength_) != position_ || kBufferSize - writeLength_ < count) &&
+        flushWrites() != 0)
+        return nullptr;
+    if (writeLength_ == 0) bufferStart_ = position_;
+    return buffer_ + writeLength_;
+}
+
 int TDataFile::seek(int64_t offset) {
     if (fd_ < 0 || offset < 0) return -1;
     if (writeLength_ && offset != position_ && flushWrites() != 0) return -1;

@@ -49,6 +49,19 @@ public:
         }
         writeSlow(&byte, 1);
     }
+    // Room for `count` bytes (at most 64 KiB) at the end of the pending writes, for a
+    // writer that builds its bytes in place and hands their end to commit; null when the
+    // file cannot take writes (not open, or a flush failed). Bytes left uncommitted are
+    // not written.
+    uint8_t* reserve(size_t count) {
+        if (writeLength_ && kBufferSize - writeLength_ >= count) return buffer_ + writeLength_;
+        return reserveSlow(count);
+    }
+    void commit(const uint8_t* end) {
+        const size_t n = size_t(end - (buffer_ + writeLength_));
+        writeLength_ += n;
+        position_ += int64_t(n);
+    }
     // Absolute seek; 0 or -1. Seeking past the end is allowed (as for stdio).
     int seek(int64_t offset);
     int seekEnd();
@@ -65,6 +78,7 @@ public:
 
 private:
     size_t writeSlow(const void* src, size_t count);
+    uint8_t* reserveSlow(size_t count);
     int flushWrites();
     void dropReadBuffer();
 

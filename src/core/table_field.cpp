@@ -96,10 +96,6 @@ void TTableField::releaseValueBuffer() {
     valueBuffer_ = nullptr;
 }
 
-int16_t TTableField::length() const { return converter_->length(side_); }
-int16_t TTableField::decimals() const { return converter_->decimals(side_); }
-int16_t TTableField::typeCode() const { return converter_->typeCode(side_); }
-uint8_t* TTableField::data() const { return converter_->address(side_); }
 
 void TTableField::setName(const char* text) { copyText(name_, sizeof name_, text, 25); }
 
@@ -150,7 +146,6 @@ void TTableField::setFormatText(const char* text) {
 
 void TTableField::setFilterText(const char* text) { converter_->setFilter(text ? text : ""); }
 
-int16_t TTableField::filterVerdict() const { return inUse_ ? converter_->filterVerdict() : 1; }
 
 const char* TTableField::formatText() const { return converter_->formatText(); }
 const char* TTableField::filterText() const { return converter_->filterText(); }
@@ -159,9 +154,6 @@ void TTableField::dateBase(int& month, int& day, int& year) const { converter_->
 
 void TTableField::setDateBase(int month, int day, int year) { converter_->setDateBase(side_, month, day, year); }
 
-void TTableField::convert() {
-    if (side_ == 0) converter_->convert();
-}
 
 const char* TTableField::valueText() {
     // An output text of variable length is already display text, terminated in its value
@@ -171,9 +163,7 @@ const char* TTableField::valueText() {
     return converter_->displayText(side_);
 }
 
-uint8_t* TTableField::valueBuffer() const { return isVariableTextType(typeCode()) ? valueBuffer_ : nullptr; }
 
-TValueConverter* TTableField::converter() const { return converter_; }
 
 void TTableField::setConverter(TValueConverter* converter) {
     if (converter == converter_ || !converter) return;
@@ -193,7 +183,6 @@ void TTableField::include() {
     converter_->enable();
 }
 
-int16_t TTableField::isUsed() const { return inUse_; }
 
 int16_t TTableField::writeDefinition(TDataFile& file) {
     uint8_t rec[kRecordSizeOutput] = {};

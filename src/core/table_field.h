@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
-class TDataFile;
-class TValueConverter;
+#include "types/field_types.h"
+#include "types/value_converter.h"
 
-class TTableField {
+class TDataFile;
+
+// Final, and its accessors inline: a table reaches its fields through TTableField
+// pointers for every value of every record, and those calls then need no dispatch.
+class TTableField final {
 public:
     // side 0 = source (input table), 1 = destination (output table). The name keeps its
     // first 19 characters; without a converter a new one is made.
@@ -18,29 +22,31 @@ public:
     TTableField& operator=(const TTableField&) = delete;
 
     // Virtual operations, in their fixed order.
-    virtual int16_t length() const;
-    virtual int16_t decimals() const;
-    virtual int16_t typeCode() const;
-    virtual uint8_t* data() const;
+    virtual int16_t length() const { return converter_->length(side_); }
+    virtual int16_t decimals() const { return converter_->decimals(side_); }
+    virtual int16_t typeCode() const { return converter_->typeCode(side_); }
+    virtual uint8_t* data() const { return converter_->address(side_); }
     virtual void setName(const char* text);  // keeps at most 25 characters
     virtual void setType(int16_t code);
     virtual void setData(uint8_t* address);
     virtual void setLength(int16_t length, int16_t decimals);
     virtual void setFormatText(const char* text);
     virtual void setFilterText(const char* text);
-    virtual int16_t filterVerdict() const;
+    virtual int16_t filterVerdict() const { return inUse_ ? converter_->filterVerdict() : 1; }
     virtual const char* formatText() const;
     virtual const char* filterText() const;
     virtual void dateBase(int& month, int& day, int& year) const;
     virtual void setDateBase(int month, int day, int year);
-    virtual void convert();
+    virtual void convert() {
+        if (side_ == 0) converter_->convert();
+    }
     virtual const char* valueText();
-    virtual uint8_t* valueBuffer() const;
-    virtual TValueConverter* converter() const;
+    virtual uint8_t* valueBuffer() const { return isVariableTextType(typeCode()) ? valueBuffer_ : nullptr; }
+    virtual TValueConverter* converter() const { return converter_; }
     virtual void setConverter(TValueConverter* converter);
     virtual void exclude();
     virtual void include();
-    virtual int16_t isUsed() const;
+    virtual int16_t isUsed() const { return inUse_; }
     // The 52-byte input or 152-byte output field record of the definition file; 0 or -1.
     virtual int16_t writeDefinition(TDataFile& file);
 

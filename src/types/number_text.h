@@ -39,6 +39,11 @@ inline double readDecimalGeneral(const char* s, const char* end) {
     return negative ? -v : v;
 }
 
+// The powers of ten that are exact doubles.
+inline constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // readDecimal: the same double as readDecimalGeneral for every text.
 inline double readDecimal(const char* s, const char* end) {
     const char* p = s;
@@ -64,10 +69,7 @@ inline double readDecimal(const char* s, const char* end) {
         }
         const bool more = p < end && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E');
         if (count > 0 && !more && digits <= (uint64_t(1) << 53) && decimals <= 22) {
-            static constexpr double kExact[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-            const double v = double(digits) / kExact[decimals];
+            const double v = double(digits) / kExactPow10[decimals];
             return negative ? -v : v;
         }
     }
@@ -76,6 +78,66 @@ inline double readDecimal(const char* s, const char* end) {
 
 inline double readDecimal(const char* s) {
     return readDecimal(s, s + std::strlen(s));
+}
+
+// A decimal text printed again with `precision` decimals: for a text that readDecimal
+// reads by its short path, with at most 15 significant digits once the decimals are
+// filled up to `precision` (at most 9) and no more decimals than that, sets x to the
+// double readDecimal answers and writes at out the very text printFixed(out, cap, x,
+// width, precision) writes, answering its length; -1 for any other text (out and x
+// untouched). The text's own digits are that text: x is within 2^-53 of the decimal
+// value, which scaled by 10^precision stays below 10^15, so the error there is under
+// 0.12 of a unit and rounding lands on the decimal value itself.
+inline int reprintFixed(const char* s, const char* end, int width, int precision, char* out, int cap,
+                        double& x) {
+    if (precision < 0 || precision > 9 || width < 0 || width + 32 > cap) return -1;
+    const char* p = s;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // The scan of readDecimal's short path, step for step.
+    uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    const char* whole = p;
+    for (; p < end && *p >= '0' && *p <= '9' && count < 19; ++p, ++count) digits = digits * 10 + uint64_t(*p - '0');
+    const char* wholeEnd = p;
+    const char* fraction = p;
+    if (p < end && *p == '.') {
+        fraction = ++p;
+        for (; p < end && *p >= '0' && *p <= '9' && count < 19; ++p, ++count, ++decimals)
+            digits = digits * 10 + uint64_t(*p - '0');
+    }
+    const bool more = p < end && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E');
+    if (count == 0 || more || decimals > precision) return -1;
+    while (whole < wholeEnd && *whole == '0') ++whole;
+    const int wholeDigits = int(wholeEnd - whole);
+    if (wholeDigits + precision > 15) return -1;
+    x = double(digits) / kExactPow10[decimals];
+    if (negative) x = -x;
+    const int n = int(negative) + (wholeDigits > 0 ? wholeDigits : 1) + (precision > 0 ? precision + 1 : 0);
+    const int total = n > width ? n : width;
+    char* o = out;
+    if (total > n) std::memset(o, ' ', size_t(total - n));
+    o += total - n;
+    *o = '-';
+    o += negative;
+    if (wholeDigits > 0) {
+        std::memcpy(o, whole, size_t(wholeDigits));
+        o += wholeDigits;
+    } else {
+        *o++ = '0';
+    }
+    if (precision > 0) {
+        *o++ = '.';
+        std::memcpy(o, fraction, size_t(decimals));
+        std::memset(o + decimals, '0', size_t(precision - decimals));
+        o += precision;
+    }
+    *o = '\0';
+    return total;
 }
 
 // Reads a signed 32-bit integer: leading blanks, an optional sign, digits up to the first

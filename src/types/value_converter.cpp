@@ -166,13 +166,6 @@ void TValueConverter::blankFill() {
 // ---------------------------------------------------------------------------------
 // Conversion
 
-void TValueConverter::convert() {
-    filterVerdict_ = 1;
-    if (!enabled_ && !displayFlag_) return;
-    if (!srcAddr_ || !dstAddr_) return;
-    run();
-}
-
 void TValueConverter::run() {
     const Cls from = classOf(srcCode_);
     Cls to = classOf(dstCode_);
@@ -260,6 +253,7 @@ void TValueConverter::run() {
                 }
                 case Cls::numText:
                 case Cls::binary: {
+                    if (to == Cls::numText && reprintNumericText()) return;
                     const double x = applyFormatArithmetic(format_, numberFromNumericText());
                     testNumber(x);
                     if (to == Cls::numText) return writeNumericText(x, false);
@@ -365,6 +359,21 @@ double TValueConverter::numberFromNumericText() {
     }
     const int n = copySourceText();
     return number_text::readDecimal(text_, text_ + n);
+}
+
+// A Numeric String without a Format takes an everyday numeric text's digits as they
+// stand, filled to six decimals: the text printing the number would give, without the
+// number. false (nothing done) for any other case.
+bool TValueConverter::reprintNumericText() {
+    if (dstCode_ != ftNumVar || format_[0] || displayFlag_) return false;
+    const int n = boundedLength(srcAddr_, sourceSpan());
+    const char* p = reinterpret_cast<const char*>(srcAddr_);
+    double x;
+    if (number_text::reprintFixed(p, p + n, dstLen_ < 0 ? 0 : dstLen_, 6, reinterpret_cast<char*>(dstAddr_),
+                                  kValueBuffer, x) < 0)
+        return false;
+    testNumber(x);
+    return true;
 }
 
 int32_t TValueConverter::integerFromNumericText() {

@@ -36,7 +36,12 @@ class TValueConverter {
 
     // Runs the conversion of the current source value into the destination. Nothing is
     // written while disabled, or when either side has no address.
-    void convert();
+    void convert() {
+        filterVerdict_ = 1;
+        if (!enabled_ && !displayFlag_) return;
+        if (!srcAddr_ || !dstAddr_) return;
+        run();
+    }
     // The value of side 0 (input) or 1 (output) as display text, in the text buffer.
     const char* displayText(int side);
     int16_t filterVerdict() const { return filterVerdict_; }
@@ -87,6 +92,7 @@ class TValueConverter {
     int sourceCount() const;
     const uint8_t* sourceTextStart() const;
     double numberFromNumericText();
+    bool reprintNumericText();
     int32_t integerFromNumericText();
 
     void writeText(const char* text, int n);

@@ -142,6 +142,53 @@ TEST(NumberText, ReadsDecimalBitForBitLikeTheGeneralFormOnRandomTexts) {
     EXPECT_GT(checked, 200000);
 }
 
+// Reprinting a text's own digits must give what reading the number and printing it
+// gives, for every text: where it declines (-1) the caller takes that longer way.
+TEST(NumberText, ReprintsDecimalTextAsReadingAndPrintingWould) {
+    std::mt19937_64 rnd(20261223);
+    const char* tails[] = {"", " ", "x", ".", "e", "e5", "-", "0", "000"};
+    int reprinted = 0;
+    auto check = [&](const std::string& t, int width, int precision) {
+        char got[300], want[300];
+        double x = 12345.0;
+        const int n = number_text::reprintFixed(t.data(), t.data() + t.size(), width, precision, got, 255, x);
+        if (n < 0) return;
+        ++reprinted;
+        const double read = number_text::readDecimal(t.data(), t.data() + t.size());
+        const int m = number_text::printFixed(want, 255, read, width, precision);
+        uint64_t a, b;
+        std::memcpy(&a, &x, 8);
+        std::memcpy(&b, &read, 8);
+        ASSERT_EQ(a, b) << "text \"" << t << "\"";
+        ASSERT_EQ(std::string(got, size_t(n)), std::string(want, size_t(m)))
+            << "text \"" << t << "\" width " << width << " precision " << precision;
+        ASSERT_EQ(got[n], '\0');
+    };
+    for (const char* edge : {"0", "-0", "+0", "-.000", ".5", "5.", "007", "999999999", "999999999.999999",
+                             "-999999999.123456", "1000000000", "0000000000000000001", "  \t-42.1"})
+        for (int precision : {0, 2, 6, 9}) check(edge, 0, precision);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(rnd() % 3, ' ');
+        if (rnd() % 3 == 0) t += rnd() % 2 ? '-' : '+';
+        const int zeros = int(rnd() % 4), whole = int(rnd() % 12), decimals = int(rnd() % 9);
+        t += std::string(size_t(zeros), '0');
+        for (int k = 0; k < whole; ++k) t += char('0' + rnd() % 10);
+        if (rnd() % 4) {
+            t += '.';
+            for (int k = 0; k < decimals; ++k) t += char('0' + rnd() % 10);
+        }
+        t += tails[rnd() % (sizeof tails / sizeof tails[0])];
+        check(t, int(rnd() % 20), rnd() % 2 ? 6 : int(rnd() % 10));
+    }
+    EXPECT_GT(reprinted, 50000);
+    // Declined: more decimals than printed, too many digits, exponents, no digit, no room.
+    char out[300];
+    double x;
+    for (const char* t : {"1.2345678", "1234567890.123456", "1e3", "-", "", "."})
+        EXPECT_EQ(number_text::reprintFixed(t, t + std::strlen(t), 0, 6, out, 255, x), -1) << t;
+    EXPECT_EQ(number_text::reprintFixed("1", "1" + 1, 240, 6, out, 255, x), -1);
+}
+
 TEST(NumberText, ReadsInt32Saturating) {
     const char* end;
     auto read = [&](const char* t) {

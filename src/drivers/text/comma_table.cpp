@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/error_reporter.h"
 #include "types/field_types.h"
@@ -12,18 +15,26 @@ namespace {
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kCR = 0x0D, kLF = 0x0A;
 
-// The place of the first marked byte (all ones) of a comparison's result, 16 when none.
-template <class Marks>
-inline int firstMarked(Marks marks) {
-    static_assert(sizeof marks == 16);
-    uint64_t low, high;
-    std::memcpy(&low, &marks, 8);
-    std::memcpy(&high, reinterpret_cast<const uint8_t*>(&marks) + 8, 8);
-    // The first byte in memory is the lowest of a word on little-endian machines.
-    constexpr bool little = std::endian::native == std::endian::little;
-    auto first = [](uint64_t w) { return (little ? std::countr_zero(w) : std::countl_zero(w)) / 8; };
-    if (low) return first(low);
-    return high ? 8 + first(high) : 16;
+// One bit per byte of a comparison's result (all ones where it held), bit i for byte i.
+inline unsigned byteMask(TChunk marks) {
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(marks)));
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i) mask |= unsigned(marks[i] >> 7) << i;
+    return mask;
+#endif
+}
+// Room for one field built in place: two quotes, every byte doubled, and the spill of
+// the sixteen-byte copies.
+constexpr size_t kFieldRoom = 2 + 2 * TTableField::kValueBufferSize + 16;
+// The most a whole record built in place may ask of the file's buffer.
+constexpr size_t kRecordRoomLimit = 48 * 1024;
+
+// Copies length (at most 255) bytes of a 256-byte value buffer sixteen at a time; up to
+// 15 bytes after out + length are overwritten.
+inline void copyChunks(uint8_t* out, const uint8_t* text, int length) {
+    for (int at = 0; at < length; at += 16) std::memcpy(out + at, text + at, 16);
 }
 }  // namespace
 
@@ -188,46 +199,95 @@ int16_t TCommaTable::create() {
     return TTextTable::create();
 }
 
-int TCommaTable::measureText(TTableField* field, const uint8_t*& text, bool& quote) const {
-    text = field->valueBuffer();
-    quote = false;
-    if (!text) return 0;
-    // Every number of every record comes here, so the terminator and the trigger bytes
-    // are looked for together, sixteen bytes at a time: the 256-byte buffer is read in
-    // whole chunks, and the text is the bytes before its first zero, at most 255.
+// One field's text at out, quoted when it must be; answers the end of what it wrote
+// (at most kFieldRoom bytes, spill included).
+[[gnu::always_inline]] inline uint8_t* TCommaTable::putFieldText(uint8_t* out, TTableField* field) const {
+    const uint8_t* text = field->valueBuffer();
+    const bool always = quoteTexts_ && field->typeCode() != ftNumVar;
+    // Every field of every record comes here, so the terminator, the bytes that would
+    // need quotes and the quotes to double are looked for together, sixteen bytes at a
+    // time: the 256-byte buffer is read in whole chunks, and the text is the bytes
+    // before its first zero, at most 255.
     static_assert(TTableField::kValueBufferSize == 256);
-    const TChunk lane0 = triggerLanes_[0], lane1 = triggerLanes_[1], lane2 = triggerLanes_[2],
-                 lane3 = triggerLanes_[3];
-    int length = 255;
-    int firstTrigger = 256;
-    for (int at = 0; at < 256; at += 16) {
-        TChunk chunk;
-        std::memcpy(&chunk, text + at, 16);
-        if (firstTrigger == 256) {
-            const int hit = firstMarked((chunk == lane0) | (chunk == lane1) | (chunk == lane2) |
-                                        (chunk == lane3));
-            if (hit < 16) firstTrigger = at + hit;
-        }
-        const int end = firstMarked(chunk == 0);
-        if (end < 16) {
-            length = at + end < 255 ? at + end : 255;
-            break;
+    int length = 0, firstQuote = 256;
+    bool trigger = false;
+    if (text) {
+        const TChunk quotes = TChunk{} + kQuote;
+        length = 255;
+        for (int at = 0; at < 256; at += 16) {
+            TChunk chunk;
+            std::memcpy(&chunk, text + at, 16);
+            const unsigned zero = byteMask(chunk == 0);
+            // The bytes of this chunk that belong to the text (the 256th never does).
+            const unsigned live = zero ? (zero & (0u - zero)) - 1 : (at == 240 ? 0x7FFFu : 0xFFFFu);
+            if (!always)
+                trigger |= (byteMask((chunk == triggerLanes_[0]) | (chunk == triggerLanes_[1]) |
+                                     (chunk == triggerLanes_[2]) | (chunk == triggerLanes_[3])) &
+                            live) != 0;
+            const unsigned q = byteMask(chunk == quotes) & live;
+            if (q && firstQuote == 256) firstQuote = at + std::countr_zero(q);
+            if (zero) {
+                const int end = at + std::countr_zero(zero);
+                length = end < 255 ? end : 255;
+                break;
+            }
         }
     }
-    quote = firstTrigger < length || (length > 0 && text[0] == kQuote);
-    return length;
+    // Written bare, a text must read back as one piece.
+    if (!always && !trigger && firstQuote != 0) {
+        copyChunks(out, text, length);
+        return out + length;
+    }
+    *out++ = kQuote;
+    if (firstQuote >= length) {
+        copyChunks(out, text, length);
+        out += length;
+    } else {
+        copyChunks(out, text, firstQuote);
+        out += firstQuote;
+        for (int i = firstQuote; i < length; ++i) {
+            *out++ = text[i];
+            if (text[i] == kQuote) *out++ = kQuote;  // and once more
+        }
+    }
+    *out++ = kQuote;
+    return out;
 }
 
 void TCommaTable::writeFieldText(TTableField* field) {
-    const uint8_t* text;
-    if (field->typeCode() != ftNumVar) {
-        writeQuoted(text, fieldText(field, text));
+    uint8_t* out = file_.reserve(kFieldRoom);
+    if (out) {
+        file_.commit(putFieldText(out, field));
         return;
     }
-    bool quote;
-    const int length = measureText(field, text, quote);
-    if (quote)
+    // The file takes no writes: the plain calls meet the failure.
+    const uint8_t* text;
+    const int length = fieldText(field, text);
+    if (quoteTexts_ && field->typeCode() != ftNumVar)
         writeQuoted(text, length);
     else if (length > 0)
         file_.write(text, size_t(length));
+}
+
+int16_t TCommaTable::writeRecord() {
+    // The whole record is built in the file's buffer when it has room for the largest
+    // record these fields can make; otherwise field by field.
+    const size_t room = size_t(fieldCount()) * (kFieldRoom + kMaxDelimiterLength) + kMaxDelimiterLength;
+    if (!openFlag_ || room > kRecordRoomLimit) return TTextTable::writeRecord();
+    if (!recordPassesFilters()) return -1;
+    uint8_t* out = file_.reserve(room);
+    if (!out) return TTextTable::writeRecord();
+    auto putDelimiter = [&out](const uint8_t* bytes, int count) {
+        for (int k = 0; k < count; ++k) *out++ = bytes[k];
+    };
+    bool first = true;
+    for (TTableField* f : fields_) {
+        if (!f->isUsed()) continue;
+        if (!first) putDelimiter(fieldDelimiter_, fieldDelimiterLength_);
+        first = false;
+        out = putFieldText(out, f);
+    }
+    putDelimiter(recordDelimiter_, recordDelimiterLength_);
+    file_.commit(out);
+    return 0;
 }

@@ -25,17 +25,22 @@ class TCommaTable : public TTextTable {
     bool backwardSearchIsExact() const override;
     int findRecordDelimiterFrom(int from) override;
     // Texts go between double quotes, doubling the quotes inside; a Numeric String
-    // goes bare unless it holds a quote or a delimiter byte.
+    // goes bare unless it would not read back as one piece (a delimiter byte, CR or LF
+    // inside, or a leading quote).
     void writeFieldText(TTableField* field) override;
+    // A record of such texts, built in place in the file's buffer.
+    int16_t writeRecord() override;
 
   protected:
     // Sets the record delimiter from the first CR or LF of the file's first 4096 bytes.
     void detectRecordDelimiter();
-    // The text of an output field's value buffer (see fieldText): its length, and in
-    // quote whether written bare it would not read back as one piece.
-    int measureText(TTableField* field, const uint8_t*& text, bool& quote) const;
+    // Whether every text but a Numeric String is quoted; without it (the tab table) only
+    // a text that would not read back as one piece bare is.
+    bool quoteTexts_ = true;
 
   private:
+    uint8_t* putFieldText(uint8_t* out, TTableField* field) const;
+
     // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters;
     // some may repeat), each in all sixteen bytes of a chunk; set when the file is
     // created: the delimiters do not change while it is written.

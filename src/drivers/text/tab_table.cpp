@@ -5,14 +5,5 @@ TTabTable::TTabTable(const char* fileName, int16_t side) : TCommaTable(fileName,
     fileType_ = 0x1003;
     static const uint8_t tab = 0x09;
     storeFieldDelimiter(&tab, 1);
-}
-
-void TTabTable::writeFieldText(TTableField* field) {
-    const uint8_t* text;
-    bool quote;
-    const int length = measureText(field, text, quote);
-    if (quote)
-        writeQuoted(text, length);
-    else if (length > 0)
-        file_.write(text, size_t(length));
+    quoteTexts_ = false;
 }

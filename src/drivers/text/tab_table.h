@@ -4,11 +4,9 @@
 
 #include "drivers/text/comma_table.h"
 
+// Texts are written bare, unless one would not read back as one piece: a TAB, CR or LF
+// inside, or a leading double quote, makes it quoted.
 class TTabTable : public TCommaTable {
   public:
     TTabTable(const char* fileName, int16_t side);
-
-    // Bare text, unless it would not read back as one piece: a TAB, CR or LF inside, or a
-    // leading double quote, makes it quoted.
-    void writeFieldText(TTableField* field) override;
 };

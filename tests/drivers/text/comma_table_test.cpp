@@ -207,6 +207,43 @@ TEST_F(CommaTable, NumberQuotedWhereverItsTriggerByteFalls) {
     EXPECT_EQ(contents(out), expected);
 }
 
+// A record is built in place when the file's buffer can hold the most its fields can
+// make, else field by field: both give the same bytes, quotes doubled wherever they fall
+// in texts up to the 255 bytes a value buffer holds.
+TEST_F(CommaTable, WideAndNarrowRecordsQuoteAlike) {
+    auto quoted = [](const std::string& text) {
+        std::string q = "\"";
+        for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return q + "\"";
+    };
+    std::vector<std::string> texts;
+    for (size_t length : {0, 1, 15, 16, 17, 40, 254, 255}) {
+        std::string text(length, 'a');
+        for (size_t at = 0; at < length; at += 7) text[at] = '"';
+        texts.push_back(text);
+        texts.push_back(std::string(length, 'b'));
+    }
+    for (int fields : {3, 120}) {
+        SCOPED_TRACE(fields);
+        std::string out = path("wide.csv");
+        TCommaTable t(out.c_str(), 1);
+        for (int f = 0; f < fields; ++f) t.addField("F", ftStrVar, 0, 0, nullptr);
+        ASSERT_EQ(t.create(), 0);
+        std::string expected;
+        for (size_t r = 0; r < texts.size(); ++r) {
+            for (int f = 0; f < fields; ++f) {
+                const std::string& text = texts[(r + size_t(f)) % texts.size()];
+                setText(t, f, text);
+                expected += (f ? "," : "") + quoted(text);
+            }
+            ASSERT_EQ(t.writeRecord(), 0);
+            expected += "\r\n";
+        }
+        ASSERT_EQ(t.close(), 0);
+        EXPECT_EQ(contents(out), expected);
+    }
+}
+
 // Whatever the texts hold, what a comma or tab table writes reads back unchanged.
 template <class Table>
 void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows) {
