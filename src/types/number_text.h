@@ -80,17 +80,19 @@ inline double readDecimal(const char* s) {
     return readDecimal(s, s + std::strlen(s));
 }
 
-// A decimal text printed again with `precision` decimals: for a text that readDecimal
-// reads by its short path, with at most 15 significant digits once the decimals are
-// filled up to `precision` (at most 9) and no more decimals than that, sets x to the
-// double readDecimal answers and writes at out the very text printFixed(out, cap, x,
-// width, precision) writes, answering its length; -1 for any other text (out and x
-// untouched). The text's own digits are that text: x is within 2^-53 of the decimal
-// value, which scaled by 10^precision stays below 10^15, so the error there is under
-// 0.12 of a unit and rounding lands on the decimal value itself.
+// A decimal text printed again with `precision` decimals: for a text of digits with at
+// most one point (after blanks and a sign, before anything but a digit or an exponent),
+// with at most 15 significant digits once the decimals are filled up to `precision` (at
+// most 9) and no more decimals than that, writes at out the very text printFixed(out,
+// cap, x, width, precision) writes for the double x that readDecimal reads from it, and
+// answers its length; sets *x to that double unless x is null. -1 for any other text
+// (out and x untouched). The text's own digits are that text: x is within 2^-53 of the
+// decimal value, which scaled by 10^precision stays below 10^15, so the error there is
+// under 0.12 of a unit and rounding lands on the decimal value itself.
 inline int reprintFixed(const char* s, const char* end, int width, int precision, char* out, int cap,
-                        double& x) {
+                        double* x) {
     if (precision < 0 || precision > 9 || width < 0 || width + 32 > cap) return -1;
+    auto isDigit = [](char c) { return unsigned(c - '0') < 10u; };
     const char* p = s;
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
@@ -98,42 +100,46 @@ inline int reprintFixed(const char* s, const char* end, int width, int precision
         negative = *p == '-';
         ++p;
     }
-    // The scan of readDecimal's short path, step for step.
-    uint64_t digits = 0;
-    int count = 0, decimals = 0;
+    const char* first = p;
+    while (p < end && *p == '0') ++p;  // leading zeros print as nothing (or the one "0")
+    const bool zeros = p > first;
     const char* whole = p;
-    for (; p < end && *p >= '0' && *p <= '9' && count < 19; ++p, ++count) digits = digits * 10 + uint64_t(*p - '0');
-    const char* wholeEnd = p;
+    while (p < end && isDigit(*p)) ++p;
+    const int wholeDigits = int(p - whole);
     const char* fraction = p;
     if (p < end && *p == '.') {
         fraction = ++p;
-        for (; p < end && *p >= '0' && *p <= '9' && count < 19; ++p, ++count, ++decimals)
-            digits = digits * 10 + uint64_t(*p - '0');
+        while (p < end && isDigit(*p)) ++p;
     }
-    const bool more = p < end && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E');
-    if (count == 0 || more || decimals > precision) return -1;
-    while (whole < wholeEnd && *whole == '0') ++whole;
-    const int wholeDigits = int(wholeEnd - whole);
-    if (wholeDigits + precision > 15) return -1;
-    x = double(digits) / kExactPow10[decimals];
-    if (negative) x = -x;
+    const int decimals = int(p - fraction);
+    if ((wholeDigits == 0 && !zeros && decimals == 0) || decimals > precision || wholeDigits + precision > 15)
+        return -1;
+    if (p < end && (*p == 'e' || *p == 'E')) return -1;
+    if (x) {
+        // The digits are below 10^15 and the divisor exact: one correctly rounded
+        // division, as readDecimal and strtod give.
+        uint64_t digits = 0;
+        for (int k = 0; k < wholeDigits; ++k) digits = digits * 10 + uint64_t(whole[k] - '0');
+        for (int k = 0; k < decimals; ++k) digits = digits * 10 + uint64_t(fraction[k] - '0');
+        const double v = double(digits) / kExactPow10[decimals];
+        *x = negative ? -v : v;
+    }
     const int n = int(negative) + (wholeDigits > 0 ? wholeDigits : 1) + (precision > 0 ? precision + 1 : 0);
     const int total = n > width ? n : width;
     char* o = out;
-    if (total > n) std::memset(o, ' ', size_t(total - n));
-    o += total - n;
+    for (int k = n; k < total; ++k) *o++ = ' ';
     *o = '-';
     o += negative;
     if (wholeDigits > 0) {
-        std::memcpy(o, whole, size_t(wholeDigits));
+        for (int k = 0; k < wholeDigits; ++k) o[k] = whole[k];
         o += wholeDigits;
     } else {
         *o++ = '0';
     }
     if (precision > 0) {
         *o++ = '.';
-        std::memcpy(o, fraction, size_t(decimals));
-        std::memset(o + decimals, '0', size_t(precision - decimals));
+        for (int k = 0; k < decimals; ++k) o[k] = fraction[k];
+        for (int k = decimals; k < precision; ++k) o[k] = '0';
         o += precision;
     }
     *o = '\0';

@@ -366,11 +366,14 @@ double TValueConverter::numberFromNumericText() {
 // number. false (nothing done) for any other case.
 bool TValueConverter::reprintNumericText() {
     if (dstCode_ != ftNumVar || format_[0] || displayFlag_) return false;
-    const int n = boundedLength(srcAddr_, sourceSpan());
+    // No need to find a terminator first: a zero byte ends the number's text as any
+    // character that cannot continue it does.
+    const int n = sourceSpan();
     const char* p = reinterpret_cast<const char*>(srcAddr_);
-    double x;
+    // The number itself is wanted only by a filter.
+    double x = 0;
     if (number_text::reprintFixed(p, p + n, dstLen_ < 0 ? 0 : dstLen_, 6, reinterpret_cast<char*>(dstAddr_),
-                                  kValueBuffer, x) < 0)
+                                  kValueBuffer, filter_ ? &x : nullptr) < 0)
         return false;
     testNumber(x);
     return true;

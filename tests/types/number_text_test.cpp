@@ -151,7 +151,7 @@ TEST(NumberText, ReprintsDecimalTextAsReadingAndPrintingWould) {
     auto check = [&](const std::string& t, int width, int precision) {
         char got[300], want[300];
         double x = 12345.0;
-        const int n = number_text::reprintFixed(t.data(), t.data() + t.size(), width, precision, got, 255, x);
+        const int n = number_text::reprintFixed(t.data(), t.data() + t.size(), width, precision, got, 255, &x);
         if (n < 0) return;
         ++reprinted;
         const double read = number_text::readDecimal(t.data(), t.data() + t.size());
@@ -164,9 +164,12 @@ TEST(NumberText, ReprintsDecimalTextAsReadingAndPrintingWould) {
             << "text \"" << t << "\" width " << width << " precision " << precision;
         ASSERT_EQ(got[n], '\0');
     };
-    for (const char* edge : {"0", "-0", "+0", "-.000", ".5", "5.", "007", "999999999", "999999999.999999",
+    for (const char* edge : {"0", "-0", "+0", "-.000", ".5", "5.", "007", "00.", "+", "-.", "999999999", "999999999.999999",
+                             "0000000000000000000000000012.5", "12.5.3", "12.5e", "5e3", "5.e3",
                              "-999999999.123456", "1000000000", "0000000000000000001", "  \t-42.1"})
         for (int precision : {0, 2, 6, 9}) check(edge, 0, precision);
+    // A zero byte ends a fixed field's text: what follows it is no part of the number.
+    for (const char* head : {"12", "-3.5", "0", "", " "}) check(std::string(head) + '\0' + "99.5", 0, 6);
     for (int i = 0; i < 200000; ++i) {
         std::string t(rnd() % 3, ' ');
         if (rnd() % 3 == 0) t += rnd() % 2 ? '-' : '+';
@@ -185,8 +188,8 @@ TEST(NumberText, ReprintsDecimalTextAsReadingAndPrintingWould) {
     char out[300];
     double x;
     for (const char* t : {"1.2345678", "1234567890.123456", "1e3", "-", "", "."})
-        EXPECT_EQ(number_text::reprintFixed(t, t + std::strlen(t), 0, 6, out, 255, x), -1) << t;
-    EXPECT_EQ(number_text::reprintFixed("1", "1" + 1, 240, 6, out, 255, x), -1);
+        EXPECT_EQ(number_text::reprintFixed(t, t + std::strlen(t), 0, 6, out, 255, &x), -1) << t;
+    EXPECT_EQ(number_text::reprintFixed("1", "1" + 1, 240, 6, out, 255, &x), -1);
 }
 
 TEST(NumberText, ReadsInt32Saturating) {

@@ -280,11 +280,18 @@ int16_t TCommaTable::writeRecord() {
     auto putDelimiter = [&out](const uint8_t* bytes, int count) {
         for (int k = 0; k < count; ++k) *out++ = bytes[k];
     };
+    // A comma or a tab between the fields: one byte, known before the loop.
+    const bool single = fieldDelimiterLength_ == 1;
+    const uint8_t separator = fieldDelimiter_[0];
     bool first = true;
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
-        if (!first) putDelimiter(fieldDelimiter_, fieldDelimiterLength_);
-        first = false;
+        if (first)
+            first = false;
+        else if (single)
+            *out++ = separator;
+        else
+            putDelimiter(fieldDelimiter_, fieldDelimiterLength_);
         out = putFieldText(out, f);
     }
     putDelimiter(recordDelimiter_, recordDelimiterLength_);
