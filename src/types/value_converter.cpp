@@ -652,6 +652,9 @@ void TValueConverter::dateToDate() {
         srcDate_->format(text_, sizeof text_);
         return;
     }
+    if (srcCode_ == ftDateYmd && dstCode_ == ftDateVar && !filter_ && !dstDate_->dateFormat()[0] &&
+        reprintYmdDate())
+        return;
     int bm, bd, by, dm, dd, dy;
     srcDate_->base(bm, bd, by);
     dstDate_->base(dm, dd, dy);
@@ -682,6 +685,28 @@ void TValueConverter::dateToDate() {
     }
     decodeDate(srcCode_, srcAddr_, sourceSpan(), *srcDate_, *dstDate_);
     finishDate();
+}
+
+// An eight-digit year-month-day text of a real month and day, into a variable date text
+// without a Format: the default form "MM/DD/YY" is those digits in another order. Both
+// date values are left as decoding and encoding would leave them. false (nothing done)
+// for any other text.
+bool TValueConverter::reprintYmdDate() {
+    const uint8_t* s = srcAddr_;
+    if (srcLen_ < 8) return false;
+    for (int i = 0; i < 8; ++i)
+        if (unsigned(s[i] - '0') >= 10u) return false;
+    const int m = (s[4] - '0') * 10 + (s[5] - '0'), d = (s[6] - '0') * 10 + (s[7] - '0');
+    // A month or day out of range leaves the date value's own in place, which the
+    // general path then writes.
+    if (m > 12 || d > 31) return false;
+    const int y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    srcDate_->setMonthDayYear(m, d, y);
+    dstDate_->setMonthDayYear(m, d, y);
+    uint8_t* o = dstAddr_;
+    o[0] = s[4], o[1] = s[5], o[2] = '/', o[3] = s[6], o[4] = s[7], o[5] = '/', o[6] = s[2], o[7] = s[3];
+    o[8] = 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ class TValueConverter {
     const uint8_t* sourceTextStart() const;
     double numberFromNumericText();
     bool reprintNumericText();
+    bool reprintYmdDate();
     int32_t integerFromNumericText();
 
     void writeText(const char* text, int n);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -497,6 +498,30 @@ TEST(ValueConverter, DisplayOfTheOutputSide) {
     Wired p(60, D(-12.5), 64, 3, 1);
     p.v.convert();
     EXPECT_STREQ(p.v.displayText(1), "-12.5");
+}
+
+// An eight-digit date into a variable date text takes a shortcut of its own; it must
+// write and remember what the fixed date text (the general path) does, over a run of
+// dates where months, days or digits out of range keep the last good parts.
+TEST(ValueConverter, YmdDatesIntoVariableTextAsIntoFixedText) {
+    Wired shortcut(12, T("19920315"), 13, 0), general(12, T("19920315"), 10, 9);
+    uint64_t seed = 20261222;
+    auto next = [&seed](int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((seed >> 33) % uint64_t(n));
+    };
+    for (int i = 0; i < 5000; ++i) {
+        char t[9];
+        std::snprintf(t, sizeof t, "%04d%02d%02d", next(10000), next(16), next(36));
+        if (next(10) == 0) t[next(8)] = " -x/"[next(4)];
+        shortcut.set(T(t));
+        general.set(T(t));
+        shortcut.v.convert();
+        general.v.convert();
+        ASSERT_EQ(shortcut.text(9), general.text(9)) << t;
+        ASSERT_STREQ(shortcut.v.displayText(1), general.v.displayText(1)) << t;
+        ASSERT_STREQ(shortcut.v.displayText(0), general.v.displayText(0)) << t;
+    }
 }
 
 TEST(ValueConverter, DisplayBetweenConversionsChangesNothing) {
