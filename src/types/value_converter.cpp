@@ -745,17 +745,25 @@ void TValueConverter::timeToTime() {
 
 void TValueConverter::logicToString() {
     const bool v = readLogicSource();
+    char c;
     switch (srcCode_) {
         case ftLogicYN:
-            text_[0] = v ? 'Y' : 'N';
+            c = v ? 'Y' : 'N';
             break;
         case ftLogic10:
-            text_[0] = v ? '1' : '0';
+            c = v ? '1' : '0';
             break;
         default:
-            text_[0] = v ? 'T' : 'F';
+            c = v ? 'T' : 'F';
             break;
     }
+    // Into a variable text, with nothing to test or show: the letter and its terminator.
+    if (dstCode_ == ftStrVar && !filter_ && !displayFlag_) {
+        dstAddr_[0] = uint8_t(c);
+        dstAddr_[1] = 0;
+        return;
+    }
+    text_[0] = c;
     text_[1] = '\0';
     testText(text_, 1);
     writeText(text_, 1);
