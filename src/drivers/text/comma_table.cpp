@@ -36,6 +36,25 @@ constexpr size_t kRecordRoomLimit = 48 * 1024;
 inline void copyChunks(uint8_t* out, const uint8_t* text, int length) {
     for (int at = 0; at < length; at += 16) std::memcpy(out + at, text + at, 16);
 }
+
+// The first place in [from, to) of the window w holding either lane's byte, or `to`.
+// Whole chunks are read while they lie inside the window; the bytes after `to` a chunk
+// takes in are not looked at.
+inline int findEither(const uint8_t* w, int from, int to, TChunk a, TChunk b) {
+    int p = from;
+    for (; p < to && p + 16 <= TTextTable::kWindowSize; p += 16) {
+        TChunk chunk;
+        std::memcpy(&chunk, w + p, 16);
+        const unsigned hits = byteMask((chunk == a) | (chunk == b));
+        if (hits) {
+            const int q = p + std::countr_zero(hits);
+            return q < to ? q : to;
+        }
+    }
+    for (; p < to; ++p)
+        if (w[p] == a[0] || w[p] == b[0]) return p;
+    return to;
+}
 }  // namespace
 
 TCommaTable::TCommaTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
@@ -80,6 +99,9 @@ int TCommaTable::findRecordDelimiterFrom(int from) {
     const uint8_t* w = recordBuffer_;
     const bool haveRecord = recordDelimiterLength_ > 0, haveField = fieldDelimiterLength_ > 0;
     const uint8_t r0 = recordDelimiter_[0], f0 = fieldDelimiter_[0];
+    if (!haveRecord && !haveField) return -1;
+    const uint8_t first = haveRecord ? r0 : f0, second = haveField ? f0 : r0;
+    const TChunk lanes[2] = {TChunk{} + first, TChunk{} + second};
     bool pieceStart = true;
     for (int p = from; p < n;) {
         if (pieceStart && w[p] == kQuote) {
@@ -101,6 +123,9 @@ int TCommaTable::findRecordDelimiterFrom(int from) {
             continue;
         }
         pieceStart = false;
+        // Only the first bytes of the delimiters can end the piece or the record.
+        p = findEither(w, p, n, lanes[0], lanes[1]);
+        if (p >= n) break;
         const uint8_t b = w[p];
         if (haveRecord && b == r0 && isRecordDelimiterAt(p)) return p;
         if (haveField && b == f0 && isFieldDelimiterAt(p)) {
@@ -129,7 +154,13 @@ int TCommaTable::nextField(int& fieldStart, int index) {
             }
         }
     }
-    scanPos_ = findFieldDelimiterFrom(p);
+    if (fieldDelimiterLength_ == 1) {
+        // A one-byte delimiter is found by that byte alone.
+        const TChunk lane = TChunk{} + fieldDelimiter_[0];
+        scanPos_ = findEither(recordBuffer_, p < recordEnd_ ? p : recordEnd_, recordEnd_, lane, lane);
+    } else {
+        scanPos_ = findFieldDelimiterFrom(p);
+    }
     return scanPos_ - fieldStart;
 }
 
