@@ -432,9 +432,9 @@ void TValueConverter::writeText(const char* text, int n) {
     uint8_t* d = dstAddr_;
     switch (dstCode_) {
         case ftStrPadded: {
-            std::memset(d, ' ', size_t(dstLen_));
             const int k = n < dstLen_ ? n : dstLen_;
-            std::memcpy(d, text, size_t(k));
+            std::memmove(d, text, size_t(k));
+            if (dstLen_ > k) std::memset(d + k, ' ', size_t(dstLen_ - k));
             break;
         }
         case ftStrPascal: {
@@ -552,11 +552,12 @@ void TValueConverter::stringToString() {
                               sizeof text_);
         n = boundedLength(reinterpret_cast<const uint8_t*>(text_), n);
     } else {
-        n = boundedLength(p, count);
-        // Every text field of a plain transfer to a variable text: no filter and no
-        // display read the text buffer, and that write moves (trims, then memmoves)
-        // from anywhere, so the source goes straight to the destination.
-        if (!filter_ && !displayFlag_ && dstCode_ == ftStrVar) {
+        // A variable text's span already ends at its terminator.
+        n = isVarText(srcCode_) ? count : boundedLength(p, count);
+        // Every text field of a plain transfer to a variable or padded text: no filter
+        // and no display read the text buffer, and those writes move (memmove) from
+        // anywhere, so the source goes straight to the destination.
+        if (!filter_ && !displayFlag_ && (dstCode_ == ftStrVar || dstCode_ == ftStrPadded)) {
             writeText(reinterpret_cast<const char*>(p), n);
             return;
         }

@@ -128,7 +128,7 @@ int TCommaTable::findRecordDelimiterFrom(int from) {
         if (p >= n) break;
         const uint8_t b = w[p];
         if (haveRecord && b == r0 && isRecordDelimiterAt(p)) return p;
-        if (haveField && b == f0 && isFieldDelimiterAt(p)) {
+        if (haveField && b == f0 && (fieldDelimiterLength_ == 1 || isFieldDelimiterAt(p))) {
             p += fieldDelimiterLength_;
             pieceStart = true;
             continue;

@@ -261,11 +261,6 @@ int TTextTable::findFieldDelimiterFrom(int from) {
     return recordEnd_;
 }
 
-void TTextTable::stepOverFieldDelimiter(int index) {
-    if (index > 0 && scanPos_ < recordEnd_)
-        scanPos_ = std::min(scanPos_ + int(fieldDelimiterLength_), recordEnd_);
-}
-
 int TTextTable::nextField(int& fieldStart, int index) {
     stepOverFieldDelimiter(index);
     fieldStart = scanPos_;

@@ -119,7 +119,10 @@ class TTextTable : public TTable {
     // The first field delimiter from a position up to the record end, or the record end.
     int findFieldDelimiterFrom(int from);
     // Moves the scan position past the delimiter that ended the previous field.
-    void stepOverFieldDelimiter(int index);
+    void stepOverFieldDelimiter(int index) {
+        if (index > 0 && scanPos_ < recordEnd_)
+            scanPos_ = scanPos_ + fieldDelimiterLength_ < recordEnd_ ? scanPos_ + fieldDelimiterLength_ : recordEnd_;
+    }
 
     // Record starts met when the window was refilled, as exact places to read forward
     // from: backward reading cannot always tell a quoted line end from a record end.
