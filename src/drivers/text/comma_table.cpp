@@ -291,13 +291,11 @@ void TCommaTable::writeFieldText(TTableField* field) {
         file_.commit(putFieldText(out, field));
         return;
     }
-    // The file takes no writes: the plain calls meet the failure.
-    const uint8_t* text;
-    const int length = fieldText(field, text);
-    if (quoteTexts_ && field->typeCode() != ftNumVar)
-        writeQuoted(text, length);
-    else if (length > 0)
-        file_.write(text, size_t(length));
+    // The buffer takes no bytes now (a flush failed): the same bytes through a plain
+    // write, which meets the failure or tries again.
+    uint8_t local[kFieldRoom];
+    const uint8_t* end = putFieldText(local, field);
+    file_.write(local, size_t(end - local));
 }
 
 int16_t TCommaTable::writeRecord() {

@@ -433,23 +433,6 @@ void TTextTable::writeFieldText(TTableField* field) {
     if (length > 0) file_.write(text, size_t(length));
 }
 
-void TTextTable::writeQuoted(const uint8_t* text, int length) {
-    static const uint8_t quote = '"';
-    file_.put(quote);
-    const uint8_t* from = text;
-    const uint8_t* const end = text + length;
-    while (from < end) {
-        const void* hit = std::memchr(from, '"', size_t(end - from));
-        if (!hit) break;
-        const uint8_t* q = static_cast<const uint8_t*>(hit);
-        file_.write(from, size_t(q + 1 - from));  // up to and with the quote
-        file_.put(quote);                         // and once more
-        from = q + 1;
-    }
-    if (end > from) file_.write(from, size_t(end - from));
-    file_.put(quote);
-}
-
 int16_t TTextTable::writeRecord() {
     if (!openFlag_ || !recordPassesFilters()) return -1;
     // Delimiters are a byte or two: put byte by byte rather than through a copy call.

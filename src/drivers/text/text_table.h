@@ -99,8 +99,6 @@ class TTextTable : public TTable {
     // Sets the delimiters directly, for constructors and the definition file.
     void storeRecordDelimiter(const uint8_t* bytes, int count);
     void storeFieldDelimiter(const uint8_t* bytes, int count);
-    // Writes the bytes of a text quoted, doubling every double quote inside.
-    void writeQuoted(const uint8_t* text, int length);
     // The text of an output field (its value buffer up to the terminating zero).
     static int fieldText(TTableField* field, const uint8_t*& text);
 
