@@ -91,7 +91,7 @@ inline double readDecimal(const char* s) {
 // under 0.12 of a unit and rounding lands on the decimal value itself.
 inline int reprintFixed(const char* s, const char* end, int width, int precision, char* out, int cap,
                         double* x) {
-    if (precision < 0 || precision > 9 || width < 0 || width + 32 > cap) return -1;
+    if (precision < 0 || precision > 9 || width < 0 || width + 40 > cap) return -1;
     auto isDigit = [](char c) { return unsigned(c - '0') < 10u; };
     const char* p = s;
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
@@ -138,8 +138,12 @@ inline int reprintFixed(const char* s, const char* end, int width, int precision
     }
     if (precision > 0) {
         *o++ = '.';
+        // Zeros for the missing decimals sixteen at once: the text is at most
+        // max(17, width) long, so the spill stays inside cap.
+        static constexpr char kZeros[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                                            '0', '0', '0', '0', '0', '0', '0', '0'};
         for (int k = 0; k < decimals; ++k) o[k] = fraction[k];
-        for (int k = decimals; k < precision; ++k) o[k] = '0';
+        std::memcpy(o + decimals, kZeros, 16);
         o += precision;
     }
     *o = '\0';

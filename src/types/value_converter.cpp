@@ -695,8 +695,12 @@ void TValueConverter::dateToDate() {
 bool TValueConverter::reprintYmdDate() {
     const uint8_t* s = srcAddr_;
     if (srcLen_ < 8) return false;
-    for (int i = 0; i < 8; ++i)
-        if (unsigned(s[i] - '0') >= 10u) return false;
+    // All eight bytes digits, at once: each high half 3, and each low half at most 9
+    // (adding 6 to a larger one carries into its high half).
+    uint64_t w;
+    std::memcpy(&w, s, 8);
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kThrees = 0x3030303030303030ULL, kSixes = 0x0606060606060606ULL;
+    if ((w & kHigh) != kThrees || ((w + kSixes) & kHigh) != kThrees) return false;
     const int m = (s[4] - '0') * 10 + (s[5] - '0'), d = (s[6] - '0') * 10 + (s[7] - '0');
     // A month or day out of range leaves the date value's own in place, which the
     // general path then writes.
