@@ -89,8 +89,8 @@ inline double readDecimal(const char* s) {
 // (out and x untouched). The text's own digits are that text: x is within 2^-53 of the
 // decimal value, which scaled by 10^precision stays below 10^15, so the error there is
 // under 0.12 of a unit and rounding lands on the decimal value itself.
-inline int reprintFixed(const char* s, const char* end, int width, int precision, char* out, int cap,
-                        double* x) {
+[[gnu::always_inline]] inline int reprintFixed(const char* s, const char* end, int width,
+                                               int precision, char* out, int cap, double* x) {
     if (precision < 0 || precision > 9 || width < 0 || width + 40 > cap) return -1;
     auto isDigit = [](char c) { return unsigned(c - '0') < 10u; };
     const char* p = s;
@@ -112,7 +112,8 @@ inline int reprintFixed(const char* s, const char* end, int width, int precision
         while (p < end && isDigit(*p)) ++p;
     }
     const int decimals = int(p - fraction);
-    if ((wholeDigits == 0 && !zeros && decimals == 0) || decimals > precision || wholeDigits + precision > 15)
+    if ((wholeDigits == 0 && !zeros && decimals == 0) || decimals > precision ||
+        wholeDigits + precision > 15)
         return -1;
     if (p < end && (*p == 'e' || *p == 'E')) return -1;
     if (x) {
@@ -124,7 +125,8 @@ inline int reprintFixed(const char* s, const char* end, int width, int precision
         const double v = double(digits) / kExactPow10[decimals];
         *x = negative ? -v : v;
     }
-    const int n = int(negative) + (wholeDigits > 0 ? wholeDigits : 1) + (precision > 0 ? precision + 1 : 0);
+    const int n =
+        int(negative) + (wholeDigits > 0 ? wholeDigits : 1) + (precision > 0 ? precision + 1 : 0);
     const int total = n > width ? n : width;
     char* o = out;
     for (int k = n; k < total; ++k) *o++ = ' ';
