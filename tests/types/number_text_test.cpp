@@ -164,7 +164,8 @@ TEST(NumberText, ReprintsDecimalTextAsReadingAndPrintingWould) {
             << "text \"" << t << "\" width " << width << " precision " << precision;
         ASSERT_EQ(got[n], '\0');
     };
-    for (const char* edge : {"0", "-0", "+0", "-.000", ".5", "5.", "007", "00.", "+", "-.", "999999999", "999999999.999999",
+    for (const char* edge : {"0", "-0", "+0", "-.000", ".5", "5.", "007", "00.", "+", "-.",
+                             "999999999", "999999999.999999",
                              "0000000000000000000000000012.5", "12.5.3", "12.5e", "5e3", "5.e3",
                              "-999999999.123456", "1000000000", "0000000000000000001", "  \t-42.1"})
         for (int precision : {0, 2, 6, 9}) check(edge, 0, precision);
