@@ -231,10 +231,10 @@ int formatNumericPicture(const char* format, double x, int width, char* dst, int
     if (format && *format) return formatPicture(format, x, width, dst, cap);
     // printFixed cuts at cap - 1 exactly as the builder would, so a buffer no larger
     // than the staging one (and no smaller than printFixed needs) takes the text directly.
-    if (cap >= 8 && cap <= 400) return number_text::printFixed(dst, cap, x, width, 6);
+    if (cap >= 8 && cap <= 400) return number_text::printFixed(dst, cap, x, width, kPlainNumberDecimals);
     TTextOut out(dst, cap);
     char buf[400];
-    const int n = number_text::printFixed(buf, sizeof buf, x, width, 6);
+    const int n = number_text::printFixed(buf, sizeof buf, x, width, kPlainNumberDecimals);
     out.put(buf, n);
     return out.len;
 }

@@ -14,6 +14,9 @@ inline double applyFormatArithmetic(const char* format, double x) {
     return format && format[0] ? applyBracketedArithmetic(format, x) : x;
 }
 
+// Decimals of a number printed without a Format, as "%f" prints them.
+constexpr int kPlainNumberDecimals = 6;
+
 // Formats x under the numeric picture of the Format with width (0 = no width) into dst,
 // at most cap - 1 characters and a terminator; answers the text length. An empty or
 // null Format prints "%<width>f".

@@ -362,7 +362,7 @@ double TValueConverter::numberFromNumericText() {
 }
 
 // A Numeric String without a Format takes an everyday numeric text's digits as they
-// stand, filled to six decimals: the text printing the number would give, without the
+// stand, filled to the plain decimals: the text printing the number would give, without the
 // number. false (nothing done) for any other case.
 bool TValueConverter::reprintNumericText() {
     if (dstCode_ != ftNumVar || format_[0] || displayFlag_) return false;
@@ -372,8 +372,8 @@ bool TValueConverter::reprintNumericText() {
     const char* p = reinterpret_cast<const char*>(srcAddr_);
     // The number itself is wanted only by a filter.
     double x = 0;
-    if (number_text::reprintFixed(p, p + n, dstLen_ < 0 ? 0 : dstLen_, 6, reinterpret_cast<char*>(dstAddr_),
-                                  kValueBuffer, filter_ ? &x : nullptr) < 0)
+    if (number_text::reprintFixed(p, p + n, dstLen_ < 0 ? 0 : dstLen_, kPlainNumberDecimals,
+                                  reinterpret_cast<char*>(dstAddr_), kValueBuffer, filter_ ? &x : nullptr) < 0)
         return false;
     testNumber(x);
     return true;
