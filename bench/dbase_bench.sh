@@ -4,7 +4,9 @@
 #   (d) a .DBF of 10 mixed fields (C, N, D, L; 1 % of the records deleted) -> comma text,
 #       beside pgdbf and dbfread
 #   (e) comma text of the same live rows -> .DBF, beside ogr2ogr
-# Also checks that peak memory stays flat when the input grows tenfold.
+# Also checks that peak memory stays flat when the input grows tenfold. Each time is the
+# fastest of three rounds (KORVANE_BENCH_ROUNDS) that run every tool in turn, on one CPU
+# (not CPU 0).
 # Usage: bench/dbase_bench.sh [RECORDS] [BUILD_DIR]      (default 1000000, build)
 # Installs pgdbf and gdal-bin with apt-get when they are missing. Not run in CI.
 set -euo pipefail
@@ -98,18 +100,21 @@ PY
 results="$work/results"
 : > "$results"
 
-measure "d:cat" sh -c "cat '$work/d.dbf' > '$work/floor'"
-measure "d:cp" cp "$work/d.dbf" "$work/floor"
-measure "d:korvane" "$korvane" convert --to csv "$work/d.dbf" "$work/d.csv"
-measure "d:korvane/10" "$korvane" convert --to csv "$work/d-small.dbf" "$work/d-small.csv"
-measure "d:pgdbf" sh -c "pgdbf '$work/d.dbf' > '$work/d.sql'"
-measure "d:dbfread" "$python" "$work/read_with_dbfread.py" "$work/d.dbf" "$work/d-dbfread.csv"
-measure "e:cat" sh -c "cat '$work/e.csv' > '$work/floor'"
-measure "e:cp" cp "$work/e.csv" "$work/floor"
-measure "e:korvane" "$korvane" convert --to dbase "$work/e.csv" "$work/e.dbf"
-measure "e:korvane/10" "$korvane" convert --to dbase "$work/e-small.csv" "$work/e-small.dbf"
-rm -rf "$work/ogr"
-measure "e:ogr2ogr" ogr2ogr -f "ESRI Shapefile" -oo HEADERS=NO "$work/ogr" "$work/e.csv"
+for round in $(seq "$rounds"); do
+  measure "d:cat" sh -c "cat '$work/d.dbf' > '$work/floor'"
+  measure "d:cp" cp "$work/d.dbf" "$work/floor"
+  measure "d:korvane" "$korvane" convert --to csv "$work/d.dbf" "$work/d.csv"
+  measure "d:korvane/10" "$korvane" convert --to csv "$work/d-small.dbf" "$work/d-small.csv"
+  measure "d:pgdbf" sh -c "pgdbf '$work/d.dbf' > '$work/d.sql'"
+  measure "d:dbfread" "$python" "$work/read_with_dbfread.py" "$work/d.dbf" "$work/d-dbfread.csv"
+  measure "e:cat" sh -c "cat '$work/e.csv' > '$work/floor'"
+  measure "e:cp" cp "$work/e.csv" "$work/floor"
+  measure "e:korvane" "$korvane" convert --to dbase "$work/e.csv" "$work/e.dbf"
+  measure "e:korvane/10" "$korvane" convert --to dbase "$work/e-small.csv" "$work/e-small.dbf"
+  rm -rf "$work/ogr"
+  measure "e:ogr2ogr" ogr2ogr -f "ESRI Shapefile" -oo HEADERS=NO "$work/ogr" "$work/e.csv"
+done
+keep_best
 
 live=$(( records - records / 100 ))
 [ "$(wc -l < "$work/d.csv")" -eq "$live" ] || { echo "korvane wrote $(wc -l < "$work/d.csv") rows, want $live"; exit 1; }

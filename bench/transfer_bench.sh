@@ -6,7 +6,8 @@
 #       double, binary date) -> comma text, beside a GnuCOBOL program decoding what it can
 #   (c) 120-byte ASCII fixed-length lines -> comma text
 # Also checks that peak memory stays flat when the input grows tenfold. Each time is the
-# fastest of three runs, on one CPU (not CPU 0).
+# fastest of three rounds (KORVANE_BENCH_ROUNDS) that run every tool in turn, on one CPU
+# (not CPU 0).
 # Usage: bench/transfer_bench.sh [RECORDS] [BUILD_DIR]      (default 1000000, build)
 # Installs miller and gnucobol3 with apt-get when they are missing. Not run in CI.
 set -euo pipefail
@@ -183,18 +184,21 @@ cobc -x -free -O2 -o "$work/bench-cobol" "$work/bench.cob"
 results="$work/results"
 : > "$results"
 
-measure "a:cat" sh -c "cat '$work/a.csv' > '$work/floor'"
-measure "a:cp" cp "$work/a.csv" "$work/floor"
-measure "a:korvane" "$korvane" convert "$work/a.csv" "$work/a.tsv"
-measure "a:miller" sh -c "mlr --icsv --otsv --implicit-csv-header --headerless-csv-output cat '$work/a.csv' > '$work/a-mlr.tsv'"
-measure "b:cat" sh -c "cat '$work/b.bin' > '$work/floor'"
-measure "b:cp" cp "$work/b.bin" "$work/floor"
-measure "b:korvane" "$korvane" run "$work/b.KDF"
-measure "b:gnucobol" "$work/bench-cobol" "$work/b.bin" "$work/b-cobol.csv"
-measure "c:cat" sh -c "cat '$work/c.txt' > '$work/floor'"
-measure "c:cp" cp "$work/c.txt" "$work/floor"
-measure "c:korvane" "$korvane" run "$work/c.KDF"
-measure "c:korvane/10" "$korvane" run "$work/c-small.KDF"
+for round in $(seq "$rounds"); do
+  measure "a:cat" sh -c "cat '$work/a.csv' > '$work/floor'"
+  measure "a:cp" cp "$work/a.csv" "$work/floor"
+  measure "a:korvane" "$korvane" convert "$work/a.csv" "$work/a.tsv"
+  measure "a:miller" sh -c "mlr --icsv --otsv --implicit-csv-header --headerless-csv-output cat '$work/a.csv' > '$work/a-mlr.tsv'"
+  measure "b:cat" sh -c "cat '$work/b.bin' > '$work/floor'"
+  measure "b:cp" cp "$work/b.bin" "$work/floor"
+  measure "b:korvane" "$korvane" run "$work/b.KDF"
+  measure "b:gnucobol" "$work/bench-cobol" "$work/b.bin" "$work/b-cobol.csv"
+  measure "c:cat" sh -c "cat '$work/c.txt' > '$work/floor'"
+  measure "c:cp" cp "$work/c.txt" "$work/floor"
+  measure "c:korvane" "$korvane" run "$work/c.KDF"
+  measure "c:korvane/10" "$korvane" run "$work/c-small.KDF"
+done
+keep_best
 
 python3 - "$results" "$records" <<'PY'
 import sys
