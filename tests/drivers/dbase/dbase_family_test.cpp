@@ -162,7 +162,7 @@ TEST(DBaseFamilyTest, NullNumbersAndDatesConvertAsEmptyAndAZeroStaysZero) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " field " + std::to_string(c.field));
-        TKeptMessages kept;
+        TCaptureReporter kept;
         std::string path = save(c.file, generateDbf(*c.table));
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << kept.all();
