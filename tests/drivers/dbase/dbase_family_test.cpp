@@ -36,7 +36,7 @@ std::vector<std::string> rows(TDBaseTable& t) {
 
 std::string save(const std::string& name, const std::string& bytes) {
     std::string path = tempPath(name);
-    writeFile(path, bytes);
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -55,7 +55,7 @@ TEST(DBaseFamilyTest, EveryVersionIsDetectedAndReadInPlace) {
         g.records = {" Ann            12.5019900315", "*Gone            1.0019900101", " Bob Smith      -3.2520011231"};
         std::string path = save("v" + std::to_string(version) + ".DbF", generateDbf(g));
         EXPECT_EQ(fileDbase, detectFileType(path.c_str())) << version;
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << version << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << version;
@@ -84,7 +84,7 @@ TEST(DBaseFamilyTest, FoxProFieldTypesMapToCodesThatHoldThemExactly) {
     std::string second = std::string(" ") + le(7, 4) + le(0, 8) + le(50000, 8) + std::string(8, '\0') + "     3.000" +
                          "abcdef" + "xyz" + "full" + char(0x02);
     g.records = {first, second};
-    TKeptMessages kept;
+    TCaptureReporter kept;
     std::string path = save("vfp_types.dbf", generateDbf(g));
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open()) << kept.all();
@@ -158,7 +158,7 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
                      "  4" + pointer(blocks[2]) + "for"};
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         save(std::string(c.name) + c.memoExtension, memo);
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.name << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -204,7 +204,7 @@ TEST(DBaseFamilyTest, AMissingOrShortMemoFileIsAWarningAndEmptyValues) {
         g.records = {" " + blockText(1) + "1", " " + blockText(c.block) + "2", " " + blockText(c.block) + "3"};
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         if (c.writeMemo) save(std::string(c.name) + ".dbt", memo);
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.name;  // never a refused table
         ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -240,7 +240,7 @@ TEST(DBaseFamilyTest, HeaderContradictionsAreSettledByDescriptorsAndFileSizeAndS
         g.recordLength = c.recordLength;
         g.headerLength = c.headerLength;
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.name << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << c.name;
@@ -261,7 +261,7 @@ TEST(DBaseFamilyTest, HeaderContradictionsAreSettledByDescriptorsAndFileSizeAndS
     g.records = {" abc 1xx", " def 2yy"};
     g.recordLength = 8;
     std::string path = save("padded.dbf", generateDbf(g));
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -287,7 +287,7 @@ TEST(DBaseFamilyTest, AFoxProCharacterFieldOver255KeepsEveryLaterFieldInPlace) {
             g.records = {"   1abcdeafter", "   2fghijlast."};
         }
         std::string path = save(junkDecimals ? "junk.dbf" : "long.dbf", generateDbf(g));
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -377,7 +377,7 @@ TEST(DBaseFamilyTest, ADBase2TableIsToldFromAFoxBaseOneByItsDescriptors) {
     s += " Ann     5*Gone    1 Bob    12\x1A";
     std::string path = save("dbase2.dbf", s);
     EXPECT_EQ(fileDbase, detectFileType(path.c_str()));
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open()) << kept.all();
     ASSERT_EQ(0, t.loadFieldsFromFile());
