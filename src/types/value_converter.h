@@ -60,6 +60,7 @@ public:
         if (!s_.src.address || !s_.dst.address) return;
         run();
         s_.sourceCut = false;
+        s_.sourceReplaced = false;
     }
     // The value of side 0 (input) or 1 (output) as display text, in the text buffer.
     const char* displayText(int side);
@@ -87,6 +88,12 @@ public:
     void noteCut(int full, int kept) {
         s_.loss.noteCut(full, kept);
         s_.sourceCut = true;
+    }
+    // A reader that read characters of the source value as "?" notes it here; the value is
+    // not counted again when the recoding replaces others.
+    void noteReplaced() {
+        s_.loss.note(TValueLossKind::unmappable);
+        s_.sourceReplaced = true;
     }
 
     // Fills a destination that has no source: eight blanks (code 1, length 8) are
