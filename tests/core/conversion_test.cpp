@@ -512,6 +512,13 @@ TEST(Conversion, CodePagesOfARunFollowTheSettingsThenTheDeclaration) {
         {"UTF-8", "", "", false, fileWp51, "UTF-8", "UTF-8"},  // a WordPerfect input's characters kept
         {"UTF-8", "", "", false, fileDbase, "UTF-8", ""},
         {"CP850", "", "", false, fileWp50, "CP850", ""},
+        // A WordPerfect output has character sets, no code page: any one asked for gives the
+        // writer UTF-8 to turn into them, unless nothing is known of the input's.
+        {"CP850", "", "CP850", false, fileWp51, "CP850", "UTF-8"},
+        {"CP1251", "", "CP1252", true, fileWpTab, "CP1251", "UTF-8"},
+        {"", "", "CP850", true, fileWp51, "", ""},
+        {"", "", "UTF-8", false, fileWp50, "", "UTF-8"},
+        {"CP850", "", "raw", true, fileWp51, "CP850", ""},
     };
     for (const Case& c : cases) {
         TConversion conversion(formatRegistry());
