@@ -61,6 +61,9 @@ struct TConverterState {
     bool sourceReplaced = false;  // the current source value had characters replaced when read, and counted
     uint8_t textMode = 0;         // kText* bits; 0 everywhere but in text outputs of that mode
 
+    // The source holds no value for this record (a null, a blank).
+    bool sourceBlank = false;
+
     // Reading the source.
     // How many bytes of a text source may be read: the field length, or for a variable
     // text up to its terminator (a length of 0 means the whole value buffer).
@@ -126,6 +129,9 @@ struct TConverterState {
         encodeTime(dst.code, t, format, dst.address, dst.length);
     }
     void clearDestination();
+    // The destination's form of "no value": an empty text, blanks where the encoding is a
+    // padded text (numbers, dates, logic as characters), zero bytes for the binary codes.
+    void writeEmpty();
 
 private:
     void testDateValue(const TDateValue& d);

@@ -30,6 +30,21 @@ public:
     // Clears a side: no address, code 0, length 0, decimals 0.
     void clearSide(int side);
 
+    // The source holds no value for the current record (a null, or a format's own blank):
+    // it converts as the empty text, and a destination that is not a text gets its empty
+    // form (writeEmpty), never a 0. Set by the reader for each record; setting it to what
+    // it already is costs nothing, and values that are not blank take no extra step.
+    void setSourceBlank(bool blank) {
+        if (blank != s_.sourceBlank) {
+            s_.sourceBlank = blank;
+            choosePath();
+        }
+    }
+    bool sourceBlank() const { return s_.sourceBlank; }
+    // The destination holds the empty form of a blank source: what a writer that has a
+    // blank of its own (a Paradox table) stores as that blank.
+    bool destinationBlank() const { return s_.sourceBlank && enabled_; }
+
     // kText* bits (converter_state.h) for a destination in a text output; 0 = as classic.
     void setTextMode(uint8_t bits) { s_.textMode = bits; }
     uint8_t textMode() const { return s_.textMode; }

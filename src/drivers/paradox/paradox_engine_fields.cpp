@@ -117,3 +117,13 @@ int16_t PXPutDate(int16_t recordHandle, int16_t fieldNumber, TPxDate date) {
         return pxSuccess;
     });
 }
+
+int16_t PXPutBlank(int16_t recordHandle, int16_t fieldNumber) {
+    TPxRecord* record = nullptr;
+    TPxTable* table = nullptr;
+    if (int16_t status = recordOf(recordHandle, record, table)) return status;
+    if (fieldNumber < 1 || fieldNumber > int(table->fields.size())) return pxErrBadFieldNumber;
+    const TPxField& field = table->fields[size_t(fieldNumber - 1)];
+    std::memset(record->data.data() + field.offset, 0, size_t(field.length));
+    return pxSuccess;
+}

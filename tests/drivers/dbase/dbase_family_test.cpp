@@ -129,6 +129,79 @@ TEST(DBaseFamilyTest, DBase7NumbersAreBigEndianWithTheSignFlipped) {
     t.close();
 }
 
+// A null (by _NullFlags, or a dBase 7 number of all zero bytes) is no 0: it shows as
+// nothing, reaches a text output as an empty value and a dBase number as blanks, while a
+// real 0 in the next record still converts as 0.
+TEST(DBaseFamilyTest, NullNumbersAndDatesConvertAsEmptyAndAZeroStaysZero) {
+    auto flipped32 = [](int32_t v) { return be(uint32_t(v) ^ 0x80000000u, 4); };
+    TGenTable vfp;
+    vfp.version = 0x30;
+    vfp.fields = {{"I", 'I', 4, 0, 0x02},
+                  {"B", 'B', 8, 0, 0x02},
+                  {"N", 'N', 6, 2, 0x02},
+                  {"D", 'D', 8, 0, 0x02},
+                  {"_NullFlags", '0', 1, 0, 0x05}};
+    vfp.records = {" " + le(0, 4) + le(0, 8) + "      " + "        " + char(0x0F),
+                   " " + le(0, 4) + le(0, 8) + "  0.00" + "20240229" + char(0x00)};
+    TGenTable d7;
+    d7.version = 0x04;
+    d7.fields = {{"I", 'I', 4}, {"O", 'O', 8}};
+    d7.records = {" " + std::string(12, '\0'), " " + flipped32(0) + be(uint64_t(1) << 63, 8)};
+    struct TCase {
+        const TGenTable* table;
+        const char* file;
+        int field;
+        std::string shown0, text0, number0;  // the null record: shown, as text, as N(8,2)
+        std::string shown1, text1, number1;  // the zero record
+    } cases[] = {
+        {&vfp, "null_vfp.dbf", 0, "", "", "        ", "0", "0.000000", "    0.00"},
+        {&vfp, "null_vfp.dbf", 1, "", "", "        ", "0.000000", "0.000000", "    0.00"},
+        {&vfp, "null_vfp.dbf", 2, "", "", "        ", "0.00", "0.000000", "    0.00"},
+        {&d7, "null_d7.dbf", 0, "", "", "        ", "0", "0.000000", "    0.00"},
+        {&d7, "null_d7.dbf", 1, "", "", "        ", "0.000000", "0.000000", "    0.00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " field " + std::to_string(c.field));
+        TCaptureReporter kept;
+        std::string path = save(c.file, generateDbf(*c.table));
+        TDBaseTable t(path.c_str(), 0);
+        ASSERT_EQ(0, t.open()) << kept.all();
+        ASSERT_EQ(0, t.loadFieldsFromFile());
+        TTableField* f = t.field(c.field);
+        uint8_t text[64], number[9] = {};
+        int record = 0;
+        for (int s = t.readFirst(); s == 0; s = t.readNext(), ++record) {
+            EXPECT_EQ(record ? c.shown1 : c.shown0, trimmed(f->valueText())) << record;
+            f->converter()->setSide(1, text, ftNumVar, 0, 0);
+            f->convert();
+            EXPECT_EQ(record ? c.text1 : c.text0, reinterpret_cast<const char*>(text)) << record;
+            f->converter()->setSide(1, number, ftNumText, 8, 2);
+            f->convert();
+            EXPECT_EQ(record ? c.number1 : c.number0, std::string(reinterpret_cast<const char*>(number), 8)) << record;
+        }
+        EXPECT_EQ(2, record);
+        t.close();
+    }
+    // A null date: an empty date text and a blank dBase date; the real date in the next record.
+    std::string path = save("null_date.dbf", generateDbf(vfp));
+    TDBaseTable t(path.c_str(), 0);
+    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    TTableField* f = t.field(3);
+    uint8_t text[16], ymd[8];
+    std::string got;
+    for (int s = t.readFirst(); s == 0; s = t.readNext()) {
+        f->converter()->setSide(1, text, ftDateVar, 0, 0);
+        f->convert();
+        f->converter()->setSide(1, ymd, ftDateYmd, 8, 0);
+        f->convert();
+        got +=
+            std::string(reinterpret_cast<const char*>(text)) + "|" + std::string(reinterpret_cast<char*>(ymd), 8) + ";";
+    }
+    EXPECT_EQ("|        ;02/29/24|20240229;", got);
+    t.close();
+}
+
 struct TMemoCase {
     const char* name;
     uint8_t version;
