@@ -92,7 +92,7 @@ TEST(DBaseTableTest, RecordsLongerThan4096BytesAreReadWhole) {
         fields.push_back({"F" + std::to_string(i), 'C', 250, 0});
         for (size_t r = 0; r < records.size(); ++r) records[r] += std::string(250, char('a' + (i + int(r)) % 26));
     }
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(openFile("long.dbf", dbfImage(fields, records)).c_str(), 0);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
