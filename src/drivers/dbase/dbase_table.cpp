@@ -393,10 +393,9 @@ int16_t TDBaseTable::create() {
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
         TDBaseDescriptor d;
-        std::snprintf(d.name, sizeof d.name, "%.10s", f->name());
-        // A UTF-8 name cut to its 10 bytes ends on a whole character.
-        if (textCodePage() == "UTF-8" && std::strlen(f->name()) > 10)
-            for (int n = 10; n > 0 && (uint8_t(f->name()[n]) & 0xC0) == 0x80;) d.name[--n] = 0;
+        // A name cut to its 10 bytes ends on a whole character of the table's code page.
+        const int kept = wholeCharacterPrefix(textCodePage(), f->name(), int(std::strlen(f->name())), 10);
+        std::snprintf(d.name, sizeof d.name, "%.*s", kept, f->name());
         d.type = isWrittenAsMemo(f) ? 'M' : dbaseTypeLetter(f->typeCode());
         d.length = uint8_t(isWrittenAsMemo(f) ? kMemoPointerSize : f->length());
         d.decimals = uint8_t(f->decimals());

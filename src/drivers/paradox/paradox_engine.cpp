@@ -472,7 +472,7 @@ int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxFi
     }
     PX_set_tablename(doc, path.substr(lastComponentStart(path)).c_str());
     // The header's code page of the text; 0 keeps pxlib's default.
-    if (codePage > 0) PX_set_value(doc, "codepage", float(codePage));
+    if (codePage != 0) PX_set_value(doc, "codepage", float(uint16_t(codePage)));
     if (keep)
         *keep = doc;
     else

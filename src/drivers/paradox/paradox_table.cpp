@@ -154,7 +154,7 @@ int16_t TParadoxTable::open() {
     clearReadStatus();
     codePage_ = 0;
     PXTblCodePage(tableHandle_, &codePage_);
-    textCodePage_ = codePageOfNumber(codePage_);
+    textCodePage_ = codePageOfNumber(uint16_t(codePage_));  // 65001 (UTF-8) is above int16_t
     char ownName[80] = {};
     PXTblName(tableHandle_, sizeof ownName, ownName);
     tableName_ = ownName;
