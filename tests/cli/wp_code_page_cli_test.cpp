@@ -61,9 +61,9 @@ std::string mergeDocument(const std::vector<std::vector<std::string>>& records) 
 TEST(WpCodePageCli, CodesNoSetNamesReadAsQuestionMarksCountedOncePerValue) {
     const std::string in = scratch.path("unknown.wp");
     const std::string omega = code(50, 8), unknown = code(0, 12);  // set 12 is the user's own
-    writeBytes(in, mergeDocument({{"A" + unknown + omega, "K" + code(63, 1) + "ln"},
-                                  {unknown + unknown, "Oslo"},
-                                  {"Bob", "Rome"}}));
+    writeBytes(in,
+               mergeDocument(
+                   {{"A" + unknown + omega, "K" + code(63, 1) + "ln"}, {unknown + unknown, "Oslo"}, {"Bob", "Rome"}}));
     struct {
         const char* options;
         std::string firstRow;
@@ -79,7 +79,8 @@ TEST(WpCodePageCli, CodesNoSetNamesReadAsQuestionMarksCountedOncePerValue) {
         EXPECT_NE(std::string::npos, r.err.find("NAME: 2 values with characters the code page lacks")) << r.err;
         EXPECT_EQ(std::string::npos, r.err.find("CITY")) << r.err;
         const std::string csv = readBytes(out);
-        EXPECT_EQ("\"NAME\",\"CITY\"\r\n" + c.firstRow + "\r\n\"??\",\"Oslo\"\r\n\"Bob\",\"Rome\"\r\n", csv) << c.options;
+        EXPECT_EQ("\"NAME\",\"CITY\"\r\n" + c.firstRow + "\r\n\"??\",\"Oslo\"\r\n\"Bob\",\"Rome\"\r\n", csv)
+            << c.options;
     }
 }
 
