@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "tui/button.h"
 #include "tui/list_viewer.h"
@@ -74,22 +75,16 @@ void TColorSelector::handleEvent(TEvent& event) {
         if (c >= 0 && c < 16 && p.x < 12) color = static_cast<uint8_t>(c);
         clearEvent(event);
     } else if (event.what == evKeyDown && (state & sfFocused)) {
-        switch (ctrlToArrow(event.keyDown.keyCode)) {
-            case kbLeft:
-                color = static_cast<uint8_t>((color + 15) % 16);
-                break;
-            case kbRight:
-                color = static_cast<uint8_t>((color + 1) % 16);
-                break;
-            case kbUp:
-                color = static_cast<uint8_t>((color + 12) % 16);
-                break;
-            case kbDown:
-                color = static_cast<uint8_t>((color + 4) % 16);
-                break;
-            default:
-                return;
-        }
+        // The 16 colours stand in 4 rows of 4; moves wrap around the whole grid.
+        static constexpr struct {
+            uint16_t key;
+            int step;
+        } kMoves[] = {{kbLeft, 15}, {kbRight, 1}, {kbUp, 12}, {kbDown, 4}};
+        const uint16_t key = ctrlToArrow(event.keyDown.keyCode);
+        const auto* move =
+            std::find_if(std::begin(kMoves), std::end(kMoves), [&](const auto& m) { return m.key == key; });
+        if (move == std::end(kMoves)) return;
+        color = static_cast<uint8_t>((color + move->step) % 16);
         clearEvent(event);
     }
     if (color != old) {
