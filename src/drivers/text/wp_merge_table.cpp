@@ -219,8 +219,9 @@ void TWPMergeTable::parseRecord() {
         int length = nextField(start, i);
         int kept = wpCompactPiece(recordBuffer_, sampleLength_, start, length);
         TTableField* f = fields_[size_t(i)];
-        if (kept > 255) f->converter()->noteCut(kept, 255);  // the field it feeds reports it
-        f->setLength(int16_t(std::min(kept, 255)), 0);
+        if (kept > kMaxTextValueLength)  // the field it feeds reports it
+            f->converter()->noteCut(kept, kMaxTextValueLength);
+        f->setLength(std::min(kept, kMaxTextValueLength), 0);
         f->setData(recordBuffer_ + start);
     }
 }
