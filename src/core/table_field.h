@@ -79,6 +79,6 @@ private:
     int16_t side_ = 0;
     int16_t inUse_ = 1;
     int16_t sourceIndex_ = -1;
-    bool ownsValueBuffer_ = false;  // the converter keeps this output field's variable text
+    bool ownsValueBuffer_ = false;     // the converter keeps this output field's variable text
     uint8_t* pieceAddress_ = nullptr;  // a text source's piece, also while it is empty
 };

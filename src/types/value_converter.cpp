@@ -126,8 +126,8 @@ void TValueConverter::fitBuffers() {
     }
     // Outside a display, a string path copies its source into the text buffer only for a
     // Format, a Filter, or a Pascal or C string destination.
-    const bool strings = valueClassOf(s_.src.code) == TValueClass::string && s_.dst.code >= ftStrPadded &&
-                         s_.dst.code <= ftStrVar;
+    const bool strings =
+        valueClassOf(s_.src.code) == TValueClass::string && s_.dst.code >= ftStrPadded && s_.dst.code <= ftStrVar;
     if (strings && (s_.format[0] || s_.filter || s_.dst.code == ftStrPascal || s_.dst.code == ftStrC))
         reserveText(longest + 1);
 }

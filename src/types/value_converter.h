@@ -81,6 +81,8 @@ public:
         s_.loss.noteCut(full, kept);
         s_.sourceCut = true;
     }
+    // A writer that had to cut a value the conversion gave whole notes it here.
+    void noteWrittenCut(int full, int kept) { s_.loss.noteCut(full, kept); }
 
     // Fills a destination that has no source: eight blanks (code 1, length 8) are
     // converted into it, then the source is cleared again.
@@ -88,7 +90,7 @@ public:
 
 private:
     TConverterState s_;
-    std::unique_ptr<char[]> textStore_;          // the text buffer once longer than the inline one
+    std::unique_ptr<char[]> textStore_;           // the text buffer once longer than the inline one
     std::unique_ptr<uint8_t[]> destinationText_;  // see keepDestinationText
     int32_t destinationTextRoom_ = 0;
     bool keepsDestinationText_ = false;

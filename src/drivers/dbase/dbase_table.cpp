@@ -157,6 +157,8 @@ void TDBaseTable::bindFields() {
         TTableField* f = fields_[i];
         if (strcasecmp(f->name(), p.descriptor.name) != 0 || f->typeCode() != p.code) continue;
         f->setData(addressOf(i));
+        // A memo is read whole, whatever length a definition file of old gave it.
+        if (p.code == ftStrVar) f->setLength(p.length, p.decimals);
         setMnemonicOf(f, p);
     }
 }
@@ -283,6 +285,12 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int32_t length
         m = TFieldMapping{typeCode, length, decimals};
     if (m.code == 0) return -1;
     const int32_t used = capFieldLength(m.code, m.length);
+    // A memo of an input from a definition file is shown from its slot once the table is
+    // opened: it takes no record bytes.
+    if (side_ == 0 && m.code == ftStrVar) {
+        copyMnemonicFromTypeList(appendField(stored, converter, m.code, nullptr, used, m.decimals));
+        return 0;
+    }
     // A text longer than a character field goes to the memo file: its value lives in a
     // slot of its own, not in the record buffer.
     if (side_ == 1 && m.code == ftStrPadded && used > kLongestCharacterField) {

@@ -404,6 +404,12 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
         const uint8_t* value = f->isUsed() ? f->valueBuffer() : nullptr;
         const char* text = value ? reinterpret_cast<const char*>(value) : "";
         int n = value ? int(strnlen(text, size_t(f->valueRoom()) + 1)) : 0;
+        // A note longer than the record has room left for is cut to that room, and counted.
+        const int left = (kMaxDataLength - length) & ~1;
+        if (n > 4 && n > left && left >= 4) {
+            f->converter()->noteWrittenCut(n, left);
+            n = left;
+        }
         int stored = n < 4 ? 4 : n;
         int room = roundEven(stored);
         if (length + room > kMaxDataLength) {
