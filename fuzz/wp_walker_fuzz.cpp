@@ -81,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t piece = count > 0 ? 1 + window[0] % 64 : 0;
     for (int32_t start = 0; start < count; start += piece) {
         int32_t length = start + piece <= count ? piece : count - start;
-        int32_t kept = wpCompactPiece(window, count, start, length);
-        if (kept < 0 || kept > length) std::abort();
+        int32_t unknown = -1;
+        int32_t kept = wpCompactPiece(window, count, start, length, &unknown);
+        if (kept < 0 || kept > length || unknown < 0 || unknown > kept) std::abort();
         // What is kept is text: plain characters, and extended characters as whole UTF-8.
         for (int32_t i = start; i < start + kept;) {
             const uint8_t b = window[i];

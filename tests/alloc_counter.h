@@ -23,6 +23,14 @@ private:
     long before_;
     bool was_;
 };
+
+// The allocations f makes.
+template <class F>
+long allocationsIn(F&& f) {
+    TScope scope;
+    f();
+    return scope.count();
+}
 }  // namespace alloc_counter
 
 void* operator new(std::size_t n) {

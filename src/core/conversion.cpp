@@ -377,12 +377,18 @@ std::string TConversion::effectiveInputCodePage() const {
 
 std::string TConversion::effectiveOutputCodePage() const {
     if (outputCodePage_ == "raw") return "";
-    if (!outputCodePage_.empty()) return outputCodePage_;
     const std::string in = effectiveInputCodePage();
     const bool wpOutput = outputType_ == fileWpTab || outputType_ == fileWp50 || outputType_ == fileWp51;
-    // UTF-8 text (a WordPerfect input's own) keeps its characters in a WordPerfect output as
-    // extended characters, where bytes as they are would lose them.
-    if (wpOutput && in == "UTF-8") return in;
+    if (wpOutput) {
+        // A WordPerfect document holds no code page but character sets of its own: text
+        // whose code page is known reaches it as UTF-8, which the writer turns into extended
+        // characters, whatever code page was asked for. Text of no known code page (unless
+        // said to be UTF-8), and a classic run from any input but UTF-8 (a WordPerfect
+        // input's own), keep their bytes.
+        if (in.empty()) return outputCodePage_ == "UTF-8" ? outputCodePage_ : "";
+        return !outputCodePage_.empty() || mode_.utf8Text || in == "UTF-8" ? "UTF-8" : "";
+    }
+    if (!outputCodePage_.empty()) return outputCodePage_;
     if (!mode_.utf8Text) return "";
     if (in.empty()) return "";
     return isTextFileType(outputType_) ? "UTF-8" : in;

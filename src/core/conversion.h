@@ -68,10 +68,11 @@ public:
     const std::string& inputCodePage() const { return inputCodePage_; }
     const std::string& outputCodePage() const { return outputCodePage_; }
     // When on and no output code page is set: a text output is written in UTF-8 whenever
-    // the input's code page is known (WordPerfect's excepted, written as they are), and
-    // any other output records the input's code page.
+    // the input's code page is known, and any other output records the input's code page.
     // Off: the output gets the input's bytes as they are and records no code page.
-    // It is the utf8Text setting of the output mode.
+    // A WordPerfect output, which has character sets instead of a code page, gets UTF-8 text
+    // whenever the input's code page is known and the mode is on, an output code page is
+    // set, or the input is UTF-8. It is the utf8Text setting of the output mode.
     void setUtf8WhenKnown(bool on) { mode_.utf8Text = on; }
     bool utf8WhenKnown() const { return mode_.utf8Text; }
     // The code pages a run works with ("" raw): the input's setting, else what the input

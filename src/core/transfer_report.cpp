@@ -2,26 +2,15 @@
 #include "core/transfer_report.h"
 
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
+
+#include "types/formatted_text.h"
 
 namespace {
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* pattern, ...) {
-    char text[600];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
-
 // " at record N" and ": reason" when known.
 std::string where(const TTransferProblem& p) {
-    std::string s = p.record > 0 ? format(" at record %" PRId32, p.record) : std::string();
+    std::string s = p.record > 0 ? formattedText(" at record %" PRId32, p.record) : std::string();
     if (!p.reason.empty()) s += ": " + p.reason;
     return s;
 }
@@ -68,8 +57,8 @@ std::vector<std::string> transferLossLines(const TTransferResult& result) {
 
 std::vector<std::string> transferClosingLines(const TTransferResult& result) {
     return {result.complete() ? "Data Transfer Complete!" : "Partial Transfer Complete",
-            format("   Records Read: %" PRId32, result.recordsRead),
-            format("Records Written: %" PRId32, result.recordsWritten)};
+            formattedText("   Records Read: %" PRId32, result.recordsRead),
+            formattedText("Records Written: %" PRId32, result.recordsWritten)};
 }
 
 std::vector<std::string> transferProblemLines(const TTransferProblem& p) {
@@ -86,8 +75,8 @@ std::vector<std::string> transferProblemLines(const TTransferProblem& p) {
         case TTransferProblemKind::closeFailed:
             return {"Error writing " + p.fileName + where(p)};
         case TTransferProblemKind::trailingBytes:
-            return {format("Warning: the last %" PRId64 " bytes of %s do not make a whole record", p.bytes,
-                           p.fileName.c_str())};
+            return {formattedText("Warning: the last %" PRId64 " bytes of %s do not make a whole record", p.bytes,
+                                  p.fileName.c_str())};
         case TTransferProblemKind::codePageUnusable:
             return {"Cannot convert the text: " + p.reason};
     }

@@ -8,6 +8,7 @@
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
 #include "dialogs/file_types_dialog.h"
+#include "dialogs/modal_edit.h"
 #include "drivers/registry.h"
 #include "tui/button.h"
 #include "tui/desktop.h"
@@ -114,8 +115,5 @@ void TDefaultsDialog::handleEvent(TEvent& event) {
 }
 
 uint16_t runDefaults(TSettings& settings) {
-    TDefaultsDialog d(settings);
-    uint16_t r = TProgram::deskTop->execView(&d);
-    if (r == cmSave) settings = d.result();
-    return r;
+    return runModalEdit<TDefaultsDialog>(settings);
 }

@@ -5,6 +5,7 @@
 
 #include "core/table.h"
 #include "dialogs/commands.h"
+#include "dialogs/modal_edit.h"
 #include "tui/button.h"
 #include "tui/check_boxes.h"
 #include "tui/desktop.h"
@@ -70,10 +71,7 @@ void TFieldFormatsDialog::handleEvent(TEvent& event) {
 }
 
 uint16_t runFieldFormats(const TTypeListEntry* types, int maxNameLength, TOutputFieldValues& values) {
-    TFieldFormatsDialog d(types, maxNameLength, values);
-    uint16_t r = TProgram::deskTop->execView(&d);
-    if (r == cmSave) values = d.result();
-    return r;
+    return runModalEdit<TFieldFormatsDialog>(values, types, maxNameLength);
 }
 
 uint16_t editOutputField(TTable& table, int index) {

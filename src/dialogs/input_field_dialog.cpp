@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/commands.h"
+#include "dialogs/modal_edit.h"
 #include "tui/button.h"
 #include "tui/desktop.h"
 #include "tui/input_line.h"
@@ -41,8 +42,5 @@ void TInputFieldDialog::accept() {
 }
 
 uint16_t runInputFieldFormat(const TTypeListEntry* types, int maxNameLength, TInputFieldValues& values) {
-    TInputFieldDialog d(types, maxNameLength, values);
-    uint16_t r = TProgram::deskTop->execView(&d);
-    if (r == cmSave) values = d.result();
-    return r;
+    return runModalEdit<TInputFieldDialog>(values, types, maxNameLength);
 }

@@ -186,3 +186,27 @@ void TConverterState::clearDestination() {
     else if (isVariableTextType(dst.code))
         dst.address[0] = 0;
 }
+
+void TConverterState::writeEmpty() {
+    uint8_t* d = dst.address;
+    if (isVariableTextType(dst.code)) {
+        d[0] = 0;
+        return;
+    }
+    if (dst.length <= 0) return;
+    switch (dst.code) {
+        case ftStrPadded:
+        case ftDateText:
+        case ftDateYmd:
+        case ftTimeText:
+        case ftLogicYN:
+        case ftLogic10:
+        case ftLogicTF:
+        case ftNumText:
+            std::memset(d, ' ', size_t(dst.length));
+            break;
+        default:
+            std::memset(d, 0, size_t(dst.length));
+            break;
+    }
+}

@@ -67,9 +67,13 @@ struct TConverterState {
     // Recodes text values between the tables' code pages during a run (null: bytes as they
     // are); a value with characters it replaced by "?" is noted as a loss of the field.
     TTextTranscoder* transcoder = nullptr;
-    TValueLoss loss;         // values of this field cut or changed by the writes (not displays)
-    bool sourceCut = false;  // the current source value was cut when read, and counted
-    uint8_t textMode = 0;    // kText* bits; 0 everywhere but in text outputs of that mode
+    TValueLoss loss;              // values of this field cut or changed by the writes (not displays)
+    bool sourceCut = false;       // the current source value was cut when read, and counted
+    bool sourceReplaced = false;  // the current source value had characters replaced when read, and counted
+    uint8_t textMode = 0;         // kText* bits; 0 everywhere but in text outputs of that mode
+
+    // The source holds no value for this record (a null, a blank).
+    bool sourceBlank = false;
 
     // Reading the source.
     // How many bytes of a text source may be read: the field length, or for a variable
@@ -135,6 +139,9 @@ struct TConverterState {
         encodeTime(dst.code, t, format, dst.address, dst.length);
     }
     void clearDestination();
+    // The destination's form of "no value": an empty text, blanks where the encoding is a
+    // padded text (numbers, dates, logic as characters), zero bytes for the binary codes.
+    void writeEmpty();
 
 private:
     void testDateValue(const TDateValue& d);

@@ -52,7 +52,7 @@ void stringToString(TConverterState& s) {
         const int k = s.transcoder->run(reinterpret_cast<const uint8_t*>(t), n, out, s.scratchCapacity - 1,
                                         s.textRoom(), fit, replaced);
         out[k] = '\0';
-        if (replaced) s.loss.note(TValueLossKind::unmappable);
+        if (replaced && !s.sourceReplaced) s.loss.note(TValueLossKind::unmappable);
         if (fit < k) s.noteCut(out, k, fit);
         s.putText(out, fit);
         return;

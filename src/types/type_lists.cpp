@@ -2,6 +2,10 @@
 // Btrieve and Paradox, rules for the text, ASCII fixed, dBase and R:BASE formats.
 #include "types/type_lists.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 #include "types/field_types.h"
 
 namespace {
@@ -34,19 +38,29 @@ constexpr TTypeListEntry kAsciiFixedList[] = {
     E("Logic", 32, "L", 0, 0, 1, 0),           E("Numeric String", 40, "N", 1, 1, 1, 0), kEnd,
 };
 
-constexpr TTypeListEntry kBinaryList[] = {
-    E("String - Space Padded", 1, "S", 1, 0, 1, 0),
-    E("String - \"C\" Type", 3, "SC", 1, 0, 1, 0),
-    E("String - Pascal Type", 2, "SP", 1, 0, 1, 0),
+// The lists of binary and Btrieve share most of their rows, in the same order.
+template <size_t... N>
+constexpr auto joinRows(const TTypeListEntry (&... parts)[N]) {
+    std::array<TTypeListEntry, (N + ...)> rows{};
+    size_t at = 0;
+    ((std::copy(parts, parts + N, rows.begin() + at), at += N), ...);
+    return rows;
+}
+
+constexpr TTypeListEntry kBinaryDates[] = {
     E("Date - String", 10, "DS", 1, 1, 1, 0),
     E("Date - Binary Packed Integer", 14, "DP", 0, 1, 0, 0),
     E("Date - Binary Integer", 16, "DI", 0, 1, 0, 1),
     E("Date - Binary Long Integer", 15, "DL", 0, 1, 0, 1),
     E("Date - Binary 3 Byte MDY", 17, "D3", 0, 1, 0, 0),
     E("Date - Binary \"C\" Type", 18, "DC", 0, 1, 0, 0),
+};
+constexpr TTypeListEntry kBinaryTimes[] = {
     E("Time - String", 20, "TS", 1, 1, 1, 0),
     E("Time - \"C\" Type", 22, "TC", 0, 1, 0, 0),
     E("Time - Binary Long Integer", 24, "TL", 0, 1, 0, 0),
+};
+constexpr TTypeListEntry kBinaryLogicToShort[] = {
     E("Logic - T/F", 32, "TF", 0, 0, 1, 0),
     E("Logic - Y/N", 30, "YN", 0, 0, 1, 0),
     E("Logic - 1/0", 31, "10", 0, 0, 1, 0),
@@ -56,53 +70,48 @@ constexpr TTypeListEntry kBinaryList[] = {
     E("Binary Byte (Unsigned)", 51, "BB", 0, 0, 1, 0),
     E("Binary Integer (Signed)", 52, "BI+", 0, 0, 1, 0),
     E("Binary Integer (Unsigned)", 53, "BI", 0, 0, 1, 0),
-    E("Binary Integer (3 Bytes)", 54, "B3", 0, 0, 1, 0),
+};
+constexpr TTypeListEntry kBinaryLongs[] = {
     E("Binary Long Integer (Signed)", 55, "BL+", 0, 0, 1, 0),
     E("Binary Long Integer (Unsigned)", 56, "BL", 0, 0, 1, 0),
-    E("Binary Floating Point", 57, "BF", 0, 0, 1, 0),
-    E("Binary Pascal Real", 59, "BR", 0, 0, 1, 0),
-    E("Binary Double Floating Point", 60, "BD", 0, 0, 1, 0),
-    E("Binary Long Double Floating Pt", 62, "BLD", 0, 0, 1, 0),
+};
+constexpr TTypeListEntry kBinaryTail[] = {
     E("Binary BFloat (4-Byte)", 58, "BBS", 0, 0, 1, 0),
     E("Binary BFloat (8-Byte)", 61, "BBD", 0, 0, 1, 0),
     E("Binary Packed Decimal", 64, "BPD", 1, 1, 1, 0),
     kEnd,
 };
 
-constexpr TTypeListEntry kBtrieveList[] = {
-    E("Character String", 1, "S", 1, 0, 1, 0),
-    E("C String", 3, "SZ", 1, 0, 1, 0),
-    E("Pascal String", 2, "SL", 1, 0, 1, 0),
-    E("Date - String", 10, "DS", 1, 1, 1, 0),
-    E("Date - Binary Packed Integer", 14, "DP", 0, 1, 0, 0),
-    E("Date - Binary Integer", 16, "DI", 0, 1, 0, 1),
-    E("Date - Binary Long Integer", 15, "DL", 0, 1, 0, 1),
-    E("Date - Binary 3 Byte MDY", 17, "D3", 0, 1, 0, 0),
-    E("Date - Binary \"C\" Type", 18, "DC", 0, 1, 0, 0),
-    E("Date - Binary Btrieve Type", 19, "DB", 0, 0, 1, 0),
-    E("Time - String", 20, "TS", 1, 1, 1, 0),
-    E("Time - \"C\" Type", 22, "TC", 0, 1, 0, 0),
-    E("Time - Binary Long Integer", 24, "TL", 0, 1, 0, 0),
-    E("Time - Binary Btrieve Type", 23, "TB", 0, 0, 1, 0),
-    E("Logic - T/F", 32, "TF", 0, 0, 1, 0),
-    E("Logic - Y/N", 30, "YN", 0, 0, 1, 0),
-    E("Logic - 1/0", 31, "10", 0, 0, 1, 0),
-    E("Logic - Binary", 33, "LB", 0, 0, 1, 0),
-    E("Numeric String", 40, "N", 1, 1, 1, 0),
-    E("Binary Byte (Signed)", 50, "BB+", 0, 0, 1, 0),
-    E("Binary Byte (Unsigned)", 51, "BB", 0, 0, 1, 0),
-    E("Binary Integer (Signed)", 52, "BI+", 0, 0, 1, 0),
-    E("Binary Integer (Unsigned)", 53, "BI", 0, 0, 1, 0),
-    E("Binary Long Integer (Signed)", 55, "BL+", 0, 0, 1, 0),
-    E("Binary Long Integer (Unsigned)", 56, "BL", 0, 0, 1, 0),
-    E("Binary Floating Point (IEEE)", 57, "BF", 0, 0, 1, 0),
-    E("Binary Double Float Point (IEEE)", 60, "BD", 0, 0, 1, 0),
-    E("Binary Pascal Real", 59, "BR", 0, 0, 1, 0),
-    E("Binary BFloat (4-Byte)", 58, "BBS", 0, 0, 1, 0),
-    E("Binary BFloat (8-Byte)", 61, "BBD", 0, 0, 1, 0),
-    E("Binary Packed Decimal", 64, "BPD", 1, 1, 1, 0),
-    kEnd,
-};
+constexpr auto kBinaryList = joinRows(
+    {
+        E("String - Space Padded", 1, "S", 1, 0, 1, 0),
+        E("String - \"C\" Type", 3, "SC", 1, 0, 1, 0),
+        E("String - Pascal Type", 2, "SP", 1, 0, 1, 0),
+    },
+    kBinaryDates, kBinaryTimes, kBinaryLogicToShort, {E("Binary Integer (3 Bytes)", 54, "B3", 0, 0, 1, 0)},
+    kBinaryLongs,
+    {
+        E("Binary Floating Point", 57, "BF", 0, 0, 1, 0),
+        E("Binary Pascal Real", 59, "BR", 0, 0, 1, 0),
+        E("Binary Double Floating Point", 60, "BD", 0, 0, 1, 0),
+        E("Binary Long Double Floating Pt", 62, "BLD", 0, 0, 1, 0),
+    },
+    kBinaryTail);
+
+constexpr auto kBtrieveList = joinRows(
+    {
+        E("Character String", 1, "S", 1, 0, 1, 0),
+        E("C String", 3, "SZ", 1, 0, 1, 0),
+        E("Pascal String", 2, "SL", 1, 0, 1, 0),
+    },
+    kBinaryDates, {E("Date - Binary Btrieve Type", 19, "DB", 0, 0, 1, 0)}, kBinaryTimes,
+    {E("Time - Binary Btrieve Type", 23, "TB", 0, 0, 1, 0)}, kBinaryLogicToShort, kBinaryLongs,
+    {
+        E("Binary Floating Point (IEEE)", 57, "BF", 0, 0, 1, 0),
+        E("Binary Double Float Point (IEEE)", 60, "BD", 0, 0, 1, 0),
+        E("Binary Pascal Real", 59, "BR", 0, 0, 1, 0),
+    },
+    kBinaryTail);
 
 constexpr TTypeListEntry kDbaseList[] = {
     E("Character String", 1, "C", 1, 0, 1, 0),
@@ -244,9 +253,9 @@ const TTypeListEntry* typeList(TTypeListId id) {
         case TTypeListId::asciiFixed:
             return kAsciiFixedList;
         case TTypeListId::binary:
-            return kBinaryList;
+            return kBinaryList.data();
         case TTypeListId::btrieve:
-            return kBtrieveList;
+            return kBtrieveList.data();
         case TTypeListId::dbase:
             return kDbaseList;
         case TTypeListId::paradox:

@@ -39,6 +39,11 @@ void clearDestination(TConverterState& s) {
 }
 }  // namespace conversion_paths
 
+namespace {
+// The empty text a blank source converts from.
+uint8_t kEmptyText[1] = {0};
+}  // namespace
+
 using namespace conversion_paths;
 
 namespace {
@@ -63,17 +68,43 @@ TValueConverter::TValueConverter() {
     s_.dst.date = &destDate_;
 }
 
-void TValueConverter::choosePath() {
-    const TValueClass from = valueClassOf(s_.src.code);
+namespace {
+
+TConversionPath pathFor(int16_t sourceCode, int16_t destinationCode) {
+    const TValueClass from = valueClassOf(sourceCode);
     // A string source counts every destination code up to 4 as string and 5-19 as date.
-    TValueClass to = valueClassOf(s_.dst.code);
+    TValueClass to = valueClassOf(destinationCode);
     if (from == TValueClass::string) {
-        if (s_.dst.code <= 4)
+        if (destinationCode <= 4)
             to = TValueClass::string;
-        else if (s_.dst.code <= 19)
+        else if (destinationCode <= 19)
             to = TValueClass::date;
     }
-    path_ = kConversionPaths[int(from)][int(to)];
+    return kConversionPaths[int(from)][int(to)];
+}
+
+// A source without a value: the path from the empty text runs (so a Filter judges it as
+// an empty value), then a destination that is not a text gets its empty form over the 0
+// or the date that path wrote. A display shows nothing.
+void convertBlank(TConverterState& s) {
+    if (s.display) {
+        s.text[0] = '\0';
+        return;
+    }
+    const TValueSide real = s.src;
+    s.src.address = kEmptyText;
+    s.src.code = ftStrPadded;
+    s.src.length = 0;
+    s.src.decimals = 0;
+    pathFor(ftStrPadded, s.dst.code)(s);
+    s.src = real;
+    if (s.dst.code > ftStrVar) s.writeEmpty();
+}
+
+}  // namespace
+
+void TValueConverter::choosePath() {
+    path_ = s_.sourceBlank && s_.src.code != ftNone ? convertBlank : pathFor(s_.src.code, s_.dst.code);
 }
 
 TValueConverter::~TValueConverter() = default;

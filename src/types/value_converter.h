@@ -38,6 +38,21 @@ public:
     // Clears a side: no address, code 0, length 0, decimals 0.
     void clearSide(int side);
 
+    // The source holds no value for the current record (a null, or a format's own blank):
+    // it converts as the empty text, and a destination that is not a text gets its empty
+    // form (writeEmpty), never a 0. Set by the reader for each record; setting it to what
+    // it already is costs nothing, and values that are not blank take no extra step.
+    void setSourceBlank(bool blank) {
+        if (blank != s_.sourceBlank) {
+            s_.sourceBlank = blank;
+            choosePath();
+        }
+    }
+    bool sourceBlank() const { return s_.sourceBlank; }
+    // The destination holds the empty form of a blank source: what a writer that has a
+    // blank of its own (a Paradox table) stores as that blank.
+    bool destinationBlank() const { return s_.sourceBlank && enabled_; }
+
     // kText* bits (converter_state.h) for a destination in a text output; 0 = as classic.
     void setTextMode(uint8_t bits) { s_.textMode = bits; }
     uint8_t textMode() const { return s_.textMode; }
@@ -53,6 +68,7 @@ public:
         if (!s_.src.address || !s_.dst.address) return;
         run();
         s_.sourceCut = false;
+        s_.sourceReplaced = false;
     }
     // The value of side 0 (input) or 1 (output) as display text, in the text buffer.
     const char* displayText(int side);
@@ -83,6 +99,12 @@ public:
     }
     // A writer that had to cut a value the conversion gave whole notes it here.
     void noteWrittenCut(int full, int kept) { s_.loss.noteCut(full, kept); }
+    // A reader that read characters of the source value as "?" notes it here; the value is
+    // not counted again when the recoding replaces others.
+    void noteReplaced() {
+        s_.loss.note(TValueLossKind::unmappable);
+        s_.sourceReplaced = true;
+    }
 
     // Fills a destination that has no source: eight blanks (code 1, length 8) are
     // converted into it, then the source is cleared again.

@@ -12,6 +12,7 @@
 #include "core/table.h"
 #include "core/test_support.h"
 #include "drivers/registry.h"
+#include "support/conversion_setup.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"
 
@@ -20,9 +21,7 @@ namespace {
 // Binary input Name(1,10) Count(52,2) Price(60,8), header 16.
 void makeBinaryInput(TConversion& c, const std::string& inputPath) {
     writeBytes(inputPath, std::string(16, '\0') + std::string(40, 'x'));
-    c.setInputType(fileBinary);
-    c.setInputFileName(inputPath.c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
+    ASSERT_TRUE(makeInput(c, fileBinary, inputPath));
     TTable* in = c.inputTable();
     in->setHeaderLength(16);
     in->addField("Name", ftStrPadded, 10, 0, nullptr);
@@ -42,6 +41,14 @@ TBytes inputBlock(const std::string& name, int16_t type, int32_t header, const s
     b.text("Price", 26).u16(ftDouble).u16(8).u16(0).u8(1).u8(1).u16(1900).zeros(16);
     b.zeros(16);
     return b;
+}
+
+// The definition of the binary input copied into a binary output, saved.
+void saveBinaryCopy(const std::string& inputPath, const std::string& outputPath, const std::string& definition) {
+    TConversion c(formatRegistry());
+    makeBinaryInput(c, inputPath);
+    ASSERT_TRUE(makeOutput(c, fileBinary, outputPath));
+    ASSERT_TRUE(saveDefinition(c, definition));
 }
 
 struct OutRec {
@@ -66,12 +73,8 @@ TEST(DefinitionFile, BinaryIntoCommaIs920BytesLaidOutExactly) {
     std::string in = tempPath("def920.bin"), out = tempPath("def920.csv"), def = tempPath("def920.KDF");
     TConversion c(formatRegistry());
     makeBinaryInput(c, in);
-    c.setOutputType(fileComma);
-    c.setOutputFileName(out.c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
-    c.setDefinitionName(def.c_str());
-    ASSERT_EQ(c.save(), 0);
+    ASSERT_TRUE(makeOutput(c, fileComma, out));
+    ASSERT_TRUE(saveDefinition(c, def));
 
     TBytes expected = inputBlock(in, fileBinary, 16, "");
     ASSERT_EQ(expected.s.size(), 276u);
@@ -107,8 +110,7 @@ TEST(DefinitionFile, SaveLoadRoundTripKeepsEveryFieldProperty) {
         o->field(2)->exclude();
         o->addField("Extra", ftStrPadded, 4, 0, nullptr);
         o->field(3)->setDateBase(2, 3, 1990);
-        c.setDefinitionName(def.c_str());
-        ASSERT_EQ(c.save(), 0);
+        ASSERT_TRUE(saveDefinition(c, def));
     }
     auto expected = [&](const char* notUsedFormat) {
         TBytes b = inputBlock(in, fileBinary, 16, "");
@@ -145,8 +147,7 @@ TEST(DefinitionFile, SaveLoadRoundTripKeepsEveryFieldProperty) {
     EXPECT_EQ(m * 10000 + d * 100 + y % 100, 20390);
 
     std::string again = tempPath("rt-again.KDF");
-    c.setDefinitionName(again.c_str());
-    ASSERT_EQ(c.save(), 0);
+    ASSERT_TRUE(saveDefinition(c, again));
     EXPECT_EQ(readBytes(again), expected(""));
 }
 
@@ -183,16 +184,7 @@ TEST(DefinitionFile, NamesThatDoNotFitAreRefusedNotCut) {
 
 TEST(DefinitionFile, MissingInputAsksTheHandlerAndLoadingGoesOn) {
     std::string in = tempPath("moved.bin"), def = tempPath("moved.KDF");
-    {
-        TConversion c(formatRegistry());
-        makeBinaryInput(c, in);
-        c.setOutputType(fileBinary);
-        c.setOutputFileName(tempPath("moved-out.bin").c_str());
-        c.createOutputTable();
-        c.buildOutputFields();
-        c.setDefinitionName(def.c_str());
-        ASSERT_EQ(c.save(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(saveBinaryCopy(in, tempPath("moved-out.bin"), def));
     unlink(in.c_str());
     TConversion c(formatRegistry());
     std::string asked;
@@ -207,10 +199,7 @@ TEST(DefinitionFile, MissingInputAsksTheHandlerAndLoadingGoesOn) {
 TEST(DefinitionFile, ChangeOutputKeepsFieldsAndTheirConverters) {
     TConversion c(formatRegistry());
     makeBinaryInput(c, tempPath("chg.bin"));
-    c.setOutputType(fileBinary);
-    c.setOutputFileName(tempPath("chg-out.bin").c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(makeOutput(c, fileBinary, tempPath("chg-out.bin")));
     TTable* o = c.outputTable();
     o->field(0)->setFormatText("!");
     o->field(0)->setFilterText("A-M");
@@ -246,16 +235,7 @@ TEST(DefinitionFile, ChangeOutputKeepsFieldsAndTheirConverters) {
 // message; the conversion is left without tables.
 TEST(DefinitionFile, TruncatedOrCorruptDefinitionsAreRefused) {
     std::string in = tempPath("bad.bin"), def = tempPath("bad.KDF");
-    {
-        TConversion c(formatRegistry());
-        makeBinaryInput(c, in);
-        c.setOutputType(fileBinary);
-        c.setOutputFileName(tempPath("bad-out.bin").c_str());
-        c.createOutputTable();
-        c.buildOutputFields();
-        c.setDefinitionName(def.c_str());
-        ASSERT_EQ(c.save(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(saveBinaryCopy(in, tempPath("bad-out.bin"), def));
     const std::string good = readBytes(def);
     TCaptureReporter reporter;
     std::string broken = tempPath("broken.KDF");
@@ -308,19 +288,13 @@ TEST(DefinitionFile, LoadKeepsLengthsTheMappingWouldReset) {
     writeBytes(in, "03/15/1992X");
     {
         TConversion c(formatRegistry());
-        c.setInputType(fileAsciiFixed);
-        c.setInputFileName(in.c_str());
-        ASSERT_EQ(c.createInputTable(), 0);
+        ASSERT_TRUE(makeInput(c, fileAsciiFixed, in));
         c.inputTable()->addField("Born", ftDateText, 10, 0, nullptr);
         c.inputTable()->setField(0, "Born", ftDateText, "D", 10, 0, 1, 1, 1900, "", "");
         c.inputTable()->addField("Flag", ftStrPadded, 1, 0, nullptr);
-        c.setOutputType(fileAsciiFixed);
-        c.setOutputFileName(tempPath("wide-out.txt").c_str());
-        ASSERT_EQ(c.createOutputTable(), 0);
-        c.buildOutputFields();
+        ASSERT_TRUE(makeOutput(c, fileAsciiFixed, tempPath("wide-out.txt")));
         c.outputTable()->setField(0, "Born", ftDateText, "D", 11, 0, 1, 1, 1900, "", "");
-        c.setDefinitionName(def.c_str());
-        ASSERT_EQ(c.save(), 0);
+        ASSERT_TRUE(saveDefinition(c, def));
     }
     TConversion c(formatRegistry());
     ASSERT_EQ(c.load(def.c_str()), 0);
@@ -336,10 +310,7 @@ TEST(DefinitionFile, LoadKeepsLengthsTheMappingWouldReset) {
 TEST(DefinitionFile, ChangeOutputThroughATextFormat) {
     TConversion c(formatRegistry());
     makeBinaryInput(c, tempPath("chg2.bin"));
-    c.setOutputType(fileBinary);
-    c.setOutputFileName(tempPath("chg2.out").c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(makeOutput(c, fileBinary, tempPath("chg2.out")));
     c.outputTable()->field(2)->setFilterText("1-9");
     ASSERT_EQ(c.changeOutput(tempPath("chg2.csv").c_str(), fileComma), 0);
     TTable* o = c.outputTable();
@@ -363,16 +334,9 @@ TEST(DefinitionFile, BuildOutputFieldsSizesVariableTexts) {
     std::string in = tempPath("bof.csv");
     writeBytes(in, "abc,12\r\n");
     TConversion c(formatRegistry());
-    c.setInputType(fileComma);
-    c.setInputFileName(in.c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
-    ASSERT_EQ(c.openInput(), 0);
-    ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
+    ASSERT_TRUE(openInputFile(c, fileComma, in));
     ASSERT_EQ(c.inputTable()->fieldCount(), 2);
-    c.setOutputType(fileAsciiFixed);
-    c.setOutputFileName(tempPath("bof.out").c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(makeOutput(c, fileAsciiFixed, tempPath("bof.out")));
     TTable* o = c.outputTable();
     ASSERT_EQ(o->fieldCount(), 2);
     EXPECT_EQ(o->field(0)->typeCode(), ftStrPadded);
@@ -386,23 +350,12 @@ namespace {
 // Converts the binary input into a new Paradox table; the table is left open.
 void writeParadoxOutput(TConversion& c, const std::string& stem) {
     makeBinaryInput(c, tempPath(stem + ".bin"));
-    c.setOutputType(fileParadox);
-    c.setOutputFileName(tempPath(stem).c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(makeOutput(c, fileParadox, tempPath(stem)));
     ASSERT_EQ(c.outputTable()->create(), 0);
     for (int16_t r = c.inputTable()->readFirst(); r == 0; r = c.inputTable()->readNext()) {
         c.inputTable()->convertRecord();
         ASSERT_EQ(c.outputTable()->writeRecord(), 0);
     }
-}
-
-void openParadoxInput(TConversion& c, const std::string& stem) {
-    c.setInputType(fileParadox);
-    c.setInputFileName(tempPath(stem).c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
-    ASSERT_EQ(c.openInput(), 0);
-    ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
 }
 
 }  // namespace
@@ -420,11 +373,8 @@ TEST(Conversion, ParadoxTablesOutliveAnotherConversion) {
         writeParadoxOutput(made, "px-a");  // two records
     }
     TConversion first(formatRegistry());
-    openParadoxInput(first, "px-a");
-    first.setOutputType(fileParadox);
-    first.setOutputFileName(tempPath("px-b").c_str());
-    ASSERT_EQ(first.createOutputTable(), 0);
-    first.buildOutputFields();
+    ASSERT_TRUE(openInputFile(first, fileParadox, tempPath("px-a")));
+    ASSERT_TRUE(makeOutput(first, fileParadox, tempPath("px-b")));
     TTable* in = first.inputTable();
     TTable* out = first.outputTable();
     ASSERT_EQ(out->create(), 0);
@@ -443,7 +393,7 @@ TEST(Conversion, ParadoxTablesOutliveAnotherConversion) {
     EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
 
     TConversion check(formatRegistry());  // the engine starts again after the last table went
-    openParadoxInput(check, "px-b");
+    ASSERT_TRUE(openInputFile(check, fileParadox, tempPath("px-b")));
     EXPECT_EQ(check.inputTable()->readFirst(), 0);
     EXPECT_EQ(check.inputTable()->readNext(), 0);
     EXPECT_EQ(check.inputTable()->readNext(), -1);
@@ -481,14 +431,9 @@ TEST(Conversion, CutOutputNamesAreMadeUnique) {
         SCOPED_TRACE(k.outputName);
         TCaptureReporter reporter;
         TConversion c(formatRegistry());
-        c.setInputType(fileAsciiFixed);
-        c.setInputFileName(tempPath("names.txt").c_str());
-        ASSERT_EQ(c.createInputTable(), 0);
+        ASSERT_TRUE(makeInput(c, fileAsciiFixed, tempPath("names.txt")));
         for (const char* n : k.inputNames) c.inputTable()->addField(n, ftStrPadded, 4, 0, nullptr);
-        c.setOutputType(k.outputType);
-        c.setOutputFileName(tempPath(k.outputName).c_str());
-        ASSERT_EQ(c.createOutputTable(), 0);
-        c.buildOutputFields();
+        ASSERT_TRUE(makeOutput(c, k.outputType, tempPath(k.outputName)));
         ASSERT_EQ(c.outputTable()->fieldCount(), int(k.expected.size()));
         for (size_t i = 0; i < k.expected.size(); ++i)
             EXPECT_STREQ(c.outputTable()->field(int(i))->name(), k.expected[i]);
@@ -510,16 +455,9 @@ TEST(Conversion, DatesIntoFixedRecordOutputsKeepTheWholeDate) {
         std::string in = tempPath("dates.csv"), out = tempPath("dates.out");
         writeBytes(in, "09/18/1992\r\n01/02/2015\r\n");
         TConversion c(formatRegistry());
-        c.setInputType(fileComma);
-        c.setInputFileName(in.c_str());
-        ASSERT_EQ(c.createInputTable(), 0);
-        ASSERT_EQ(c.openInput(), 0);
-        ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
+        ASSERT_TRUE(openInputFile(c, fileComma, in));
         c.inputTable()->field(0)->setType(ftDateVar);
-        c.setOutputType(type);
-        c.setOutputFileName(out.c_str());
-        ASSERT_EQ(c.createOutputTable(), 0);
-        c.buildOutputFields();
+        ASSERT_TRUE(makeOutput(c, type, out));
         TTableField* day = c.outputTable()->field(0);
         ASSERT_EQ(day->typeCode(), ftDateText);
         ASSERT_EQ(day->length(), 10);
@@ -536,9 +474,7 @@ TEST(Conversion, DatesIntoFixedRecordOutputsKeepTheWholeDate) {
 
         // Read back as the input of another run, into eight digits.
         TConversion back(formatRegistry());
-        back.setInputType(type);
-        back.setInputFileName(out.c_str());
-        ASSERT_EQ(back.createInputTable(), 0);
+        ASSERT_TRUE(makeInput(back, type, out));
         back.inputTable()->addField("Day", ftDateText, 10, 0, nullptr);
         back.openInput();
         std::string ymd;
@@ -576,6 +512,13 @@ TEST(Conversion, CodePagesOfARunFollowTheSettingsThenTheDeclaration) {
         {"UTF-8", "", "", false, fileWp51, "UTF-8", "UTF-8"},  // a WordPerfect input's characters kept
         {"UTF-8", "", "", false, fileDbase, "UTF-8", ""},
         {"CP850", "", "", false, fileWp50, "CP850", ""},
+        // A WordPerfect output has character sets, no code page: any one asked for gives the
+        // writer UTF-8 to turn into them, unless nothing is known of the input's.
+        {"CP850", "", "CP850", false, fileWp51, "CP850", "UTF-8"},
+        {"CP1251", "", "CP1252", true, fileWpTab, "CP1251", "UTF-8"},
+        {"", "", "CP850", true, fileWp51, "", ""},
+        {"", "", "UTF-8", false, fileWp50, "", "UTF-8"},
+        {"CP850", "", "raw", true, fileWp51, "CP850", ""},
     };
     for (const Case& c : cases) {
         TConversion conversion(formatRegistry());
@@ -632,11 +575,7 @@ TEST(FieldShapes, ScanFindsEachFieldsShapeAndWidth) {
     std::string in = tempPath("shapes.csv");
     writeBytes(in, "Ada,12345,09/18/1992,00123,\r\nBram Okafor the Second,-1.25,01/02/2015,7,\r\nx,3,x,,\r\n");
     TConversion c(formatRegistry());
-    c.setInputType(fileComma);
-    c.setInputFileName(in.c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
-    ASSERT_EQ(c.openInput(), 0);
-    ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
+    ASSERT_TRUE(openInputFile(c, fileComma, in));
     std::vector<TFieldShape> shapes = scanFieldShapes(*c.inputTable());
     ASSERT_EQ(shapes.size(), 5u);
     EXPECT_EQ(int(shapes[0].shape), int(TValueShape::text));
@@ -650,10 +589,7 @@ TEST(FieldShapes, ScanFindsEachFieldsShapeAndWidth) {
     EXPECT_EQ(int(shapes[4].shape), int(TValueShape::empty));
     EXPECT_EQ(shapes[4].length(), 1);
 
-    c.setOutputType(fileDbase);
-    c.setOutputFileName(tempPath("shapes.dbf").c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields(&shapes);
+    ASSERT_TRUE(makeOutput(c, fileDbase, tempPath("shapes.dbf"), &shapes));
     TTable* o = c.outputTable();
     ASSERT_EQ(o->fieldCount(), 5);
     EXPECT_EQ(o->field(0)->length(), 22);
@@ -673,17 +609,10 @@ TEST(Conversion, FieldsPastTheOutputRecordAreReported) {
         SCOPED_TRACE(fromData);
         TCaptureReporter reporter;
         TConversion c(formatRegistry());
-        c.setInputType(fileComma);
-        c.setInputFileName(in.c_str());
-        ASSERT_EQ(c.createInputTable(), 0);
-        ASSERT_EQ(c.openInput(), 0);
-        ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
+        ASSERT_TRUE(openInputFile(c, fileComma, in));
         ASSERT_EQ(c.inputTable()->fieldCount(), 300);
-        c.setOutputType(fileDbase);
-        c.setOutputFileName(tempPath("cols300.dbf").c_str());
-        ASSERT_EQ(c.createOutputTable(), 0);
         std::vector<TFieldShape> shapes = scanFieldShapes(*c.inputTable());
-        c.buildOutputFields(fromData ? &shapes : nullptr);
+        ASSERT_TRUE(makeOutput(c, fileDbase, tempPath("cols300.dbf"), fromData ? &shapes : nullptr));
         const int kept = c.outputTable()->fieldCount();
         EXPECT_EQ(kept, fromData ? 300 : 136);
         if (fromData) {

@@ -10,6 +10,7 @@
 #include "core/test_support.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "support/conversion_setup.h"
 #include "support/fault_injection.h"
 #include "types/field_types.h"
 
@@ -56,16 +57,11 @@ std::string letters(int n) {
 }
 
 void makeConversion(TConversion& c, const std::string& inputPath, const std::string& outputPath) {
-    c.setInputType(fileAsciiFixed);
-    c.setInputFileName(inputPath.c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
+    ASSERT_TRUE(makeInput(c, fileAsciiFixed, inputPath));
     c.inputTable()->addField("Letter", ftStrPadded, 1, 0, nullptr);
     c.inputTable()->addField("End", ftStrPadded, 1, 0, nullptr);
     c.openInput();
-    c.setOutputType(fileAsciiFixed);
-    c.setOutputFileName(outputPath.c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(makeOutput(c, fileAsciiFixed, outputPath));
     c.outputTable()->field(1)->exclude();
     c.outputTable()->layoutFields(0);
 }
@@ -206,15 +202,8 @@ TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
     writeBytes(in, "a,b\n" + std::string(5000, 'x') + "\nc,d\n");
     TCaptureReporter reporter;
     TConversion c(formatRegistry());
-    c.setInputType(fileComma);
-    c.setInputFileName(in.c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
-    ASSERT_EQ(c.openInput(), 0);
-    ASSERT_EQ(c.inputTable()->loadFieldsFromFile(), 0);
-    c.setOutputType(fileComma);
-    c.setOutputFileName(tempPath("tr-long.out").c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(openInputFile(c, fileComma, in));
+    ASSERT_TRUE(makeOutput(c, fileComma, tempPath("tr-long.out")));
     TRecordingObserver ui;
     TTransferResult r = runTransfer(c, ui);
     EXPECT_EQ(r.end, TTransferEnd::readFailed);
@@ -267,17 +256,12 @@ TEST(Transfer, ValuesCutAreCountedPerOutputFieldAndReported) {
     std::string in = tempPath("tcut.txt"), out = tempPath("tcut.out");
     writeBytes(in, "abcdefg  12\nabc      34\nabcdefghi99\n");
     TConversion c(formatRegistry());
-    c.setInputType(fileAsciiFixed);
-    c.setInputFileName(in.c_str());
-    ASSERT_EQ(c.createInputTable(), 0);
+    ASSERT_TRUE(makeInput(c, fileAsciiFixed, in));
     c.inputTable()->addField("Word", ftStrPadded, 9, 0, nullptr);
     c.inputTable()->addField("Num", ftNumText, 2, 0, nullptr);
     c.inputTable()->addField("End", ftStrPadded, 1, 0, nullptr);
     c.openInput();
-    c.setOutputType(fileAsciiFixed);
-    c.setOutputFileName(out.c_str());
-    ASSERT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    ASSERT_TRUE(makeOutput(c, fileAsciiFixed, out));
     c.outputTable()->field(0)->setLength(4, 0);
     c.outputTable()->field(1)->setLength(1, 0);
     c.outputTable()->layoutFields(0);

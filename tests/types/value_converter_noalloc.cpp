@@ -9,46 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/text_transcoder.h"
 #include "types/value_converter.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-void noteAllocation() {
-    if (gCounting) ++gAllocations;
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    noteAllocation();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    noteAllocation();
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 #if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
 // Without a sanitizer (which owns malloc itself) the C allocator is counted as well, so
@@ -59,15 +24,15 @@ void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
 void __libc_free(void*);
 void* malloc(size_t n) {
-    noteAllocation();
+    alloc_counter::note();
     return __libc_malloc(n);
 }
 void* calloc(size_t a, size_t b) {
-    noteAllocation();
+    alloc_counter::note();
     return __libc_calloc(a, b);
 }
 void* realloc(void* p, size_t n) {
-    noteAllocation();
+    alloc_counter::note();
     return __libc_realloc(p, n);
 }
 void free(void* p) {
@@ -168,19 +133,13 @@ const Setting kSettings[] = {
 };
 
 TEST(ValueConverterAllocation, CountingSeesAnAllocation) {
-    gAllocations = 0;
-    gCounting = true;
-    std::string* s = new std::string(100, 'x');
-    gCounting = false;
+    std::string* s = nullptr;
+    EXPECT_GT(alloc_counter::allocationsIn([&] { s = new std::string(100, 'x'); }), 0);
     delete s;
-    EXPECT_GT(gAllocations, 0);
 #if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
-    gAllocations = 0;
-    gCounting = true;
-    void* volatile p = std::malloc(32);
-    gCounting = false;
+    void* volatile p = nullptr;
+    EXPECT_EQ(alloc_counter::allocationsIn([&] { p = std::malloc(32); }), 1);
     std::free(p);
-    EXPECT_EQ(gAllocations, 1);
 #endif
 }
 
@@ -202,16 +161,17 @@ TEST(ValueConverterAllocation, ConvertAndDisplayNeverAllocate) {
                 v.setFilter(setting.filter);
                 v.setDateBase(1, 1, 1, 1980);
 
-                gAllocations = 0;
-                gCounting = true;
-                v.convert();
-                const char* in = v.displayText(0);
-                const char* out = v.displayText(1);
-                v.convert();
-                gCounting = false;
+                const char* in = nullptr;
+                const char* out = nullptr;
+                long used = alloc_counter::allocationsIn([&] {
+                    v.convert();
+                    in = v.displayText(0);
+                    out = v.displayText(1);
+                    v.convert();
+                });
 
-                ASSERT_EQ(gAllocations, 0) << "source " << s.code << " to " << code << " format '" << setting.format
-                                           << "' filter '" << setting.filter << "'";
+                ASSERT_EQ(used, 0) << "source " << s.code << " to " << code << " format '" << setting.format
+                                   << "' filter '" << setting.filter << "'";
                 ASSERT_LT(std::strlen(in), 256u);
                 ASSERT_LT(std::strlen(out), 256u);
                 ++conversions;
@@ -228,11 +188,7 @@ TEST(ValueConverterAllocation, BlankFillNeverAllocates) {
         int16_t length = fixedSize(code);
         if (length < 0) length = 12;
         v.setSide(1, dst, code, length, 0);
-        gAllocations = 0;
-        gCounting = true;
-        v.blankFill();
-        gCounting = false;
-        EXPECT_EQ(gAllocations, 0) << code;
+        EXPECT_EQ(alloc_counter::allocationsIn([&] { v.blankFill(); }), 0) << code;
     }
 }
 
@@ -253,11 +209,10 @@ TEST(ValueConverterAllocation, RecodedTextNeverAllocates) {
             v.setSide(0, src, ftStrPadded, 40, 0);
             v.setSide(1, dst, code, code == ftStrVar ? 0 : 11, 0);
             v.setTranscoder(&t);
-            gAllocations = 0;
-            gCounting = true;
-            for (int i = 0; i < 100; ++i) v.convert();
-            gCounting = false;
-            EXPECT_EQ(gAllocations, 0) << from << " -> " << to << " into code " << code;
+            long used = alloc_counter::allocationsIn([&] {
+                for (int i = 0; i < 100; ++i) v.convert();
+            });
+            EXPECT_EQ(used, 0) << from << " -> " << to << " into code " << code;
         }
     }
 }

@@ -59,13 +59,22 @@ bool isVisualFoxProVersion(uint8_t v) {
     return v == 0x30 || v == 0x31 || v == 0x32;
 }
 
-void decodeDBaseDescriptor(const uint8_t* b, TDBaseDescriptor& d) {
+namespace {
+
+// The name of a descriptor's first room bytes, up to its first zero, zero-filled.
+void decodeDescriptorName(const uint8_t* b, size_t room, TDBaseDescriptor& d) {
     size_t n = 0;
-    while (n < 11 && b[n] != 0) {
+    while (n < room && b[n] != 0) {
         d.name[n] = char(b[n]);
         ++n;
     }
     std::memset(d.name + n, 0, sizeof d.name - n);
+}
+
+}  // namespace
+
+void decodeDBaseDescriptor(const uint8_t* b, TDBaseDescriptor& d) {
+    decodeDescriptorName(b, 11, d);
     d.type = char(b[11]);
     d.length = b[16];
     d.decimals = b[17];
@@ -73,12 +82,7 @@ void decodeDBaseDescriptor(const uint8_t* b, TDBaseDescriptor& d) {
 }
 
 void decodeDBase7Descriptor(const uint8_t* b, TDBaseDescriptor& d) {
-    size_t n = 0;
-    while (n < 32 && b[n] != 0) {
-        d.name[n] = char(b[n]);
-        ++n;
-    }
-    std::memset(d.name + n, 0, sizeof d.name - n);
+    decodeDescriptorName(b, 32, d);
     d.type = char(b[32]);
     d.length = b[33];
     d.decimals = b[34];

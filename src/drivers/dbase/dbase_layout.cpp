@@ -5,7 +5,6 @@
 // forgot to update.
 #include "drivers/dbase/dbase_layout.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -13,21 +12,12 @@
 #include "core/table_field.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
+#include "types/formatted_text.h"
 #include "types/grouped_number.h"
 
 namespace {
 
 constexpr size_t kMaxFields = 2048;
-
-std::string printf_(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string printf_(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 std::string letterText(char letter) {
     unsigned char c = static_cast<unsigned char>(letter);
@@ -136,21 +126,23 @@ bool presentField(uint8_t version, TDBaseFieldPlan& f, std::string& error) {
             f.kind = d.type == 'T' ? TDBaseValueKind::dateTime : TDBaseValueKind::timestamp;
             break;
         default:
-            error = printf_("field %s has the dBase type %s, which cannot be read", d.name, letterText(d.type).c_str());
+            error = formattedText("field %s has the dBase type %s, which cannot be read", d.name,
+                                  letterText(d.type).c_str());
             return false;
     }
     if (least && f.size < least) {
-        error = printf_("field %s of type %s is %u bytes long; it needs %u", d.name, letterText(d.type).c_str(),
-                        unsigned(f.size), unsigned(least));
+        error = formattedText("field %s of type %s is %u bytes long; it needs %u", d.name, letterText(d.type).c_str(),
+                              unsigned(f.size), unsigned(least));
         return false;
     }
     if (need && f.size != need) {
-        error = printf_("field %s of type %s is %u bytes long; it must be %u", d.name, letterText(d.type).c_str(),
-                        unsigned(f.size), unsigned(need));
+        error = formattedText("field %s of type %s is %u bytes long; it must be %u", d.name, letterText(d.type).c_str(),
+                              unsigned(f.size), unsigned(need));
         return false;
     }
     if ((f.kind == TDBaseValueKind::memoText || f.kind == TDBaseValueKind::memoBytes) && f.size != 4 && f.size != 10) {
-        error = printf_("memo field %s is %u bytes long; a memo block number takes 4 or 10", d.name, unsigned(f.size));
+        error = formattedText("memo field %s is %u bytes long; a memo block number takes 4 or 10", d.name,
+                              unsigned(f.size));
         return false;
     }
     return true;
@@ -204,7 +196,7 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
     decodeDBaseHeader(bytes, L.header);
     const TDBaseHeader& h = L.header;
     if (!isReadableDBaseVersion(h.version)) {
-        L.error = printf_("Not a dBase table (version byte 0x%02X)", h.version);
+        L.error = formattedText("Not a dBase table (version byte 0x%02X)", h.version);
         return false;
     }
     const bool d7 = isDBase7Version(h.version), vfp = isVisualFoxProVersion(h.version);
@@ -230,7 +222,8 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
         if (offset + 1 == hl && filled) break;  // the terminator's place, whatever is in it
         if (offset + step > n) {
             if (filled && offset >= hl - 1) break;
-            L.error = printf_("dBase header refused: header length %u is smaller than its descriptors", unsigned(hl));
+            L.error =
+                formattedText("dBase header refused: header length %u is smaller than its descriptors", unsigned(hl));
             return false;
         }
         TDBaseDescriptor d;
@@ -240,11 +233,12 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
             decodeDBaseDescriptor(bytes + offset, d);
         if (offset + step > hl && !plausibleDescriptor(d)) {
             if (filled) break;
-            L.error = printf_("dBase header refused: header length %u is smaller than its descriptors", unsigned(hl));
+            L.error =
+                formattedText("dBase header refused: header length %u is smaller than its descriptors", unsigned(hl));
             return false;
         }
         if (found.size() == kMaxFields) {
-            L.error = printf_("dBase header refused: more than %zu field descriptors", kMaxFields);
+            L.error = formattedText("dBase header refused: more than %zu field descriptors", kMaxFields);
             return false;
         }
         found.push_back(d);
@@ -290,8 +284,8 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
             if (f.descriptor.flags & 0x02) f.nullBit = bit++;
         }
         if (uint32_t(bit) > 8 * L.nullFlagsSize) {
-            L.error =
-                printf_("dBase header refused: _NullFlags holds %u bits for %d", unsigned(8 * L.nullFlagsSize), bit);
+            L.error = formattedText("dBase header refused: _NullFlags holds %u bits for %d",
+                                    unsigned(8 * L.nullFlagsSize), bit);
             return false;
         }
     }
@@ -302,9 +296,9 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
         L.dataStart = descriptorsEnd + (vfp ? kFoxProContainerSize : 0);
         if (fileSize >= 0 && L.dataStart > fileSize) L.dataStart = descriptorsEnd;
         L.warnings.push_back(
-            printf_("the header length %u ends inside the field descriptors; the records are read "
-                    "from byte %u, after them",
-                    unsigned(hl), unsigned(L.dataStart)));
+            formattedText("the header length %u ends inside the field descriptors; the records are read "
+                          "from byte %u, after them",
+                          unsigned(hl), unsigned(L.dataStart)));
     }
 
     // A header whose records would start past the end of the file, or after a gap the
@@ -330,9 +324,9 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
             if (start) {
                 L.dataStart = start;
                 L.warnings.push_back(
-                    printf_("the header length %u leaves no room for the %s records counted; they are read "
-                            "from byte %u, after the field descriptors",
-                            unsigned(hl), groupedNumber(int64_t(h.recordCount)).c_str(), unsigned(start)));
+                    formattedText("the header length %u leaves no room for the %s records counted; they are read "
+                                  "from byte %u, after the field descriptors",
+                                  unsigned(hl), groupedNumber(int64_t(h.recordCount)).c_str(), unsigned(start)));
             }
         }
     }
@@ -349,19 +343,19 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
         if (h.recordLength > position && (fits(h.recordLength) || !fits(position))) {
             L.recordLength = h.recordLength;
             L.warnings.push_back(
-                printf_("the header gives %u bytes per record, the fields %u; the extra bytes of "
-                        "each record are passed over",
-                        unsigned(h.recordLength), unsigned(position)));
+                formattedText("the header gives %u bytes per record, the fields %u; the extra bytes of "
+                              "each record are passed over",
+                              unsigned(h.recordLength), unsigned(position)));
         } else {
             L.warnings.push_back(
-                printf_("the header gives %u bytes per record, the fields %u; the fields are "
-                        "trusted",
-                        unsigned(h.recordLength), unsigned(position)));
+                formattedText("the header gives %u bytes per record, the fields %u; the fields are "
+                              "trusted",
+                              unsigned(h.recordLength), unsigned(position)));
         }
     }
     if (L.recordLength == 0 || L.recordLength > uint32_t(kDBaseRecordLimit)) {
-        L.error = printf_("dBase header refused: record length %u is outside 1 to %d bytes", unsigned(L.recordLength),
-                          kDBaseRecordLimit);
+        L.error = formattedText("dBase header refused: record length %u is outside 1 to %d bytes",
+                                unsigned(L.recordLength), kDBaseRecordLimit);
         return false;
     }
 
@@ -370,8 +364,8 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
     if (L.recordsInFile < int64_t(h.recordCount))
         L.warnings.push_back(dbaseMissingRecordsText(L.recordsInFile, h.recordCount));
     else if (L.recordsInFile > int64_t(h.recordCount))
-        L.warnings.push_back(printf_("the header counts %u records, the file holds %lld; all are read",
-                                     unsigned(h.recordCount), (long long)L.recordsInFile));
+        L.warnings.push_back(formattedText("the header counts %u records, the file holds %lld; all are read",
+                                           unsigned(h.recordCount), (long long)L.recordsInFile));
     return true;
 }
 

@@ -179,9 +179,17 @@ bool TDBaseTable::holds(const uint8_t* p, size_t n) const {
 
 void TDBaseTable::showRecord() {
     const uint8_t* flags = layout_.nullFlagsSize ? recordBuffer_ + layout_.nullFlagsOffset : nullptr;
-    for (size_t i : copied_)
-        decodeDBaseValue(layout_.fields[i], recordBuffer_, flags, layout_.nullFlagsSize, shown_.get() + shownAt_[i]);
-    for (size_t i : memos_) readMemo(i);
+    for (size_t i : copied_) {
+        uint8_t* out = shown_.get() + shownAt_[i];
+        const bool none = decodeDBaseValue(layout_.fields[i], recordBuffer_, flags, layout_.nullFlagsSize, out);
+        // A null is no 0: the field's converter gives its destination the empty form.
+        if (i < fields_.size() && fields_[i]->data() == out) fields_[i]->converter()->setSourceBlank(none);
+    }
+    for (size_t i : memos_) {
+        readMemo(i);
+        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i])
+            fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
+    }
 }
 
 void TDBaseTable::readMemo(size_t i) {
@@ -201,7 +209,7 @@ void TDBaseTable::readMemo(size_t i) {
     out[0] = 0;
     const uint8_t* p = recordBuffer_ + f.offset;
     const uint8_t* flags = layout_.nullFlagsSize ? recordBuffer_ + layout_.nullFlagsOffset : nullptr;
-    if (flags && f.nullBit >= 0 && (flags[f.nullBit / 8] >> (f.nullBit % 8)) & 1) return;
+    if (dbaseNullBitSet(f, flags, layout_.nullFlagsSize)) return;
     if (!memoFile_.isOpen()) return;
     uint64_t block = 0;
     if (f.size == 4) {

@@ -69,18 +69,25 @@ void hexBytes(const uint8_t* bytes, size_t n, uint8_t* out) {
     }
 }
 
+bool dbaseNullBitSet(const TDBaseFieldPlan& f, const uint8_t* nullFlags, uint32_t nullFlagsSize) {
+    return bitSet(nullFlags, nullFlagsSize, f.nullBit);
+}
+
 bool dbaseValueIsCopied(const TDBaseFieldPlan& f, bool tableHasNullFlags) {
     if (f.kind == TDBaseValueKind::memoText || f.kind == TDBaseValueKind::memoBytes) return false;
     return f.kind != TDBaseValueKind::plain || (tableHasNullFlags && f.nullBit >= 0);
 }
 
-void decodeDBaseValue(const TDBaseFieldPlan& f, const uint8_t* record, const uint8_t* nullFlags, uint32_t nullFlagsSize,
+bool decodeDBaseValue(const TDBaseFieldPlan& f, const uint8_t* record, const uint8_t* nullFlags, uint32_t nullFlagsSize,
                       uint8_t* out) {
     const uint8_t* p = record + f.offset;
     const bool binary = f.code >= 50;
-    if (bitSet(nullFlags, nullFlagsSize, f.nullBit)) {
-        std::memset(out, binary ? 0 : ' ', size_t(f.length));  // binary codes hold no "empty": 0
-        return;
+    // A flipped number of all zero bytes is no number: 0 is stored as 80 00 .., and the
+    // bits of the others are never all clear.
+    const bool flipped = f.kind == TDBaseValueKind::int32Flipped || f.kind == TDBaseValueKind::doubleFlipped;
+    if (bitSet(nullFlags, nullFlagsSize, f.nullBit) || (flipped && allBytes(p, f.size, 0, 0))) {
+        std::memset(out, binary ? 0 : ' ', size_t(f.length));
+        return true;
     }
     switch (f.kind) {
         case TDBaseValueKind::plain:
@@ -127,7 +134,7 @@ void decodeDBaseValue(const TDBaseFieldPlan& f, const uint8_t* record, const uin
             putU32(out, getBE32(p) ^ 0x80000000u);
             break;
         case TDBaseValueKind::doubleFlipped:
-            putDouble(out, getBE64(p) == 0 ? 0.0 : flippedDouble(getBE64(p)));
+            putDouble(out, flippedDouble(getBE64(p)));
             break;
         case TDBaseValueKind::varText:
         case TDBaseValueKind::varBytes: {
@@ -145,4 +152,5 @@ void decodeDBaseValue(const TDBaseFieldPlan& f, const uint8_t* record, const uin
         case TDBaseValueKind::memoBytes:
             break;  // read from the memo file by the table
     }
+    return false;
 }

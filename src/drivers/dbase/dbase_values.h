@@ -9,8 +9,14 @@
 
 // Writes the shown form of field f of one record (flag byte at record[0]) into out, which
 // holds f.length bytes. nullFlags is the record's _NullFlags (nullFlagsSize bytes) or null.
-void decodeDBaseValue(const TDBaseFieldPlan& f, const uint8_t* record, const uint8_t* nullFlags, uint32_t nullFlagsSize,
+// true when the field holds no value: its null bit is set, or a dBase 7 number is all zero
+// bytes (the blank such a field is written with). The shown form is then blanks, or zero
+// bytes for a binary code.
+bool decodeDBaseValue(const TDBaseFieldPlan& f, const uint8_t* record, const uint8_t* nullFlags, uint32_t nullFlagsSize,
                       uint8_t* out);
+
+// Whether the record's _NullFlags (null: none) mark field f null.
+bool dbaseNullBitSet(const TDBaseFieldPlan& f, const uint8_t* nullFlags, uint32_t nullFlagsSize);
 
 // Whether a field of this plan is shown from a copy rather than from the record itself.
 bool dbaseValueIsCopied(const TDBaseFieldPlan& f, bool tableHasNullFlags);

@@ -71,15 +71,19 @@ TParadoxBlockReader::TMove TParadoxBlockReader::stepForward(size_t& index, const
     return moved;
 }
 
+void TParadoxBlockReader::enter(size_t index, const TBlock& block, int32_t recordInBlock) {
+    std::swap(buffer_, scratch_);
+    current_ = block;
+    chainIndex_ = index;
+    recordInBlock_ = recordInBlock;
+}
+
 TParadoxBlockReader::TMove TParadoxBlockReader::enterForward(size_t index) {
     for (;;) {
         TBlock block;
         if (!load(chain_[index], block)) return corrupt;
         if (block.records > 0) {
-            std::swap(buffer_, scratch_);
-            current_ = block;
-            chainIndex_ = index;
-            recordInBlock_ = 0;
+            enter(index, block, 0);
             return moved;
         }
         TMove step = stepForward(index, block);
@@ -132,10 +136,7 @@ TParadoxBlockReader::TMove TParadoxBlockReader::previous() {
         TBlock block;
         if (!load(chain_[index], block)) return corrupt;
         if (block.records > 0) {
-            std::swap(buffer_, scratch_);
-            current_ = block;
-            chainIndex_ = index;
-            recordInBlock_ = block.records - 1;
+            enter(index, block, block.records - 1);
             --recordIndex_;
             return moved;
         }

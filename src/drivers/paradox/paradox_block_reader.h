@@ -46,6 +46,8 @@ private:
     // The chain index after chain_[index] (whose block is given), walking the chain
     // further when it has not been walked that far yet.
     TMove stepForward(size_t& index, const TBlock& block);
+    // The block just loaded into scratch_ becomes current, at one of its records.
+    void enter(size_t index, const TBlock& block, int32_t recordInBlock);
     // From chain_[index] forward to the first block with records; it becomes current.
     TMove enterForward(size_t index);
     bool blockInFile(int32_t number) const;

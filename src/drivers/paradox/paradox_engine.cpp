@@ -621,12 +621,7 @@ int16_t PXRecBufEmpty(int16_t recordHandle) {
 }
 
 int16_t PXRecNFlds(int16_t tableHandle, int16_t* fieldCount) {
-    if (!engine().started) return pxErrNotInitialized;
-    TPxTable* table = tableOf(tableHandle);
-    if (!table) return pxErrBadTableHandle;
-    if (!fieldCount) return pxErrBadArgument;
-    *fieldCount = int16_t(table->fields.size());
-    return pxSuccess;
+    return getTableValue(tableHandle, fieldCount, [](const TPxTable& table) { return table.fields.size(); });
 }
 
 int16_t paradox_engine::copyText(const std::string& text, int16_t bufferSize, char* buffer) {

@@ -120,6 +120,8 @@ int16_t PXPutDoub(int16_t recordHandle, int16_t fieldNumber, double value);
 // An invalid date gives pxErrBadDate and the blank date.
 int16_t PXDateEncode(int16_t month, int16_t day, int16_t year, TPxDate* date);
 int16_t PXPutDate(int16_t recordHandle, int16_t fieldNumber, TPxDate date);
+// Makes the field hold Paradox's blank value (no value), whatever its type.
+int16_t PXPutBlank(int16_t recordHandle, int16_t fieldNumber);
 
 // The other field types, read only. PXFldBlank answers 1 for a field that holds
 // Paradox's blank value (which the getters above read as 0), for any type.

@@ -63,6 +63,35 @@ int16_t recordOf(int16_t handle, TPxRecord*& record, TPxTable*& table);
 // The field and its bytes in the record buffer, if the field exists and has one of the types.
 int16_t fieldOf(int16_t recordHandle, int16_t number, std::initializer_list<int> types, TPxTable*& table,
                 const TPxField*& field, uint8_t*& bytes);
+// Sets *out to what get answers for the open table of the handle, or answers why not.
+template <class T, class Get>
+int16_t getTableValue(int16_t tableHandle, T* out, Get get) {
+    if (!engineStarted()) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (!out) return pxErrBadArgument;
+    *out = T(get(*table));
+    return pxSuccess;
+}
+
+// What a call that gets or puts a field's value works on.
+struct TPxValue {
+    TPxTable& table;
+    const TPxField& field;
+    uint8_t* bytes;
+};
+// The status of finding the field with one of the types (fieldOf), else pxErrBadArgument
+// when the call's other arguments are not given, else what run answers for the value.
+template <class Run>
+int16_t withField(int16_t recordHandle, int16_t number, std::initializer_list<int> types, bool argumentsGiven,
+                  Run run) {
+    TPxTable* table = nullptr;
+    const TPxField* field = nullptr;
+    uint8_t* bytes = nullptr;
+    if (int16_t status = fieldOf(recordHandle, number, types, table, field, bytes)) return status;
+    if (!argumentsGiven) return pxErrBadArgument;
+    return int16_t(run(TPxValue{*table, *field, bytes}));
+}
 // The text into a buffer of bufferSize bytes, zero-terminated; pxErrBufferTooSmall when cut.
 int16_t copyText(const std::string& text, int16_t bufferSize, char* buffer);
 

@@ -21,53 +21,40 @@ constexpr TPxDate maxDate = 3652059;  // 31 December 9999
 }  // namespace
 
 int16_t PXGetAlpha(int16_t recordHandle, int16_t fieldNumber, int16_t bufferSize, char* dest) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfAlpha}, table, field, bytes)) return status;
-    if (!dest || bufferSize < 1) return pxErrBadArgument;
-    int limit = std::min(int(bufferSize), field->length + 1);
-    int n = 0;
-    while (n < limit - 1 && bytes[n] != 0) {
-        dest[n] = char(bytes[n]);
-        ++n;
-    }
-    std::memset(dest + n, 0, size_t(limit - n));
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfAlpha}, dest != nullptr && bufferSize >= 1, [&](const TPxValue& v) {
+        int limit = std::min(int(bufferSize), v.field.length + 1);
+        int n = 0;
+        while (n < limit - 1 && v.bytes[n] != 0) {
+            dest[n] = char(v.bytes[n]);
+            ++n;
+        }
+        std::memset(dest + n, 0, size_t(limit - n));
+        return pxSuccess;
+    });
 }
 
 int16_t PXGetShort(int16_t recordHandle, int16_t fieldNumber, void* dest) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
-    if (!dest) return pxErrBadArgument;
-    putU16(static_cast<uint8_t*>(dest), blank(bytes, 2) ? 0 : uint16_t(decodeOrdered(bytes, 2)));
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfShort}, dest != nullptr, [&](const TPxValue& v) {
+        putU16(static_cast<uint8_t*>(dest), blank(v.bytes, 2) ? 0 : uint16_t(decodeOrdered(v.bytes, 2)));
+        return pxSuccess;
+    });
 }
 
 int16_t PXGetDoub(int16_t recordHandle, int16_t fieldNumber, void* dest) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
-        return status;
-    if (!dest) return pxErrBadArgument;
-    double value = decodeDouble(bytes);
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    putU64(static_cast<uint8_t*>(dest), bits);
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, dest != nullptr, [&](const TPxValue& v) {
+        double value = decodeDouble(v.bytes);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        putU64(static_cast<uint8_t*>(dest), bits);
+        return pxSuccess;
+    });
 }
 
 int16_t PXGetDate(int16_t recordHandle, int16_t fieldNumber, TPxDate* date) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
-    if (!date) return pxErrBadArgument;
-    *date = blank(bytes, 4) ? 0 : TPxDate(uint32_t(decodeOrdered(bytes, 4)));
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfDate}, date != nullptr, [&](const TPxValue& v) {
+        *date = blank(v.bytes, 4) ? 0 : TPxDate(uint32_t(decodeOrdered(v.bytes, 4)));
+        return pxSuccess;
+    });
 }
 
 int16_t PXDateDecode(TPxDate date, int16_t* month, int16_t* day, int16_t* year) {
@@ -85,33 +72,25 @@ int16_t PXDateDecode(TPxDate date, int16_t* month, int16_t* day, int16_t* year) 
 }
 
 int16_t PXPutAlpha(int16_t recordHandle, int16_t fieldNumber, const char* text) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfAlpha}, table, field, bytes)) return status;
-    if (!text) return pxErrBadArgument;
-    std::memset(bytes, 0, size_t(field->length));
-    for (int i = 0; i < field->length && text[i] != '\0'; ++i) bytes[i] = uint8_t(text[i]);
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfAlpha}, text != nullptr, [&](const TPxValue& v) {
+        std::memset(v.bytes, 0, size_t(v.field.length));
+        for (int i = 0; i < v.field.length && text[i] != '\0'; ++i) v.bytes[i] = uint8_t(text[i]);
+        return pxSuccess;
+    });
 }
 
 int16_t PXPutShort(int16_t recordHandle, int16_t fieldNumber, int16_t value) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfShort}, table, field, bytes)) return status;
-    encodeOrdered(bytes, 2, uint16_t(value));
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfShort}, true, [&](const TPxValue& v) {
+        encodeOrdered(v.bytes, 2, uint16_t(value));
+        return pxSuccess;
+    });
 }
 
 int16_t PXPutDoub(int16_t recordHandle, int16_t fieldNumber, double value) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, table, field, bytes))
-        return status;
-    encodeDouble(bytes, value);
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfNumber, pxfCurrency}, true, [&](const TPxValue& v) {
+        encodeDouble(v.bytes, value);
+        return pxSuccess;
+    });
 }
 
 int16_t PXDateEncode(int16_t month, int16_t day, int16_t year, TPxDate* date) {
@@ -129,14 +108,22 @@ int16_t PXDateEncode(int16_t month, int16_t day, int16_t year, TPxDate* date) {
 }
 
 int16_t PXPutDate(int16_t recordHandle, int16_t fieldNumber, TPxDate date) {
+    return withField(recordHandle, fieldNumber, {pxfDate}, true, [&](const TPxValue& v) {
+        if (date < 0 || date > maxDate) return pxErrBadDate;
+        if (date == 0)
+            std::memset(v.bytes, 0, 4);
+        else
+            encodeOrdered(v.bytes, 4, uint32_t(date));
+        return pxSuccess;
+    });
+}
+
+int16_t PXPutBlank(int16_t recordHandle, int16_t fieldNumber) {
+    TPxRecord* record = nullptr;
     TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfDate}, table, field, bytes)) return status;
-    if (date < 0 || date > maxDate) return pxErrBadDate;
-    if (date == 0)
-        std::memset(bytes, 0, 4);
-    else
-        encodeOrdered(bytes, 4, uint32_t(date));
+    if (int16_t status = recordOf(recordHandle, record, table)) return status;
+    if (fieldNumber < 1 || fieldNumber > int(table->fields.size())) return pxErrBadFieldNumber;
+    const TPxField& field = table->fields[size_t(fieldNumber - 1)];
+    std::memset(record->data.data() + field.offset, 0, size_t(field.length));
     return pxSuccess;
 }

@@ -21,12 +21,7 @@ using paradox_codec::kBcdTextLength;
 using paradox_codec::splitTimestamp;
 
 int16_t PXTblCodePage(int16_t tableHandle, int16_t* codePage) {
-    if (!engineStarted()) return pxErrNotInitialized;
-    TPxTable* table = tableOf(tableHandle);
-    if (!table) return pxErrBadTableHandle;
-    if (!codePage) return pxErrBadArgument;
-    *codePage = table->codePage;
-    return pxSuccess;
+    return getTableValue(tableHandle, codePage, [](const TPxTable& table) { return table.codePage; });
 }
 
 int16_t PXTblName(int16_t tableHandle, int16_t bufferSize, char* buffer) {
@@ -37,12 +32,7 @@ int16_t PXTblName(int16_t tableHandle, int16_t bufferSize, char* buffer) {
 }
 
 int16_t PXTblBlobFile(int16_t tableHandle, int16_t* state) {
-    if (!engineStarted()) return pxErrNotInitialized;
-    TPxTable* table = tableOf(tableHandle);
-    if (!table) return pxErrBadTableHandle;
-    if (!state) return pxErrBadArgument;
-    *state = table->blobState;
-    return pxSuccess;
+    return getTableValue(tableHandle, state, [](const TPxTable& table) { return table.blobState; });
 }
 
 int16_t PXFldBlank(int16_t recordHandle, int16_t fieldNumber, int16_t* isBlank) {
@@ -62,59 +52,46 @@ int16_t PXFldBlank(int16_t recordHandle, int16_t fieldNumber, int16_t* isBlank) 
 }
 
 int16_t PXGetLong(int16_t recordHandle, int16_t fieldNumber, void* dest) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfLong, pxfAutoInc}, table, field, bytes)) return status;
-    if (!dest) return pxErrBadArgument;
-    putU32(static_cast<uint8_t*>(dest), blank(bytes, 4) ? 0 : uint32_t(decodeOrdered(bytes, 4)));
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfLong, pxfAutoInc}, dest != nullptr, [&](const TPxValue& v) {
+        putU32(static_cast<uint8_t*>(dest), blank(v.bytes, 4) ? 0 : uint32_t(decodeOrdered(v.bytes, 4)));
+        return pxSuccess;
+    });
 }
 
 int16_t PXGetLogical(int16_t recordHandle, int16_t fieldNumber, void* dest) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfLogical}, table, field, bytes)) return status;
-    if (!dest) return pxErrBadArgument;
-    *static_cast<uint8_t*>(dest) = blank(bytes, 1) ? 0 : uint8_t(decodeOrdered(bytes, 1) != 0);
-    return pxSuccess;
+    return withField(recordHandle, fieldNumber, {pxfLogical}, dest != nullptr, [&](const TPxValue& v) {
+        *static_cast<uint8_t*>(dest) = blank(v.bytes, 1) ? 0 : uint8_t(decodeOrdered(v.bytes, 1) != 0);
+        return pxSuccess;
+    });
 }
 
 int16_t PXGetTime(int16_t recordHandle, int16_t fieldNumber, int32_t* milliseconds) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfTime}, table, field, bytes)) return status;
-    if (!milliseconds) return pxErrBadArgument;
-    *milliseconds = blank(bytes, 4) ? 0 : int32_t(uint32_t(decodeOrdered(bytes, 4)));
-    return *milliseconds >= 0 && *milliseconds < 86400000 ? pxSuccess : pxErrCorruptData;
+    return withField(recordHandle, fieldNumber, {pxfTime}, milliseconds != nullptr, [&](const TPxValue& v) {
+        *milliseconds = blank(v.bytes, 4) ? 0 : int32_t(uint32_t(decodeOrdered(v.bytes, 4)));
+        return *milliseconds >= 0 && *milliseconds < 86400000 ? pxSuccess : pxErrCorruptData;
+    });
 }
 
 int16_t PXGetTimeStamp(int16_t recordHandle, int16_t fieldNumber, TPxDate* date, int32_t* milliseconds) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfTimestamp}, table, field, bytes)) return status;
-    if (!date || !milliseconds) return pxErrBadArgument;
-    *date = 0;
-    *milliseconds = 0;
-    if (blank(bytes, 8)) return pxSuccess;
-    return splitTimestamp(decodeDouble(bytes), *date, *milliseconds) ? pxSuccess : pxErrCorruptData;
+    return withField(
+        recordHandle, fieldNumber, {pxfTimestamp}, date != nullptr && milliseconds != nullptr, [&](const TPxValue& v) {
+            *date = 0;
+            *milliseconds = 0;
+            if (blank(v.bytes, 8)) return pxSuccess;
+            return splitTimestamp(decodeDouble(v.bytes), *date, *milliseconds) ? pxSuccess : pxErrCorruptData;
+        });
 }
 
 int16_t PXGetBcd(int16_t recordHandle, int16_t fieldNumber, int16_t bufferSize, char* dest) {
-    TPxTable* table = nullptr;
-    const TPxField* field = nullptr;
-    uint8_t* bytes = nullptr;
-    if (int16_t status = fieldOf(recordHandle, fieldNumber, {pxfBCD}, table, field, bytes)) return status;
-    if (!dest || bufferSize < kBcdTextLength + 1) return pxErrBadArgument;
-    int length = 0;
-    if (blank(bytes, kBcdBytes)) {
-        dest[0] = '\0';
-        return pxSuccess;
-    }
-    return bcdText(bytes, dest, length) ? pxSuccess : pxErrCorruptData;
+    return withField(recordHandle, fieldNumber, {pxfBCD}, dest != nullptr && bufferSize >= kBcdTextLength + 1,
+                     [&](const TPxValue& v) {
+                         int length = 0;
+                         if (blank(v.bytes, kBcdBytes)) {
+                             dest[0] = '\0';
+                             return pxSuccess;
+                         }
+                         return bcdText(v.bytes, dest, length) ? pxSuccess : pxErrCorruptData;
+                     });
 }
 
 namespace {

@@ -182,6 +182,18 @@ int guardedClose(void* cookie) {
     return result;
 }
 
+// The stream over the file's descriptor; without one the descriptor is closed and the
+// file let go.
+template <class File>
+FILE* openStream(File* f, const char* mode, cookie_io_functions_t io) {
+    FILE* stream = fopencookie(f, mode, io);
+    if (!stream) {
+        close(f->fd);
+        delete f;
+    }
+    return stream;
+}
+
 }  // namespace
 
 FILE* openReadFile(const char* path, TReadFileState** state) {
@@ -196,14 +208,8 @@ FILE* openReadFile(const char* path, TReadFileState** state) {
     f->fd = fd;
     f->state.size = st.st_size;
     f->state.fd = fd;
-    cookie_io_functions_t io{guardedRead, guardedWrite, guardedSeek, guardedClose};
-    FILE* stream = fopencookie(f, "r", io);
-    if (!stream) {
-        close(fd);
-        delete f;
-        return nullptr;
-    }
-    if (state) *state = &f->state;
+    FILE* stream = openStream(f, "r", {guardedRead, guardedWrite, guardedSeek, guardedClose});
+    if (stream && state) *state = &f->state;
     return stream;
 }
 
@@ -215,11 +221,5 @@ FILE* openWriteFile(const char* path) {
     // All pages up front, so that adding records allocates nothing.
     f->pages.resize(maxPages);
     for (TPage& p : f->pages) p.bytes.resize(size_t(pageSize));
-    cookie_io_functions_t io{cachedRead, cachedWrite, cachedSeek, cachedClose};
-    FILE* stream = fopencookie(f, "w+", io);
-    if (!stream) {
-        close(fd);
-        delete f;
-    }
-    return stream;
+    return openStream(f, "w+", {cachedRead, cachedWrite, cachedSeek, cachedClose});
 }

@@ -68,26 +68,8 @@ constexpr int16_t timestampTextLength = 23;
 // parser takes a fourth part as hundredths).
 constexpr int16_t timeTextLength = 11;
 
-// A blank value converts from an empty text; a field of no bytes needs no terminator.
+// The text of a blob field until its value is read; a field of no bytes needs no terminator.
 uint8_t emptyText[1] = {0};
-
-// Destination codes whose empty form is blanks (the others get zero bytes or, for the
-// variable-length texts, the empty text).
-bool emptyAsBlanks(int16_t code) {
-    switch (code) {
-        case ftStrPadded:
-        case ftDateText:
-        case ftDateYmd:
-        case ftTimeText:
-        case ftLogicYN:
-        case ftLogic10:
-        case ftLogicTF:
-        case ftNumText:
-            return true;
-        default:
-            return false;
-    }
-}
 
 constexpr int16_t paradoxNameLimit = 24;  // names are cut to this before they are set
 
@@ -454,21 +436,12 @@ void TParadoxTable::getFieldValues() {
         }
         if (!extended) continue;
         // A blank number or date reads as 0 above, so only a 0 needs asking about; a
-        // blank value converts as the empty text.
+        // blank value reaches the output as its empty form, not as the 0.
         int16_t isBlank = 0;
         bool zero = code == ftInt16 ? getU16(data) == 0 : code == ftDouble ? getU64(data) == 0 : getU32(data) == 0;
         if (code != ftStrPadded && zero) PXFldBlank(recordHandle_, number, &isBlank);
-        setBlank(f, states_[size_t(i)], isBlank != 0);
+        f->converter()->setSourceBlank(isBlank != 0);
     }
-}
-
-void TParadoxTable::setBlank(TTableField* f, TFieldState& s, bool blank) {
-    if (blank == s.blank) return;
-    s.blank = blank;
-    if (blank)
-        f->converter()->setSide(0, emptyText, ftStrPadded, 0, 0);
-    else
-        f->converter()->setSide(0, s.data, s.code, s.length, s.decimals);
 }
 
 void TParadoxTable::showDamage(TTableField* f, TFieldState& s, int16_t status) {
@@ -572,9 +545,7 @@ void TParadoxTable::getExtendedValue(TTableField* f, TFieldState& s, int16_t num
         }
     }
     showDamage(f, s, status);
-    // A blank blob is an empty text already; the other blank values convert from the empty
-    // text and reach non-text outputs as their empty form (convertRecord).
-    setBlank(f, s, isBlank != 0 && s.code != ftStrVar);
+    f->converter()->setSourceBlank(isBlank != 0);
 }
 
 void TParadoxTable::putFieldValues() {
@@ -583,6 +554,12 @@ void TParadoxTable::putFieldValues() {
         if (!f->isUsed()) continue;
         ++number;
         const uint8_t* data = f->data();
+        // A value that had none in its source stays blank rather than becoming a 0 or a
+        // date of zeros.
+        if (f->converter()->destinationBlank()) {
+            PXPutBlank(recordHandle_, number);
+            continue;
+        }
         switch (f->typeCode()) {
             case ftStrPadded: {
                 // The record holds the text blank-padded and unterminated; the table
@@ -627,32 +604,7 @@ int16_t TParadoxTable::writeRecord() {
     return -1;  // not the engine's number: 1 would read as a filter's verdict
 }
 
-void TParadoxTable::convertRecord() {
-    TTable::convertRecord();
-    for (size_t i = 0; i < states_.size() && i < fields_.size(); ++i) {
-        if (!states_[i].blank) continue;
-        // The empty text has already given text destinations their empty form.
-        TValueConverter* c = fields_[i]->converter().get();
-        uint8_t* out = c->address(1);
-        int16_t code = c->typeCode(1);
-        if (!out || code <= ftStrVar || !c->isEnabled() || !fields_[i]->isUsed()) continue;
-        if (isVariableTextType(code))
-            out[0] = 0;
-        else
-            std::memset(out, emptyAsBlanks(code) ? ' ' : 0, size_t(std::max<int16_t>(c->length(1), 0)));
-    }
-}
-
 int16_t TParadoxTable::writeDefinition(TDataFile& file) {
     fileName_ = withTableExtension(fileName_.c_str());
-    // The definition holds each field's own type, not the empty text a blank value of
-    // the current record converts from.
-    std::vector<bool> blank;
-    for (size_t i = 0; i < states_.size() && i < fields_.size(); ++i) {
-        blank.push_back(states_[i].blank);
-        setBlank(fields_[i], states_[i], false);
-    }
-    int16_t result = TTable::writeDefinition(file);
-    for (size_t i = 0; i < blank.size(); ++i) setBlank(fields_[i], states_[i], blank[i]);
-    return result;
+    return TTable::writeDefinition(file);
 }

@@ -37,8 +37,6 @@ public:
     int16_t readPrevious() override;
     int16_t writeRecord() override;
     int16_t writeDefinition(TDataFile& file) override;
-    // Blank values reach every output as its empty form (an empty text, blanks, zeros).
-    void convertRecord() override;
 
     // The table's DOS code page from its header (0 when it has none), for the text
     // encodings; the table's own name as its header holds it. Valid while open.
@@ -51,8 +49,7 @@ private:
         int16_t code = 0, decimals = 0;
         int32_t length = 0;
         uint8_t* data = nullptr;
-        char letter = 0;     // the Paradox type letter
-        bool blank = false;  // the converter's source is the empty text for this record
+        char letter = 0;  // the Paradox type letter
         bool damageShown = false;
         std::vector<char> text;  // blob text or hexadecimal bytes, as much as a value holds
     };
@@ -70,7 +67,6 @@ private:
 
     void bindFieldStates();
     void getExtendedValue(TTableField* f, TFieldState& s, int16_t number);
-    void setBlank(TTableField* f, TFieldState& s, bool blank);
     void showDamage(TTableField* f, TFieldState& s, int16_t status);
 
     int16_t tableHandle_ = 0;

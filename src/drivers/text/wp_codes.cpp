@@ -119,7 +119,8 @@ void wpDecodeHeader(const uint8_t* b, size_t bytesRead, TWpFileHeader& h) {
     if (bytesRead >= 14) h.protection = int16_t(getU16(b + 12));
 }
 
-int32_t wpCompactPiece(uint8_t* w, int32_t count, int32_t start, int32_t length) {
+int32_t wpCompactPiece(uint8_t* w, int32_t count, int32_t start, int32_t length, int32_t* unknown) {
+    if (unknown) *unknown = 0;
     if (start < 0 || length <= 0 || start >= count) return 0;
     int32_t end = int64_t(start) + length < count ? start + length : count;
     int32_t dst = start, p = start;
@@ -131,12 +132,18 @@ int32_t wpCompactPiece(uint8_t* w, int32_t count, int32_t start, int32_t length)
         int32_t next = wpStepForward(w, count, p);
         // A code cut by the piece's end or by the end of the bytes read ends the piece.
         if (next == kWpNone || next > end) break;
-        // An extended character becomes its UTF-8 bytes: at most 3 for the 4 of the code, so
-        // the text still moves down and never over bytes not yet read.
+        // An extended character becomes its UTF-8 bytes: at most the 4 of the code, so the
+        // text still moves down and never over bytes not yet read.
         if (w[p] == kWpExtendedChar && next - p == 4 && w[p + 3] == kWpExtendedChar) {
-            uint32_t c = wpExtendedToUnicode(w[p + 2], w[p + 1]);
-            if (c == 0) c = '?';
-            dst += wpPutUtf8(c, w + dst);
+            uint8_t utf8[4];
+            int n = wpExtendedToUtf8(w[p + 2], w[p + 1], utf8);
+            if (n == 0) {
+                utf8[0] = '?';
+                n = 1;
+                if (unknown) ++*unknown;
+            }
+            std::memcpy(w + dst, utf8, size_t(n));
+            dst += n;
         }
         p = next;
     }

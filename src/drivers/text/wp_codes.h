@@ -55,9 +55,10 @@ void wpDecodeHeader(const uint8_t* bytes, size_t bytesRead, TWpFileHeader& heade
 
 // Removes every code from the piece [start, start + length) of the window: text bytes move
 // down over the codes, an extended character becomes its UTF-8 bytes ("?" when no set names
-// it), the bytes freed at the end are zeroed. A code that runs past the piece
-// or past the bytes read ends the piece. Answers the number of text bytes kept.
-int32_t wpCompactPiece(uint8_t* w, int32_t count, int32_t start, int32_t length);
+// it; unknown, when given, is set to how many did), the bytes freed at the end are zeroed. A
+// code that runs past the piece or past the bytes read ends the piece. Answers the number of
+// text bytes kept.
+int32_t wpCompactPiece(uint8_t* w, int32_t count, int32_t start, int32_t length, int32_t* unknown = nullptr);
 
 // Walks forward from `from` over n bytes; a code for which isDelimiter(p) holds is the result;
 // other codes are stepped over. kWpNone when the walk ends without a hit.

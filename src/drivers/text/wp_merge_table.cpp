@@ -175,15 +175,16 @@ int16_t TWPMergeTable::readFirst() {
 int16_t TWPMergeTable::readNext() {
     if (!openFlag_) return -1;
     int16_t result = findNextRecord();
-    // A failed move may have reloaded the current record's bytes: compact them again.
-    if (result == 0 || hasRecord_) parseRecord();
+    // A failed move may have reloaded the current record's bytes: compact them again, without
+    // counting their losses again.
+    if (result == 0 || hasRecord_) compactRecord(result == 0);
     return result == 0 ? 0 : -1;
 }
 
 int16_t TWPMergeTable::readPrevious() {
     if (!openFlag_) return -1;
     int16_t result = moveToPreviousRecord();
-    if (result == 0 || hasRecord_) parseRecord();
+    if (result == 0 || hasRecord_) compactRecord(result == 0);
     return result == 0 ? 0 : -1;
 }
 
@@ -213,14 +214,22 @@ int TWPMergeTable::nextField(int& fieldStart, int index) {
 }
 
 void TWPMergeTable::parseRecord() {
+    compactRecord(true);
+}
+
+void TWPMergeTable::compactRecord(bool countLosses) {
     scanPos_ = recordStart_;
     for (int i = 0; i < fieldCount(); ++i) {
         int start;
         int length = nextField(start, i);
-        int kept = wpCompactPiece(recordBuffer_, sampleLength_, start, length);
+        int32_t unknown = 0;
+        int kept = wpCompactPiece(recordBuffer_, sampleLength_, start, length, &unknown);
         TTableField* f = fields_[size_t(i)];
-        if (kept > kMaxTextValueLength)  // the field it feeds reports it
-            f->converter()->noteCut(kept, kMaxTextValueLength);
+        // The field it feeds reports what was cut or replaced.
+        if (countLosses && f->converter()) {
+            if (kept > kMaxTextValueLength) f->converter()->noteCut(kept, kMaxTextValueLength);
+            if (unknown) f->converter()->noteReplaced();
+        }
         f->setLength(std::min(kept, kMaxTextValueLength), 0);
         f->setData(recordBuffer_ + start);
     }
@@ -297,6 +306,7 @@ void TWPMergeTable::writeText(const uint8_t* text, int length, TTableField* fiel
     // UTF-8 text keeps its characters as extended-character codes; text of any other code page
     // only loses the bytes that would read as codes.
     const bool utf8 = textCodePage() == "UTF-8";
+    bool replaced = false;
     int from = 0;
     for (int i = 0; i < length; ++i) {
         const uint8_t b = text[i];
@@ -309,12 +319,14 @@ void TWPMergeTable::writeText(const uint8_t* text, int length, TTableField* fiel
             file_.write(code, sizeof code);
         } else {
             file_.write(&replacement, 1);
-            if (utf8 && field && field->converter()) field->converter()->noteLoss(TValueLossKind::unmappable);
+            replaced = replaced || utf8;
         }
         i += n - 1;
         from = i + 1;
     }
     if (length > from) file_.write(text + from, size_t(length - from));
+    // Counted per value, as the other outputs count.
+    if (replaced && field && field->converter()) field->converter()->noteLoss(TValueLossKind::unmappable);
 }
 
 int16_t TWPMergeTable::writeRecord() {

@@ -65,6 +65,9 @@ protected:
     virtual bool breaksStructure(uint8_t byte) const;
     // Writes a field's text; field (may be null) is told of characters replaced by "?".
     void writeText(const uint8_t* text, int length, TTableField* field);
+    // Compacts the current record's fields; countLosses notes what was cut or replaced on the
+    // fields' converters (not for a record read again after a failed move).
+    void compactRecord(bool countLosses);
     // Whether the record delimiter walks answer a code's start (merge) or its position (tab).
     virtual bool delimiterEndsAtCodeStart() const { return true; }
 

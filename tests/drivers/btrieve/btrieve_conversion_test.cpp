@@ -9,6 +9,7 @@
 #include "core/transfer.h"
 #include "drivers/btrieve/btrieve_table.h"
 #include "drivers/registry.h"
+#include "support/conversion_setup.h"
 #include "types/field_types.h"
 
 using namespace btrtest;
@@ -29,16 +30,11 @@ bool factoryMakesBtrieve() {
 // One conversion from a file of 12-byte records (text 8, 32-bit integer) to another format.
 TTransferResult convert(int16_t fromType, const std::string& from, int16_t toType, const std::string& to) {
     TConversion c(formatRegistry());
-    c.setInputType(fromType);
-    c.setInputFileName(from.c_str());
-    EXPECT_EQ(c.createInputTable(), 0);
+    EXPECT_TRUE(makeInput(c, fromType, from));
     c.inputTable()->addField("NAME", ftStrPadded, 8, 0, nullptr);
     c.inputTable()->addField("NUMBER", ftInt32, 4, 0, nullptr);
     c.openInput();
-    c.setOutputType(toType);
-    c.setOutputFileName(to.c_str());
-    EXPECT_EQ(c.createOutputTable(), 0);
-    c.buildOutputFields();
+    EXPECT_TRUE(makeOutput(c, toType, to));
     QuietObserver ui;
     return runTransfer(c, ui);
 }

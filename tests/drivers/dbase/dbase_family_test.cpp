@@ -36,7 +36,7 @@ std::vector<std::string> rows(TDBaseTable& t) {
 
 std::string save(const std::string& name, const std::string& bytes) {
     std::string path = tempPath(name);
-    writeFile(path, bytes);
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -55,7 +55,7 @@ TEST(DBaseFamilyTest, EveryVersionIsDetectedAndReadInPlace) {
         g.records = {" Ann            12.5019900315", "*Gone            1.0019900101", " Bob Smith      -3.2520011231"};
         std::string path = save("v" + std::to_string(version) + ".DbF", generateDbf(g));
         EXPECT_EQ(fileDbase, detectFileType(path.c_str())) << version;
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << version << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << version;
@@ -84,7 +84,7 @@ TEST(DBaseFamilyTest, FoxProFieldTypesMapToCodesThatHoldThemExactly) {
     std::string second = std::string(" ") + le(7, 4) + le(0, 8) + le(50000, 8) + std::string(8, '\0') + "     3.000" +
                          "abcdef" + "xyz" + "full" + char(0x02);
     g.records = {first, second};
-    TKeptMessages kept;
+    TCaptureReporter kept;
     std::string path = save("vfp_types.dbf", generateDbf(g));
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open()) << kept.all();
@@ -129,6 +129,79 @@ TEST(DBaseFamilyTest, DBase7NumbersAreBigEndianWithTheSignFlipped) {
     t.close();
 }
 
+// A null (by _NullFlags, or a dBase 7 number of all zero bytes) is no 0: it shows as
+// nothing, reaches a text output as an empty value and a dBase number as blanks, while a
+// real 0 in the next record still converts as 0.
+TEST(DBaseFamilyTest, NullNumbersAndDatesConvertAsEmptyAndAZeroStaysZero) {
+    auto flipped32 = [](int32_t v) { return be(uint32_t(v) ^ 0x80000000u, 4); };
+    TGenTable vfp;
+    vfp.version = 0x30;
+    vfp.fields = {{"I", 'I', 4, 0, 0x02},
+                  {"B", 'B', 8, 0, 0x02},
+                  {"N", 'N', 6, 2, 0x02},
+                  {"D", 'D', 8, 0, 0x02},
+                  {"_NullFlags", '0', 1, 0, 0x05}};
+    vfp.records = {" " + le(0, 4) + le(0, 8) + "      " + "        " + char(0x0F),
+                   " " + le(0, 4) + le(0, 8) + "  0.00" + "20240229" + char(0x00)};
+    TGenTable d7;
+    d7.version = 0x04;
+    d7.fields = {{"I", 'I', 4}, {"O", 'O', 8}};
+    d7.records = {" " + std::string(12, '\0'), " " + flipped32(0) + be(uint64_t(1) << 63, 8)};
+    struct TCase {
+        const TGenTable* table;
+        const char* file;
+        int field;
+        std::string shown0, text0, number0;  // the null record: shown, as text, as N(8,2)
+        std::string shown1, text1, number1;  // the zero record
+    } cases[] = {
+        {&vfp, "null_vfp.dbf", 0, "", "", "        ", "0", "0.000000", "    0.00"},
+        {&vfp, "null_vfp.dbf", 1, "", "", "        ", "0.000000", "0.000000", "    0.00"},
+        {&vfp, "null_vfp.dbf", 2, "", "", "        ", "0.00", "0.000000", "    0.00"},
+        {&d7, "null_d7.dbf", 0, "", "", "        ", "0", "0.000000", "    0.00"},
+        {&d7, "null_d7.dbf", 1, "", "", "        ", "0.000000", "0.000000", "    0.00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " field " + std::to_string(c.field));
+        TCaptureReporter kept;
+        std::string path = save(c.file, generateDbf(*c.table));
+        TDBaseTable t(path.c_str(), 0);
+        ASSERT_EQ(0, t.open()) << kept.all();
+        ASSERT_EQ(0, t.loadFieldsFromFile());
+        TTableField* f = t.field(c.field);
+        uint8_t text[64], number[9] = {};
+        int record = 0;
+        for (int s = t.readFirst(); s == 0; s = t.readNext(), ++record) {
+            EXPECT_EQ(record ? c.shown1 : c.shown0, trimmed(f->valueText())) << record;
+            f->converter()->setSide(1, text, ftNumVar, 0, 0);
+            f->convert();
+            EXPECT_EQ(record ? c.text1 : c.text0, reinterpret_cast<const char*>(text)) << record;
+            f->converter()->setSide(1, number, ftNumText, 8, 2);
+            f->convert();
+            EXPECT_EQ(record ? c.number1 : c.number0, std::string(reinterpret_cast<const char*>(number), 8)) << record;
+        }
+        EXPECT_EQ(2, record);
+        t.close();
+    }
+    // A null date: an empty date text and a blank dBase date; the real date in the next record.
+    std::string path = save("null_date.dbf", generateDbf(vfp));
+    TDBaseTable t(path.c_str(), 0);
+    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    TTableField* f = t.field(3);
+    uint8_t text[16], ymd[8];
+    std::string got;
+    for (int s = t.readFirst(); s == 0; s = t.readNext()) {
+        f->converter()->setSide(1, text, ftDateVar, 0, 0);
+        f->convert();
+        f->converter()->setSide(1, ymd, ftDateYmd, 8, 0);
+        f->convert();
+        got +=
+            std::string(reinterpret_cast<const char*>(text)) + "|" + std::string(reinterpret_cast<char*>(ymd), 8) + ";";
+    }
+    EXPECT_EQ("|        ;02/29/24|20240229;", got);
+    t.close();
+}
+
 struct TMemoCase {
     const char* name;
     uint8_t version;
@@ -158,7 +231,7 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
                      "  4" + pointer(blocks[2]) + "for"};
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         save(std::string(c.name) + c.memoExtension, memo);
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.name << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -203,7 +276,7 @@ TEST(DBaseFamilyTest, AMissingOrShortMemoFileIsAWarningAndEmptyValues) {
         g.records = {" " + blockText(1) + "1", " " + blockText(c.block) + "2", " " + blockText(c.block) + "3"};
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         if (c.writeMemo) save(std::string(c.name) + ".dbt", memo);
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.name;  // never a refused table
         ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -239,7 +312,7 @@ TEST(DBaseFamilyTest, HeaderContradictionsAreSettledByDescriptorsAndFileSizeAndS
         g.recordLength = c.recordLength;
         g.headerLength = c.headerLength;
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.name << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << c.name;
@@ -260,7 +333,7 @@ TEST(DBaseFamilyTest, HeaderContradictionsAreSettledByDescriptorsAndFileSizeAndS
     g.records = {" abc 1xx", " def 2yy"};
     g.recordLength = 8;
     std::string path = save("padded.dbf", generateDbf(g));
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -286,7 +359,7 @@ TEST(DBaseFamilyTest, AFoxProCharacterFieldOver255KeepsEveryLaterFieldInPlace) {
             g.records = {"   1abcdeafter", "   2fghijlast."};
         }
         std::string path = save(junkDecimals ? "junk.dbf" : "long.dbf", generateDbf(g));
-        TKeptMessages kept;
+        TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -376,7 +449,7 @@ TEST(DBaseFamilyTest, ADBase2TableIsToldFromAFoxBaseOneByItsDescriptors) {
     s += " Ann     5*Gone    1 Bob    12\x1A";
     std::string path = save("dbase2.dbf", s);
     EXPECT_EQ(fileDbase, detectFileType(path.c_str()));
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open()) << kept.all();
     ASSERT_EQ(0, t.loadFieldsFromFile());

@@ -1,5 +1,5 @@
-// Helpers of the dBase driver tests: a message-keeping error reporter, .DBF files built
-// byte by byte in the test's temporary directory, and access to the shared sample files.
+// Helpers of the dBase driver tests: .DBF files built byte by byte in the test's temporary
+// directory, and access to the shared sample files (the shared helpers come with them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,29 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "core/error_reporter.h"
 #include "support/run_command.h"
-
-class TKeptMessages : public TErrorReporter {
-public:
-    TKeptMessages() : previous_(errorReporter()) { setErrorReporter(this); }
-    ~TKeptMessages() override { setErrorReporter(previous_); }
-    void report(const char* text, int) override { messages.emplace_back(text); }
-    std::string all() const {
-        std::string s;
-        for (const std::string& m : messages) s += m + "\n";
-        return s;
-    }
-    std::vector<std::string> messages;
-
-private:
-    TErrorReporter* previous_;
-};
+#include "support/test_support.h"
 
 // Each test runs as its own process, possibly beside other checkouts' runs: the process id
 // keeps their files apart.
@@ -53,16 +35,6 @@ public:
 private:
     std::string prefix_;
 };
-
-inline std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 struct TFieldDescriptor {
     std::string name;

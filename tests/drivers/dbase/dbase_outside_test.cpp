@@ -106,8 +106,8 @@ if n != len(rows): print('they read', n, 'records, we', len(rows))
 
 std::string compareWithDbfread(const std::string& path, const std::string& ours) {
     std::string script = tempPath("dbf_compare.py"), dump = tempPath("dbf_ours.txt");
-    writeFile(script, kCompareScript);
-    writeFile(dump, ours);
+    writeBytes(script, kCompareScript);
+    writeBytes(dump, ours);
     std::string out;
     EXPECT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' " + dump + " 2>&1", out)) << out;
     return out;
@@ -152,7 +152,7 @@ TEST(DBaseOutsideTest, EverySampleFileIsReadInBothDirectionsAndAgreesWithAnother
     };
     bool compare = haveDbfread();
     for (const Case& c : cases) {
-        TKeptMessages kept;
+        TCaptureReporter kept;
         std::string path = dir + "/" + c.file;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << c.file << "\n" << kept.all();
@@ -182,7 +182,7 @@ TEST(DBaseOutsideTest, LogicalTAndFOfARealFileReadAsTrueAndFalse) {
     if (dir.empty())
         GTEST_SKIP() << "shared sample folder not found (KORVANE_SHARED_SAMPLES): " << KORVANE_SHARED_SAMPLES;
     std::string path = dir + "/infused_dbf/dbase_83.dbf";
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
@@ -236,12 +236,12 @@ TEST(DBaseOutsideTest, AnIndependentReaderReadsWhatTheDriverWrites) {
         ASSERT_EQ(0, t.close());
     }
     std::string script = tempPath("dbf_values.py");
-    writeFile(script,
-              "import sys, dbfread\n"
-              "t = dbfread.DBF(sys.argv[1])\n"
-              "print(t.dbversion, t.date.isoformat(), len(t), ','.join(t.field_names))\n"
-              "for r in t:\n"
-              "    print('|'.join(repr(v) for v in r.values()))\n");
+    writeBytes(script,
+               "import sys, dbfread\n"
+               "t = dbfread.DBF(sys.argv[1])\n"
+               "print(t.dbversion, t.date.isoformat(), len(t), ','.join(t.field_names))\n"
+               "for r in t:\n"
+               "    print('|'.join(repr(v) for v in r.values()))\n");
     std::string out;
     ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", out)) << out;
     std::time_t now = std::time(nullptr);
@@ -263,7 +263,7 @@ namespace {
 TEST(DBaseOutsideTest, ConvertedValuesReadBackTheSameInAnIndependentReader) {
     if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
     std::string csv = tempPath("to_dbase.csv");
-    writeFile(csv, "Ann,12.5,3/15/1990,Y\r\nBob Smith,-3.25,12/31/2001,N\r\nCy,0,1/2/1903,T\r\n");
+    writeBytes(csv, "Ann,12.5,3/15/1990,Y\r\nBob Smith,-3.25,12/31/2001,N\r\nCy,0,1/2/1903,T\r\n");
     TCommaTable in(csv.c_str(), 0);
     ASSERT_EQ(0, in.addField("Name", ftStrVar, 0, 0, nullptr));
     ASSERT_EQ(0, in.addField("Amount", ftNumVar, 0, 0, nullptr));
@@ -289,12 +289,12 @@ TEST(DBaseOutsideTest, ConvertedValuesReadBackTheSameInAnIndependentReader) {
     in.close();
 
     std::string script = tempPath("dbf_converted.py");
-    writeFile(script,
-              "import sys, dbfread\n"
-              "t = dbfread.DBF(sys.argv[1])\n"
-              "print(','.join('%s:%s%d.%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))\n"
-              "for r in t:\n"
-              "    print('|'.join(repr(v) for v in r.values()))\n");
+    writeBytes(script,
+               "import sys, dbfread\n"
+               "t = dbfread.DBF(sys.argv[1])\n"
+               "print(','.join('%s:%s%d.%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))\n"
+               "for r in t:\n"
+               "    print('|'.join(repr(v) for v in r.values()))\n");
     std::string text;
     ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", text)) << text;
     EXPECT_EQ(
@@ -332,15 +332,15 @@ TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRea
         }
         ASSERT_EQ(0, t.close());
     }
-    std::string table = fileBytes(path);
+    std::string table = readBytes(path);
     ASSERT_GT(table.size(), 12u);
     EXPECT_EQ(0x83, uint8_t(table[0]));
     EXPECT_EQ(1 + 4 + 10 + 254, uint8_t(table[10]) | uint8_t(table[11]) << 8);
-    std::string memo = fileBytes(tempPath("with_memo.dbt"));
+    std::string memo = readBytes(tempPath("with_memo.dbt"));
     ASSERT_EQ(512u * 4, memo.size());  // header, two blocks for the long text, one for "tiny"
     EXPECT_EQ(4, uint8_t(memo[0]));    // next free block
 
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable back(path.c_str(), 0);
     ASSERT_EQ(0, back.open());
     ASSERT_EQ(0, back.loadFieldsFromFile());
@@ -355,12 +355,12 @@ TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRea
 
     if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
     std::string script = tempPath("dbf_memo.py");
-    writeFile(script,
-              "import sys, dbfread\n"
-              "t = dbfread.DBF(sys.argv[1])\n"
-              "print(','.join('%s:%s%d' % (f.name, f.type, f.length) for f in t.fields))\n"
-              "for r in t:\n"
-              "    print(repr(r['NOTES']), r['SHORT'])\n");
+    writeBytes(script,
+               "import sys, dbfread\n"
+               "t = dbfread.DBF(sys.argv[1])\n"
+               "print(','.join('%s:%s%d' % (f.name, f.type, f.length) for f in t.fields))\n"
+               "for r in t:\n"
+               "    print(repr(r['NOTES']), r['SHORT'])\n");
     std::string out;
     ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", out)) << out;
     EXPECT_EQ("CODE:C4,NOTES:M10,SHORT:C254\n'Line one\\r\\n" + std::string(887, 'z') + "END' s\nNone s\n'tiny' s\n",

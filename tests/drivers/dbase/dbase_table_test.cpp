@@ -30,7 +30,7 @@ std::string fieldText(TTable& t, int index) {
 
 std::string openFile(const std::string& name, const std::string& bytes) {
     std::string path = tempPath(name);
-    writeFile(path, bytes);
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -85,7 +85,7 @@ TEST(DBaseTableTest, DescriptorsGiveFieldsAtTheirRecordOffsets) {
 
 TEST(DBaseTableTest, AnUnknownTypeLetterRefusesTheTableNamingFieldAndType) {
     for (char letter : {'X', '\x01', 'c'}) {
-        TKeptMessages kept;
+        TCaptureReporter kept;
         std::string path = openFile("letter.dbf", dbfImage({{"A", 'C', 5, 0}, {"RATE", letter, 20, 4}}, {}));
         TDBaseTable t(path.c_str(), 0);
         EXPECT_EQ(-1, t.open());
@@ -199,7 +199,7 @@ TEST(DBaseTableTest, CreateWritesHeaderAndDescriptorsAndCloseTheCountAndDate) {
     ASSERT_EQ(0, t.close());
     EXPECT_EQ(-1, t.writeRecord());
 
-    std::string bytes = fileBytes(path);
+    std::string bytes = readBytes(path);
     ASSERT_EQ(161u + 3 * 40, bytes.size());  // no end-of-file mark
     auto byte = [&](size_t i) { return int(uint8_t(bytes[i])); };
     std::time_t now = std::time(nullptr);
@@ -240,7 +240,7 @@ TEST(DBaseTableTest, CreateWritesHeaderAndDescriptorsAndCloseTheCountAndDate) {
 }
 
 TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
-    TKeptMessages kept;
+    TCaptureReporter kept;
     std::string path = tempPath("refused.DBF");
     std::remove(path.c_str());
     TDBaseTable t(path.c_str(), 1);
@@ -280,7 +280,7 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
          "outside 1 to 4096 bytes"},
     };
     for (const Case& c : cases) {
-        TKeptMessages kept;
+        TCaptureReporter kept;
         std::string path = openFile(c.file, c.bytes);
         TDBaseTable t(path.c_str(), 0);
         if (c.openRefused) {
@@ -294,7 +294,7 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
         ASSERT_EQ(1u, kept.messages.size()) << c.file;
         EXPECT_NE(std::string::npos, kept.messages[0].find(c.reason)) << kept.all();
     }
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable missing(tempPath("no-such-file.dbf").c_str(), 0);
     EXPECT_EQ(-1, missing.open());
     EXPECT_TRUE(kept.messages.empty());  // a missing file is the caller's to report
@@ -304,7 +304,7 @@ TEST(DBaseTableTest, RecordLengthWithoutTheFlagByteIsTakenFromTheFields) {
     // The header says 10 bytes per record, the descriptors 1 + 10: the records are 11 long.
     std::string bytes = dbfImage({{"A", 'C', 10, 0}}, {"*deleted   ", " first     ", " second    "}, 3, 10);
     std::string path = openFile("shortlength.dbf", bytes);
-    TKeptMessages kept;
+    TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(1u, kept.messages.size());  // said once

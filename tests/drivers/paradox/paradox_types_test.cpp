@@ -223,6 +223,70 @@ TEST_F(ParadoxTypes, BlankValuesConvertAsEmpty) {
     t->close();
 }
 
+// A Paradox table copied into a Paradox table keeps its blanks blank (all zero bytes, as
+// pxlib reads them), and its zeros and dates as values: a blank is not a 0.
+TEST_F(ParadoxTypes, BlanksStayBlankInAParadoxOutput) {
+    std::string path = dir.file("HOLES.DB");
+    const std::vector<TFieldLayout> layouts = {{"Price", pxfNumber, 8, 0}, {"Paid", pxfCurrency, 8, 0},
+                                               {"Few", pxfShort, 2, 0},    {"Day", pxfDate, 4, 0},
+                                               {"Many", pxfLong, 4, 0},    {"Name", pxfAlpha, 4, 0}};
+    // Record 0 blank throughout, record 1 zeros (and a date), record 2 other values.
+    writeTable(path, layouts, 3, [](pxdoc_t* d, int r, int i, char* p) {
+        if (r == 0) return;
+        const int v = r == 1 ? 0 : -7;
+        switch (i) {
+            case 0:
+            case 1:
+                PX_put_data_double(d, p, 8, v);
+                break;
+            case 2:
+                PX_put_data_short(d, p, 2, short(v));
+                break;
+            case 3:
+                PX_put_data_long(d, p, 4, PX_GregorianToSdn(1992, 3, 15 + r) - 1721425);
+                break;
+            case 4:
+                PX_put_data_long(d, p, 4, v);
+                break;
+            default:
+                std::memcpy(p, "Ann", 3);
+        }
+    });
+    auto in = openInput(path);
+    in->layoutFields(0);
+    TParadoxTable out(dir.file("COPY").c_str(), 1);
+    for (int i = 0; i < in->fieldCount(); ++i) {
+        TTableField* f = in->field(i);
+        ASSERT_EQ(out.addField(f->name(), f->typeCode(), f->length(), f->decimals(), f->converter()), 0);
+    }
+    ASSERT_EQ(out.create(), 0) << reporter.all();
+    out.prefillUnmappedFields();
+    for (int16_t s = in->readFirst(); s == 0; s = in->readNext()) {
+        in->convertRecord();
+        ASSERT_EQ(out.writeRecord(), 0);
+    }
+    ASSERT_EQ(out.close(), 0);
+    in->close();
+
+    pxdoc_t* doc = PX_new2(quiet, nullptr, nullptr, nullptr);
+    ASSERT_EQ(PX_open_file(doc, dir.file("COPY.DB").c_str()), 0);
+    ASSERT_EQ(PX_get_num_records(doc), 3);
+    std::vector<char> rec(size_t(PX_get_recordsize(doc)));
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_TRUE(PX_get_record(doc, r, rec.data()));
+        int at = 0;
+        for (int i = 0; i < PX_get_num_fields(doc); ++i) {
+            const int n = PX_get_field(doc, i)->px_flen;
+            const bool blank = std::string(rec.data() + at, size_t(n)) == std::string(size_t(n), '\0');
+            EXPECT_EQ(blank, r == 0) << "record " << r << " field " << PX_get_field(doc, i)->px_fname;
+            at += n;
+        }
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
+}
+
 // A definition saved while the current record holds a blank value keeps the field's own
 // type, and the blank still shows as nothing afterwards.
 TEST_F(ParadoxTypes, DefinitionKeepsTheTypesOfBlankValues) {

@@ -133,24 +133,36 @@ TEST(WpCodesTest, CompactionDropsWholeCodesDecodesExtendedCharactersAndZeroesThe
     struct Case {
         Bytes piece;
         std::string value;
+        int32_t unknown;  // codes read as "?"
     } cases[] = {
-        {text("Ann"), "Ann"},
-        {cat({text("M"), {0xC0, 71, 1, 0xC0}, text("nster")}), "M\u00fcnster"},  // set 1, 2 bytes
-        {cat({{0xC0, 36, 1, 0xC0}, text("r"), {0xC0, 81, 1, 0xC0}}), "\u00c6r\u00f8"},
-        {cat({{0xC0, 72, 4, 0xC0}, text("5")}), "\u20ac5"},              // set 4, 3 bytes
-        {cat({{0xC0, 'A', 0, 0xC0}}), "A"},                              // set 0 is ASCII
-        {cat({text("An"), {0xC0, 'X', 'Y', 0xC0}, text("n")}), "An?n"},  // no such set
-        {cat({text("a"), {0xC0, 250, 1, 0xC0}}), "a?"},                  // past the set's end
-        {cat({{0x0C}, text("Rome"), {0x0A}}), "Rome"},
-        {cat({text("a"), {0xD4, 1, 6, 0, 'Q', 'Q', 6, 0, 1, 0xD4}, text("b")}), "ab"},
-        {cat({text("a"), {0xC8}, text("b")}), "ab"},
-        {Bytes{0x0A, 0x0A}, ""},
+        {text("Ann"), "Ann", 0},
+        {cat({text("M"), {0xC0, 71, 1, 0xC0}, text("nster")}), "M\u00fcnster", 0},  // set 1, 2 bytes
+        {cat({{0xC0, 36, 1, 0xC0}, text("r"), {0xC0, 81, 1, 0xC0}}), "\u00c6r\u00f8", 0},
+        {cat({{0xC0, 72, 4, 0xC0}, text("5")}), "\u20ac5", 0},                    // set 4, 3 bytes
+        {cat({{0xC0, 100, 4, 0xC0}}), "\U0001d11e", 0},                           // set 4, 4 bytes
+        {cat({{0xC0, 156, 1, 0xC0}}), "\u02bcN", 0},                              // set 1, two characters
+        {cat({{0xC0, 110, 10, 0xC0}, text("x")}), "\u0410\u0301x", 0},            // set 10, two in 4 bytes
+        {cat({{0xC0, 2, 2, 0xC0}}), "\u02da", 0},                                 // International 2
+        {cat({{0xC0, 7, 5, 0xC0}}), "\u263a", 0},                                 // Iconic
+        {cat({{0xC0, 1, 6, 0xC0}, {0xC0, 4, 7, 0xC0}}), "\u00b1\u221a", 0},       // Math, Math extension
+        {cat({{0xC0, 33, 8, 0xC0}, {0xC0, 0, 9, 0xC0}}), "\u03c0\u05d0", 0},      // Greek, Hebrew
+        {cat({{0xC0, 3, 10, 0xC0}, {0xC0, 12, 11, 0xC0}}), "\u0431\u3042", 0},    // Cyrillic, Japanese
+        {cat({{0xC0, 'A', 0, 0xC0}}), "A", 0},                                    // set 0 is ASCII
+        {cat({text("An"), {0xC0, 'X', 'Y', 0xC0}, text("n")}), "An?n", 1},        // no such set
+        {cat({text("a"), {0xC0, 250, 1, 0xC0}, {0xC0, 0, 12, 0xC0}}), "a??", 2},  // past the end; set 12
+        {cat({{0xC0, 5, 7, 0xC0}}), "?", 1},                                      // a place the reference leaves blank
+        {cat({{0x0C}, text("Rome"), {0x0A}}), "Rome", 0},
+        {cat({text("a"), {0xD4, 1, 6, 0, 'Q', 'Q', 6, 0, 1, 0xD4}, text("b")}), "ab", 0},
+        {cat({text("a"), {0xC8}, text("b")}), "ab", 0},
+        {Bytes{0x0A, 0x0A}, "", 0},
     };
     for (const Case& c : cases) {
         Bytes w = cat({text("<"), c.piece, text(">")});  // the window goes on after the piece
-        int32_t kept = wpCompactPiece(w.data(), int32_t(w.size()), 1, int32_t(c.piece.size()));
-        ASSERT_EQ(int32_t(c.value.size()), kept);
+        int32_t unknown = -1;
+        int32_t kept = wpCompactPiece(w.data(), int32_t(w.size()), 1, int32_t(c.piece.size()), &unknown);
+        ASSERT_EQ(int32_t(c.value.size()), kept) << c.value;
         EXPECT_EQ(c.value, std::string(w.begin() + 1, w.begin() + 1 + kept));
+        EXPECT_EQ(c.unknown, unknown) << c.value;
         for (size_t i = 1 + kept; i < 1 + c.piece.size(); ++i) EXPECT_EQ(0, w[i]) << i;
         EXPECT_EQ('<', w.front());
         EXPECT_EQ('>', w.back());
