@@ -17,13 +17,13 @@ class TTextTranscoder;
 // the date paths read or write it through.
 struct TValueSide {
     uint8_t* address = nullptr;
-    int16_t code = ftNone;
-    int32_t length = 0;
-    int16_t decimals = 0;
     TDateValue* date = nullptr;
+    int32_t length = 0;
     // A variable-length text at address: the longest text its buffer takes before the
     // terminator (a buffer of at least room + 2 bytes).
     int32_t room = kMaxValueLength - 1;
+    int16_t code = ftNone;
+    int16_t decimals = 0;
 };
 
 // The bytes before the first zero byte, at most max.
