@@ -16,6 +16,7 @@
 #include "core/staged_output.h"
 #include "core/table.h"
 #include "core/table_field.h"
+#include "types/code_page.h"
 #include "types/text_transcoder.h"
 
 const TTransferProblem* TTransferResult::find(TTransferProblemKind kind) const {
@@ -67,7 +68,7 @@ private:
 // definition saved later keeps the names it had.
 class FieldNameScope {
 public:
-    FieldNameScope(TTable& output, TTextTranscoder* transcoder) : output_(output) {
+    FieldNameScope(TTable& output, TTextTranscoder* transcoder, const std::string& inputCodePage) : output_(output) {
         if (!transcoder) return;
         saved_.reserve(size_t(output.fieldCount()));
         for (int i = 0; i < output.fieldCount(); ++i) {
@@ -77,7 +78,11 @@ public:
             int fit = 0;
             int32_t replaced = 0;
             const auto* in = reinterpret_cast<const uint8_t*>(f->name());
-            transcoder->run(in, int(std::strlen(f->name())), out, int(sizeof out) - 1, kNameRoom, fit, replaced);
+            // A name the output table cut to its room in the input's bytes may end in half a
+            // character, which would be recoded as "?": it ends before it instead.
+            const int length = int(std::strlen(f->name()));
+            const int whole = wholeCharacterPrefix(inputCodePage, f->name(), length, length);
+            transcoder->run(in, whole, out, int(sizeof out) - 1, kNameRoom, fit, replaced);
             out[fit] = 0;
             f->setName(out);
         }
@@ -150,7 +155,8 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
         return result;
     }
     TFinalNameReporter names(staged);
-    FieldNameScope fieldNames(*output, transcoder.active() ? &transcoder : nullptr);
+    FieldNameScope fieldNames(*output, transcoder.active() ? &transcoder : nullptr,
+                              conversion.effectiveInputCodePage());
     output->clearFileFailure();
     output->setFileName(staged.path().c_str());
     if (output->create() != 0) {

@@ -179,6 +179,48 @@ bool isMultiByteCodePage(const std::string& name) {
     return multi;
 }
 
+int wholeCharacterPrefix(const std::string& name, const char* text, int n, int room) {
+    const int limit = n < room ? n : (room < 0 ? 0 : room);
+    if (name == "UTF-8") {
+        int k = 0;
+        while (k < limit) {
+            const uint8_t b = uint8_t(text[k]);
+            int step = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+            if (step > 1 && k + step > n) break;  // cut by the end of the text
+            for (int i = 1; i < step; ++i)
+                if ((uint8_t(text[k + i]) & 0xC0) != 0x80) step = 1;  // no character: a byte alone
+            if (k + step > limit) break;
+            k += step;
+        }
+        return k;
+    }
+    // Other multi-byte code pages: lead and trail bytes look alike, so the characters are
+    // walked from the start, one at a time through iconv.
+    iconv_t cd = name.empty() || name == "MAZOVIA" ? iconv_t(-1) : iconv_open("UTF-32LE", name.c_str());
+    if (cd == iconv_t(-1)) return limit;  // single-byte, or raw: every byte is a character
+    int k = 0;
+    while (k < limit) {
+        char* ip = const_cast<char*>(text + k);
+        size_t il = size_t(n - k);
+        char out[4];
+        char* op = out;
+        size_t ol = sizeof out;
+        // Room for one character: iconv stops after it.
+        const bool failed = iconv(cd, &ip, &il, &op, &ol) == size_t(-1);
+        const int error = errno;
+        int step = int(ip - (text + k));
+        if (step == 0) {
+            if (failed && error == EINVAL) break;  // cut by the end of the text
+            step = 1;                              // a byte that makes no character
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (k + step > limit) break;
+        k += step;
+    }
+    iconv_close(cd);
+    return k;
+}
+
 bool singleByteCodePoints(const std::string& name, uint32_t points[256]) {
     if (name.empty() || isMultiByteCodePage(name)) return false;
     const bool mazovia = name == "MAZOVIA";

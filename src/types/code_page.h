@@ -34,6 +34,12 @@ bool canonicalCodePage(const std::string& text, std::string& name, std::string& 
 // True for code pages some of whose characters take more than one byte (UTF-8, GBK).
 bool isMultiByteCodePage(const std::string& name);
 
+// How many of the n bytes of text in code page name (at most room) hold only whole characters:
+// a text cut to room bytes ends there, never inside a character of UTF-8, GBK or another
+// multi-byte code page, and a character cut by the end of the text is dropped. Bytes that
+// make no character count as one each.
+int wholeCharacterPrefix(const std::string& name, const char* text, int n, int room);
+
 // The character each byte of a single-byte code page stands for (as iconv decodes it),
 // 0xFFFFFFFF for a byte that stands for none. False for raw and multi-byte code pages.
 bool singleByteCodePoints(const std::string& name, uint32_t points[256]);

@@ -1,5 +1,9 @@
 // End to end: code pages read from dBase and Paradox headers or named on the command line,
 // text recoded between them, and outputs that independent readers decode as we do.
+extern "C" {
+#include <paradox.h>
+}
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "drivers/dbase/dbase_generator.h"
 #include "support/test_support.h"
@@ -146,12 +151,34 @@ TEST(CodePageCli, FieldNamesAreRecodedAsTheValuesAre) {
     }
 }
 
-TEST(CodePageCli, AUtf8NameCutToADBaseDescriptorEndsOnAWholeCharacter) {
-    const std::string csv = temp("long-name.csv"), dbf = temp("long-name.dbf");
-    writeBytes(csv, "\"A\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\"\r\n\"x\"\r\n");  // A and 5 x Ä: 11 bytes
-    TRun r = korvane("convert '" + csv + "' '" + dbf + "' --input-encoding utf-8 --output-encoding utf-8");
-    ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(std::string("A\xC3\x84\xC3\x84\xC3\x84\xC3\x84\0\0", 11), readBytes(dbf).substr(32, 11));
+TEST(CodePageCli, ANameCutToADBaseDescriptorEndsOnAWholeCharacter) {
+    const std::string a5 = "A\xD6\xD0\xCE\xC4\xD7\xD6\xB7\xFB\xBC\xAF";  // GBK: A and 5 characters, 11 bytes
+    struct {
+        const char* encodings;
+        std::string name;        // the comma file's first row
+        std::string descriptor;  // the 11 bytes of the .DBF's descriptor name
+    } cases[] = {
+        // A and 5 x Ä: 11 bytes.
+        {"--input-encoding utf-8 --output-encoding utf-8", "A\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
+         std::string("A\xC3\x84\xC3\x84\xC3\x84\xC3\x84\0\0", 11)},
+        // In GBK the 10th byte starts a character (11 bytes), or ends one (12 bytes): trail
+        // bytes look like lead bytes, so only a walk from the start tells them apart.
+        {"--input-encoding gbk --output-encoding gbk", a5, std::string("A\xD6\xD0\xCE\xC4\xD7\xD6\xB7\xFB\0\0", 11)},
+        {"--input-encoding gbk --output-encoding gbk", "AB" + a5.substr(1),
+         std::string("AB\xD6\xD0\xCE\xC4\xD7\xD6\xB7\xFB\0", 11)},
+        // The table keeps 11 bytes of the input's name: of UTF-8 that is A and 3 characters
+        // and half a fourth, which is dropped rather than recoded as "?".
+        {"--input-encoding utf-8 --output-encoding gbk",
+         "A\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6\xE9\x9B\x86",
+         std::string("A\xD6\xD0\xCE\xC4\xD7\xD6\0\0\0\0", 11)},
+    };
+    for (const auto& c : cases) {
+        const std::string csv = temp("long-name.csv"), dbf = temp("long-name.dbf");
+        writeBytes(csv, "\"" + c.name + "\"\r\n\"x\"\r\n");
+        TRun r = korvane("convert '" + csv + "' '" + dbf + "' " + c.encodings);
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(c.descriptor, readBytes(dbf).substr(32, 11)) << c.encodings;
+    }
 }
 
 TEST(CodePageCli, DumpShowsTextDecoded) {
@@ -208,6 +235,69 @@ TEST(CodePageCli, ParadoxCodePagesAreReadAndWritten) {
     EXPECT_NE(std::string::npos, korvane("detect '" + db + "'").out.find("Code page: CP850"));
     ASSERT_EQ(0, korvane("convert --classic '" + db + "' '" + back + "' --output-encoding utf-8").status);
     EXPECT_EQ(readBytes(utf8), readBytes(back));
+}
+
+// The header's code page and the field names of a Paradox table as pxlib reads them.
+bool pxlibNames(const std::string& path, int& codePage, std::vector<std::string>& names) {
+    pxdoc_t* doc = PX_new();
+    if (!doc || PX_open_file(doc, path.c_str()) < 0) {
+        if (doc) PX_delete(doc);
+        return false;
+    }
+    codePage = doc->px_head->px_doscodepage;
+    names.clear();
+    for (int i = 0; i < PX_get_num_fields(doc); ++i) names.emplace_back(PX_get_field(doc, i)->px_fname);
+    PX_close(doc);
+    PX_delete(doc);
+    return true;
+}
+
+TEST(CodePageCli, ParadoxFieldNamesAreRecodedBothWays) {
+    const std::string csv = temp("px-names.csv");
+    writeBytes(csv,
+               "\"Gr\xC3\xB6\xC3\x9F"
+               "e\",\"Caf\xC3\xA9\"\r\n\"1\",\"K\xC3\xB6ln\"\r\n");
+    struct {
+        const char* options;
+        int codePage;
+        std::vector<std::string> names;  // as the .DB holds them
+    } cases[] = {
+        {"--output-encoding cp1252",
+         1252,
+         {"Gr\xF6\xDF"
+          "e",
+          "Caf\xE9"}},
+        {"--output-encoding cp850",
+         850,
+         {"Gr\x94\xE1"
+          "e",
+          "Caf\x82"}},
+        // UTF-8 names, and the table declares UTF-8 (65001) for a later reader.
+        {"",
+         65001,
+         {"Gr\xC3\xB6\xC3\x9F"
+          "e",
+          "Caf\xC3\xA9"}},
+    };
+    for (const auto& c : cases) {
+        const std::string db = temp("px-names.db"), back = temp("px-back.csv");
+        TRun r = korvane("convert '" + csv + "' '" + db + "' --input-encoding utf-8 " + c.options);
+        ASSERT_EQ(0, r.status) << c.options << r.err;
+        int codePage = 0;
+        std::vector<std::string> names;
+        ASSERT_TRUE(pxlibNames(db, codePage, names)) << c.options;
+        EXPECT_EQ(c.codePage, codePage) << c.options;
+        EXPECT_EQ(c.names, names) << c.options;
+        // Read back through the declared code page: the names row is UTF-8 again.
+        r = korvane("convert '" + db + "' '" + back + "'");
+        ASSERT_EQ(0, r.status) << c.options << r.err;
+        const std::string text = readBytes(back), row = text.substr(0, text.find('\r'));
+        EXPECT_NE(std::string::npos, row.find("Gr\xC3\xB6\xC3\x9F"
+                                              "e"))
+            << c.options << ": " << row;
+        EXPECT_NE(std::string::npos, row.find("Caf\xC3\xA9")) << c.options << ": " << row;
+        EXPECT_NE(std::string::npos, text.find("K\xC3\xB6ln")) << c.options;
+    }
 }
 
 }  // namespace

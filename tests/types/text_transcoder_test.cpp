@@ -61,6 +61,27 @@ TEST(CodePage, DeclarationsOfDBaseAndParadoxHeaders) {
     EXPECT_FALSE(isMultiByteCodePage("CP850"));
 }
 
+TEST(CodePage, APrefixOfWholeCharactersWhateverTheCodePage) {
+    struct {
+        const char* codePage;
+        std::string text;
+        int room, whole;
+    } cases[] = {
+        {"UTF-8", "A\xC3\x84\xC3\x84", 4, 3},    // the cut falls inside Ä
+        {"UTF-8", "A\xC3\x84\xC3", 9, 3},        // the text ends inside a character
+        {"UTF-8", "A\x84\xE2\x82\xAC", 4, 2},    // a stray byte counts as one; the euro does not fit
+        {"UTF-8", "\xF0\x9D\x84\x9E!", 5, 5},    // four bytes, then one
+        {"GBK", "A\xD6\xD0\xCE\xC4\xD7", 4, 3},  // lead and trail bytes look alike
+        {"GBK", "AB\xD6\xD0\xCE\xC4", 4, 4},
+        {"GBK", "\xD6\xD0\xCE", 3, 2},  // ends on a lead byte
+        {"CP850", "M\x81NZE", 2, 2},    // one byte, one character
+        {"", "\xD6\xD0\xCE", 2, 2},     // raw: bytes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.whole, wholeCharacterPrefix(c.codePage, c.text.data(), int(c.text.size()), c.room))
+            << c.codePage << " " << c.room;
+}
+
 TEST(TextTranscoder, RecodesReplacesAndCutsOnWholeCharacters) {
     struct Case {
         const char* from;

@@ -472,7 +472,7 @@ int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxFi
     }
     PX_set_tablename(doc, path.substr(lastComponentStart(path)).c_str());
     // The header's code page of the text; 0 keeps pxlib's default.
-    if (codePage > 0) PX_set_value(doc, "codepage", float(codePage));
+    if (codePage != 0) PX_set_value(doc, "codepage", float(uint16_t(codePage)));
     if (keep)
         *keep = doc;
     else
@@ -583,8 +583,7 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
         recordSize += typeInfo.length;
         fields.push_back(std::move(field));
     }
-    // pxlib writes records this long into 16 KB blocks.
-    if (recordSize > 16 * 1024 - 6) return pxErrFieldCount;
+    if (recordSize > pxMaxRecordSize) return pxErrFieldCount;
     std::string path = tableFileName(name);
     FILE* file = std::fopen(path.c_str(), "w+b");
     if (!file) {

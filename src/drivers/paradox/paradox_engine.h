@@ -44,6 +44,8 @@ enum : int16_t {
 constexpr int pxMaxTables = 64;
 constexpr int pxMaxRecordBuffers = 128;
 constexpr int pxMaxFields = 255;
+// The longest record PXTblCreate makes: pxlib writes new tables in 16 KB blocks.
+constexpr int pxMaxRecordSize = 16 * 1024 - 6;
 constexpr int pxMaxFieldNameLength = 25;
 
 // The engine date: days counted from 1 January of year 1 (that day is 1), as the table
@@ -68,7 +70,8 @@ int16_t PXTblOpen(const char* name, int16_t* tableHandle, int16_t indexId, int16
 int16_t PXTblClose(int16_t tableHandle);
 // Create (or replace) an empty table. types: "A1".."A255", "N", "$", "S" or "D"
 // (letters in either case); names: 1..25 characters. codePage: the DOS or Windows code
-// page number the header declares for the text (0: the library's default).
+// page number the header declares for the text (0: the library's default), its 16 bits
+// unsigned as the header holds them (65001, UTF-8, is negative here).
 int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fieldNames, const char* const* fieldTypes,
                     int16_t codePage = 0);
 
@@ -76,7 +79,8 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
 int16_t PXRecBufOpen(int16_t tableHandle, int16_t* recordHandle);
 int16_t PXRecBufEmpty(int16_t recordHandle);
 
-// The table's header: its DOS code page (0 when the header has none) and its own name.
+// The table's header: its DOS code page (0 when the header has none; 16 bits, unsigned in the
+// header) and its own name.
 int16_t PXTblCodePage(int16_t tableHandle, int16_t* codePage);
 int16_t PXTblName(int16_t tableHandle, int16_t bufferSize, char* buffer);
 int16_t PXTblBlobFile(int16_t tableHandle, int16_t* state);
