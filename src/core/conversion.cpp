@@ -190,7 +190,7 @@ int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
         bool used = old->isUsed() != 0;
         TConverterPtr converter = old->converter();
         old.reset();
-        int16_t savedLength = output_->recordLength(), savedCursor = output_->layoutCursor();
+        int32_t savedLength = output_->recordLength(), savedCursor = output_->layoutCursor();
         if (output_->addField(name, code, length, decimals, std::move(converter)) != 0) continue;
         TTableField* f = output_->fields().back();
         f->setFormatText(format);

@@ -2,6 +2,7 @@
 // read and the common frame of the definition file's table block.
 #include "core/table.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -124,10 +125,10 @@ void TTable::layoutFields(int index) {
         running += f->length();
         sum += f->length();
     }
-    recordLength_ = int16_t(sum);
+    recordLength_ = sum;
     // The next addField goes after the fields as they now lie: a field that grew would
     // otherwise overlap the one added after it.
-    if (running) layoutCursor_ = int16_t(running - recordBuffer_);
+    if (running) layoutCursor_ = int32_t(running - recordBuffer_);
 }
 
 int16_t TTable::openAppend() {
@@ -271,7 +272,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
                 sourceTaken[size_t(source)] = true;
                 conv = (*sourceFields)[size_t(source)]->converter();
             }
-            int16_t savedLength = recordLength_, savedCursor = layoutCursor_;
+            int32_t savedLength = recordLength_, savedCursor = layoutCursor_;
             if (addField(name, code, length, decimals, conv) != 0 || !keepStoredLength(code, length, decimals)) {
                 setDefinitionError("field %s does not fit in the record", name);
                 return -1;
@@ -304,9 +305,9 @@ bool TTable::keepStoredLength(int16_t code, int16_t length, int16_t decimals) {
     if (before == length && f->decimals() == decimals) return true;
     if (layoutCursor_ - before + length > kRecordBufferSize) return false;
     f->setLength(length, decimals);
-    int16_t delta = int16_t(f->length() - before);
-    layoutCursor_ = int16_t(layoutCursor_ + delta);
-    recordLength_ = int16_t(recordLength_ + delta);
+    const int32_t delta = f->length() - before;
+    layoutCursor_ += delta;
+    recordLength_ += delta;
     return true;
 }
 
@@ -320,7 +321,7 @@ int16_t TTable::fileType() const {
 int16_t TTable::loadSample() {
     if (openFlag_) {
         file_.seek(headerLength_);
-        sampleLength_ = int16_t(file_.read(recordBuffer_, kRecordBufferSize));
+        sampleLength_ = int32_t(file_.read(recordBuffer_, kRecordBufferSize));
         if (sampleLength_ == 0) reportError("Unable to read file");
         return 0;
     }
@@ -329,11 +330,15 @@ int16_t TTable::loadSample() {
         return -1;
     }
     file_.seek(headerLength_);
-    sampleLength_ = int16_t(file_.read(recordBuffer_, kRecordBufferSize));
+    sampleLength_ = int32_t(file_.read(recordBuffer_, kRecordBufferSize));
     return 0;
 }
 
-int16_t TTable::sampleLength() const {
+int32_t TTable::recordBufferInUse() const {
+    return std::min(std::max({layoutCursor_, recordLength_, sampleLength_}), int32_t(kRecordBufferSize));
+}
+
+int32_t TTable::sampleLength() const {
     return sampleLength_;
 }
 int32_t TTable::headerLength() const {

@@ -1,5 +1,5 @@
 // TTable: the abstract driver of one data file of one format: its field list, its
-// 4096-byte record buffer and the fixed set of virtual operations every driver supplies.
+// 64 KiB record buffer and the fixed set of virtual operations every driver supplies.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,9 @@ class TTableCatalog;
 
 class TTable {
 public:
-    static constexpr int kRecordBufferSize = 4096;
+    // Room for the longest record of any format read or written (a .DBF's record length
+    // is 16-bit); a format with a smaller limit of its own checks it in its driver.
+    static constexpr int kRecordBufferSize = 65536;
     static constexpr int kNameFieldSize = 80;   // file-name field of the definition file
     static constexpr int16_t kFilteredOut = 1;  // writeRecord: a filter said "not written"
 
@@ -67,7 +69,7 @@ public:
     int16_t writtenNameLength() const { return writtenNameLength_ > 0 ? writtenNameLength_ : maxFieldNameLength(); }
     virtual int16_t fileType() const;
     virtual int16_t loadSample();
-    virtual int16_t sampleLength() const;
+    virtual int32_t sampleLength() const;
     virtual int32_t headerLength() const;
     virtual void setHeaderLength(int32_t length);
     virtual void setFieldDelimiter(const uint8_t* bytes, int16_t count);
@@ -94,14 +96,17 @@ public:
     const char* fileName() const { return fileName_.c_str(); }
     int16_t side() const { return side_; }
     int16_t isOpen() const { return openFlag_; }
-    int16_t recordLength() const { return recordLength_; }
-    int16_t layoutCursor() const { return layoutCursor_; }
+    int32_t recordLength() const { return recordLength_; }
+    int32_t layoutCursor() const { return layoutCursor_; }
+    // The bytes from the start of the record buffer that the layout and the last read
+    // occupy (what must be kept to show the current record again).
+    int32_t recordBufferInUse() const;
     int fieldCount() const { return int(fields_.size()); }
     TTableField* field(int index) const { return fields_[size_t(index)]; }
     const TFieldList& fields() const { return fields_; }
     // Puts the record length and the layout cursor back to values noted before an
     // addField, so the field just added takes no room (a field not in use).
-    void restoreLayout(int16_t recordLength, int16_t layoutCursor) {
+    void restoreLayout(int32_t recordLength, int32_t layoutCursor) {
         recordLength_ = recordLength;
         layoutCursor_ = layoutCursor;
     }
@@ -164,12 +169,12 @@ protected:
     int16_t writtenNameLength_ = 0;  // 0: maxFieldNameLength()
     TDataFile file_;
     uint8_t recordBuffer_[kRecordBufferSize] = {};
-    int16_t recordLength_ = 0;
-    int16_t layoutCursor_ = 0;
+    int32_t recordLength_ = 0;
+    int32_t layoutCursor_ = 0;
     const TTypeListEntry* typeList_ = nullptr;
     int32_t headerLength_ = 0;
-    int16_t sampleLength_ = 0;
-    char readError_[160] = {};
+    int32_t sampleLength_ = 0;
+    char readError_[400] = {};  // room for a reason that names a file
     bool readErrorReported_ = false;
     int64_t trailingBytes_ = 0;
     char definitionError_[160] = {};

@@ -91,8 +91,10 @@ int16_t TRecordViewer::readFirstRecord() {
 
 bool TRecordViewer::step(bool forward) {
     if (!input_) return false;
-    // A failed read may have left part of a record in the buffer: keep the one shown.
-    std::vector<uint8_t> keep(input_->recordBuffer(), input_->recordBuffer() + TTable::kRecordBufferSize);
+    // A failed read may have left part of a record in the buffer: keep the one shown
+    // (the bytes its layout and last read take, not the whole buffer).
+    const uint8_t* buffer = input_->recordBuffer();
+    kept_.assign(buffer, buffer + input_->recordBufferInUse());
     TTable* output = mode_ == sampleOutput ? conversion_->outputTable() : nullptr;
     bool ok = false;
     int moved = 0;
@@ -111,7 +113,7 @@ bool TRecordViewer::step(bool forward) {
     if (!ok) {
         // Back over the refused records to the one that was shown.
         for (int i = 0; i < moved; ++i) read(!forward);
-        std::memcpy(input_->recordBuffer(), keep.data(), keep.size());
+        std::copy(kept_.begin(), kept_.end(), input_->recordBuffer());
         if (moved > 0) input_->convertRecord();
     }
     if (!ok) {

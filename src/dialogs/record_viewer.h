@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tui/dialog.h"
 
@@ -48,6 +49,7 @@ private:
     TTable* input_;
     TTable* shown_;
     int recordNumber_ = 1;
+    std::vector<uint8_t> kept_;  // the shown record's bytes while a step reads on
 };
 
 // Builds the viewer, reads its first record and runs it on the desktop.

@@ -21,8 +21,8 @@ void TSampleView::refresh() {
     }
     headerLength_ = std::max<int32_t>(t->headerLength(), 0);
     t->loadSample();
-    sampleLength_ = std::clamp<int>(t->sampleLength(), 0, static_cast<int>(sizeof sample_));
-    std::memcpy(sample_, t->recordBuffer(), size_t(sampleLength_));
+    sampleLength_ = std::clamp<int>(t->sampleLength(), 0, TTable::kRecordBufferSize);
+    sample_.assign(t->recordBuffer(), t->recordBuffer() + sampleLength_);
     for (int i = 0; i < sampleLength_; ++i)
         if (sample_[i] == 0) sample_[i] = ' ';
     lines_ = t->fieldCount() + headerLength_ + sampleLength_ / kLineWidth + 1;
@@ -46,7 +46,7 @@ std::string TSampleView::getText(int item, int maxLen) {
     start += static_cast<long>(item - n) * kLineWidth;
     if (start >= sampleLength_) return {};
     long end = std::min<long>(start + width, sampleLength_);
-    return std::string(reinterpret_cast<const char*>(sample_) + start, size_t(end - start));
+    return std::string(reinterpret_cast<const char*>(sample_.data()) + start, size_t(end - start));
 }
 
 void TSampleView::handleEvent(TEvent& event) {

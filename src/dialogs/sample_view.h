@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tui/list_viewer.h"
 
@@ -23,12 +24,12 @@ public:
     int lineCount() const { return lines_; }
     int sampleLength() const { return sampleLength_; }
     // The sample bytes, zero bytes shown as blanks.
-    const uint8_t* sample() const { return sample_; }
+    const uint8_t* sample() const { return sample_.data(); }
 
 private:
     TConversion* conversion_;
     int lines_ = 0;
     int sampleLength_ = 0;
     int32_t headerLength_ = 0;
-    uint8_t sample_[4096] = {};
+    std::vector<uint8_t> sample_;  // the whole sample (up to a record buffer), kept for the view
 };

@@ -633,15 +633,67 @@ TEST(Cli, FieldsOptionLaysOutABinaryInputAsItsDefinitionDoes) {
     unlink(out.c_str());
 }
 
-// A CR LF file whose first record is longer than the reader's window is said to have a
-// record too long, not to lack a standard record delimiter.
-TEST(Cli, AFirstRecordLongerThanTheWindowIsCalledTooLong) {
-    std::string in = temp("wide.csv"), out = temp("wide-out.csv");
-    std::string record;
-    for (int i = 0; i < 200; ++i) record += (i ? "," : "") + std::string(40, 'v');
-    writeBytes(in, record + "\r\nshort,1\r\n");
-    TRun r = korvane("convert '" + in + "' '" + out + "'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.find("standard record delimiter"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Size of record exceeds buffer length"), std::string::npos) << r.err;
+// 300 columns (7,571 bytes a .DBF record) reach a .DBF and come back the same bytes.
+TEST(Cli, ThreeHundredColumnsGoThroughADBaseTableWhole) {
+    std::string names, rows;
+    for (int i = 0; i < 300; ++i) names += std::string(i ? "," : "") + "\"COLUMN" + std::to_string(i) + "\"";
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 300; ++i)
+            rows += std::string(i ? "," : "") + "\"r" + std::to_string(r) + "c" + std::to_string(i) +
+                    std::string(size_t((i * 7 + r * 3) % 30), 'x') + "\"";
+        rows += "\r\n";
+    }
+    const std::string in = temp("cols300.csv"), table = temp("cols300.dbf"), back = temp("cols300-back.csv");
+    writeBytes(in, names + "\r\n" + rows);
+    TRun there = korvane("convert '" + in + "' '" + table + "' --replace");
+    EXPECT_EQ(there.status, 0) << there.err;
+    EXPECT_EQ(there.err.find("not written"), std::string::npos) << there.err;
+    // Past what dBase III itself opens: said, not refused.
+    EXPECT_NE(there.err.find("has 300 fields and 7,571 bytes a record"), std::string::npos) << there.err;
+    TRun returned = korvane("convert '" + table + "' '" + back + "' --replace");
+    EXPECT_EQ(returned.status, 0) << returned.err;
+    EXPECT_EQ(readBytes(back), names + "\r\n" + rows);
+}
+
+// A record and its line end fit in 65,536 bytes or the run stops at it: said once (a
+// .DBF output reads the input twice), with where it starts, never as a file without a
+// standard record delimiter (a CR LF file whose first record is that long), exit 1.
+TEST(Cli, ARecordLongerThanTheWindowIsCalledTooLong) {
+    // Text fields of 40 characters, the last one longer, on a line of `bytes` bytes.
+    auto line = [](int bytes) {
+        std::string record;
+        while (int(record.size()) + 41 < bytes) record += (record.empty() ? "" : ",") + std::string(40, 'v');
+        return record + "," + std::string(size_t(bytes - int(record.size()) - 1), 'w');
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* output;
+        int status;
+        const char* start;  // where the record too long starts
+    } cases[] = {
+        {"first of CR LF", line(69699) + "\r\nshort,1\r\n", "wide-out.csv", 1, "starting at byte 1 "},
+        {"later of LF, to .DBF", "a,b\n" + line(70000) + "\nc,d\n", "wide-out.dbf", 1, "starting at byte 5 "},
+        {"65,535 and LF fit", line(65535) + "\nc,d\n", "wide-out.csv", 0, nullptr},
+        {"65,534 and CR LF fit", line(65534) + "\r\nc,d\r\n", "wide-out.csv", 0, nullptr},
+        {"65,535 and CR LF do not", "a\r\n" + line(65535) + "\r\nc,d\r\n", "wide-out.csv", 1, "starting at byte 4 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string in = temp("wide.csv"), out = temp(c.output);
+        writeBytes(in, c.bytes);
+        TRun r = korvane("convert '" + in + "' '" + out + "' --replace");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.find("standard record delimiter"), std::string::npos) << r.err;
+        const size_t said = r.err.find("Size of record exceeds buffer length: the record ");
+        if (!c.start) {
+            EXPECT_EQ(said, std::string::npos) << r.err;
+            continue;
+        }
+        ASSERT_NE(said, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string(c.start) + "of " + in + " has no record delimiter within 65,536 bytes"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("Size of record", said + 1), std::string::npos) << r.err;  // once
+    }
 }

@@ -602,24 +602,25 @@ TEST(FieldShapes, ScanFindsEachFieldsShapeAndWidth) {
 // Fields the output's record has no room for are reported, never dropped silently; laid
 // out from the values they all fit.
 TEST(Conversion, FieldsPastTheOutputRecordAreReported) {
-    std::string in = tempPath("cols300.csv"), row;
-    for (int i = 0; i < 300; ++i) row += (i ? "," : "") + std::to_string(i);
+    // 3,000 text fields of the default 30 characters need 90,001 bytes of .DBF record.
+    std::string in = tempPath("cols3000.csv"), row;
+    for (int i = 0; i < 3000; ++i) row += (i ? "," : "") + std::to_string(i);
     writeBytes(in, row + "\r\n");
     for (bool fromData : {false, true}) {
         SCOPED_TRACE(fromData);
         TCaptureReporter reporter;
         TConversion c(formatRegistry());
         ASSERT_TRUE(openInputFile(c, fileComma, in));
-        ASSERT_EQ(c.inputTable()->fieldCount(), 300);
+        ASSERT_EQ(c.inputTable()->fieldCount(), 3000);
         std::vector<TFieldShape> shapes = scanFieldShapes(*c.inputTable());
-        ASSERT_TRUE(makeOutput(c, fileDbase, tempPath("cols300.dbf"), fromData ? &shapes : nullptr));
+        ASSERT_TRUE(makeOutput(c, fileDbase, tempPath("cols3000.dbf"), fromData ? &shapes : nullptr));
         const int kept = c.outputTable()->fieldCount();
-        EXPECT_EQ(kept, fromData ? 300 : 136);
+        EXPECT_EQ(kept, fromData ? 3000 : 2184);
         if (fromData) {
             EXPECT_EQ(reporter.all(), "");
         } else {
             EXPECT_EQ(reporter.all(),
-                      "Warning: 164 fields from Field 137 on are not written: the output has no room "
+                      "Warning: 816 fields from Field 2185 on are not written: the output has no room "
                       "left in its record, or no type that holds them\n");
         }
     }

@@ -108,12 +108,13 @@ TEST(TableLayout, AFieldAddedAfterALengthChangeStartsAfterTheLayout) {
 
 TEST(TableLayout, AFieldPastTheRecordBufferIsTakenOutOfUse) {
     TMemoryTable t(0);
-    for (int i = 0; i < 16; ++i) t.addField("F", ftStrPadded, 255, 0, nullptr);  // 4080 bytes
-    t.addField("G", ftStrPadded, 10, 0, nullptr);
-    EXPECT_EQ(t.addField("H", ftStrPadded, 10, 0, nullptr), -1);  // would end past 4096
-    EXPECT_EQ(t.fieldCount(), 17);
-    t.setField(16, "G", ftStrPadded, "S", 100, 0, 1, 1, 1900, "", "");
-    EXPECT_EQ(t.field(16)->isUsed(), 0);
+    for (int i = 0; i < 257; ++i) t.addField("F", ftStrPadded, 255, 0, nullptr);  // 65,535 bytes
+    EXPECT_EQ(t.addField("G", ftStrPadded, 1, 0, nullptr), 0);                    // ends at 65,536 exactly
+    EXPECT_EQ(t.addField("H", ftStrPadded, 10, 0, nullptr), -1);                  // would end past it
+    EXPECT_EQ(t.fieldCount(), 258);
+    EXPECT_EQ(t.recordLength(), TTable::kRecordBufferSize);
+    t.setField(257, "G", ftStrPadded, "S", 100, 0, 1, 1, 1900, "", "");
+    EXPECT_EQ(t.field(257)->isUsed(), 0);
     EXPECT_LE(t.recordLength(), TTable::kRecordBufferSize);
 }
 

@@ -196,10 +196,10 @@ TEST(Transfer, OutputThatIsTheInputIsRefusedBeforeAnythingIsLost) {
 }
 
 // A driver that showed its own reason for stopping is not echoed by the run: one message
-// per fault (a comma record longer than the 4096-byte window).
+// per fault (a comma record longer than the 64 KiB window).
 TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
     std::string in = tempPath("tr-long.csv");
-    writeBytes(in, "a,b\n" + std::string(5000, 'x') + "\nc,d\n");
+    writeBytes(in, "a,b\n" + std::string(70000, 'x') + "\nc,d\n");
     TCaptureReporter reporter;
     TConversion c(formatRegistry());
     ASSERT_TRUE(openInputFile(c, fileComma, in));
@@ -208,7 +208,8 @@ TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
     TTransferResult r = runTransfer(c, ui);
     EXPECT_EQ(r.end, TTransferEnd::readFailed);
     EXPECT_EQ(r.recordsRead, 1);
-    EXPECT_EQ(reporter.messages, std::vector<std::string>{"Size of record exceeds buffer length"});
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].rfind("Size of record exceeds buffer length", 0), 0u) << reporter.messages[0];
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_TRUE(r.problems[0].shownByDriver);
     EXPECT_EQ(r.problems[0].record, 2);

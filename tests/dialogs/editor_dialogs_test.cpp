@@ -66,7 +66,7 @@ protected:
     std::vector<TInputFieldValues> fields;
 };
 
-std::string bytes4096() {
+std::string bytes5000() {
     std::string s;
     for (int i = 0; i < 5000; ++i) s += char('A' + i % 26);
     return s;
@@ -95,18 +95,20 @@ TEST_F(EditorDialogs, OffsetArrowsStopAtZeroAndMoveTheSample) {
     EXPECT_EQ(in()->headerLength(), 1);
 }
 
-TEST_F(EditorDialogs, BinarySampleHas82LinesAndFieldsTakeTheirBytes) {
-    input(fileBinary, "in.bin", bytes4096());
+TEST_F(EditorDialogs, BinarySampleShowsAllItsBytesAndFieldsTakeTheirBytes) {
+    input(fileBinary, "in.bin", bytes5000());
     TDefineInputDialog d(&conversion, true);
     d.askField = answers();
-    EXPECT_EQ(d.sample->lineCount(), 82);
-    EXPECT_EQ(d.names->range, 82);
-    EXPECT_EQ(d.sample->getText(0, 50), bytes4096().substr(0, 50));
+    // The whole 5,000-byte sample, 50 bytes a line: a record may be longer than 4,096.
+    EXPECT_EQ(d.sample->lineCount(), 101);
+    EXPECT_EQ(d.names->range, 101);
+    EXPECT_EQ(d.sample->getText(99, 50), bytes5000().substr(4950, 50));
+    EXPECT_EQ(d.sample->getText(0, 50), bytes5000().substr(0, 50));
     fields = {inputField("CODE", ftStrPadded, 10)};
     EXPECT_TRUE(d.addField());
     ASSERT_EQ(in()->fieldCount(), 1);
     EXPECT_EQ(d.sample->getText(0, 50), "ABCDEFGHIJ");
-    EXPECT_EQ(d.sample->getText(1, 50), bytes4096().substr(10, 50));
+    EXPECT_EQ(d.sample->getText(1, 50), bytes5000().substr(10, 50));
     EXPECT_EQ(d.names->getText(0, 23), std::string(18, ' ') + "CODE");
     // Insert before it, then delete the first: the new first starts the record.
     fields = {inputField("TAG", ftStrPadded, 3)};

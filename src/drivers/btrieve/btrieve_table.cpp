@@ -1,6 +1,7 @@
 // TBtrieveTable: the table operations on top of TBtrieveFile.
 #include "drivers/btrieve/btrieve_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -60,18 +61,22 @@ int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int16_t leng
                                 TConverterPtr converter) {
     TFieldMapping m = mapAddField(TTypeListId::btrieve, typeCode, length, decimals);
     int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);
-    // The layout stays inside the record buffer; the caller keeps its converter.
-    if (layoutCursor_ + used > kRecordBufferSize) return -1;
+    // The layout stays within what one call moves; the caller keeps its converter.
+    if (layoutCursor_ + used > kLongestRecord) return -1;
     TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
-    layoutCursor_ = int16_t(layoutCursor_ + used);
-    recordLength_ = int16_t(recordLength_ + used);
-    btrieve_.setDataBufferLength(uint16_t(recordLength_));
+    layoutCursor_ += used;
+    recordLength_ += used;
+    btrieve_.setDataBufferLength(callLength());
     if (findInTypeList(typeList_, f->typeCode())) copyMnemonicFromTypeList(f);
     return 0;
 }
 
+uint16_t TBtrieveTable::callLength() const {
+    return uint16_t(std::min<int32_t>(recordLength_, kLongestRecord));
+}
+
 int16_t TBtrieveTable::create() {
-    btrieve_.setDataBufferLength(uint16_t(recordLength_));
+    btrieve_.setDataBufferLength(callLength());
     int16_t status = btrieve_.create();
     if (status == btrOk) return open();
     reportStatus(status);
@@ -110,6 +115,7 @@ int16_t TBtrieveTable::readFirst() {
     clearReadStatus();
     warnedLongRecords_ = false;  // one warning per run, and a run starts here
     pastEnd_ = 0;
+    btrieve_.setDataBufferLength(callLength());  // the layout may have changed since addField
     return step(btrStepFirst);
 }
 
@@ -144,18 +150,18 @@ int16_t TBtrieveTable::writeRecord() {
 }
 
 int16_t TBtrieveTable::loadSample() {
-    btrieve_.setDataBufferLength(kRecordBufferSize);
-    std::memset(recordBuffer_, 0, kRecordBufferSize);
+    btrieve_.setDataBufferLength(kLongestRecord);
+    std::memset(recordBuffer_, 0, kLongestRecord);
     int16_t result = 0;
     if (!openFlag_) result = open();
     if (openFlag_) {
         btrieve_.takeCallLength();
         int16_t status = btrieve_.operation(btrStepFirst, nullptr);
-        // A record longer than 4096 bytes still shows its first 4096.
+        // A record longer than one call moves still shows what it moved.
         result = status == btrOk || status == btrDataBufferShort ? 0 : -1;
     }
-    btrieve_.setDataBufferLength(uint16_t(recordLength_));
-    sampleLength_ = kRecordBufferSize;
+    btrieve_.setDataBufferLength(callLength());
+    sampleLength_ = kLongestRecord;
     return result;
 }
 

@@ -8,6 +8,10 @@
 class TBtrieveTable : public TTable {
 public:
     static constexpr int kKeyBufferSize = 320;
+    // A call's data buffer length is 16-bit: no record read or written is longer. New
+    // files hold records of at most their page size less 6 (the record manager checks).
+    static constexpr int kLongestRecord = 65535;
+    static_assert(kLongestRecord <= kRecordBufferSize);
 
     TBtrieveTable(const char* fileName, int16_t side, TBtrieveRecordManager* manager = nullptr);
 
@@ -41,6 +45,8 @@ private:
     // move comes away from (-1 start, 1 end).
     int16_t move(int16_t op, int8_t pastEndBehind);
     void reportStatus(int16_t status);
+    // The data buffer length of the calls: the record length, within kLongestRecord.
+    uint16_t callLength() const;
 
     uint8_t keyBuffer_[kKeyBufferSize] = {};
     TBtrieveFile btrieve_;

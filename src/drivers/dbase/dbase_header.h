@@ -12,8 +12,17 @@ constexpr uint8_t kDBaseLive = 0x20;
 constexpr uint8_t kDBaseDeleted = '*';
 constexpr uint8_t kDBaseVersionWritten = 3;
 constexpr uint8_t kDBaseVersionWithMemo = 0x83;
-// Records are read whole into the table's record buffer.
-constexpr int kDBaseRecordLimit = 4096;
+// Records are read whole into the table's record buffer (64 KiB): whatever the 16-bit
+// record length or the descriptors of FoxPro's long C fields say, up to that.
+constexpr int kDBaseRecordLimit = 65536;
+// What a written table can hold: its header keeps the record length and its own length
+// in 16 bits, so at most 65,535 bytes a record and (65,535 - 33) / 32 = 2,046 fields.
+constexpr int kDBaseWrittenRecordLimit = 65535;
+constexpr int kDBaseWrittenFieldLimit = (0xFFFF - kDBaseHeaderSize - 1) / kDBaseDescriptorSize;
+// dBase III itself opens at most 128 fields of 4,000 bytes a record (FoxPro 255 fields
+// and 65,500 bytes); a larger table is written for the readers that take it, with a warning.
+constexpr int kDBaseIIIFieldLimit = 128;
+constexpr int kDBaseIIIRecordLimit = 4000;
 
 struct TDBaseHeader {
     uint8_t version = 0;

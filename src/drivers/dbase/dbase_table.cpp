@@ -16,6 +16,7 @@
 #include "types/byte_order.h"
 #include "types/code_page.h"
 #include "types/field_types.h"
+#include "types/grouped_number.h"
 #include "types/type_lists.h"
 
 namespace {
@@ -173,6 +174,8 @@ void TDBaseTable::setMnemonicOf(TTableField* f, const TDBaseFieldPlan& p) {
         f->setMnemonic(letter);
 }
 
+static_assert(kDBaseRecordLimit <= TTable::kRecordBufferSize);
+
 bool TDBaseTable::holds(const uint8_t* p, size_t n) const {
     auto inside = [&](const uint8_t* begin, size_t size) { return p >= begin && p + n <= begin + size; };
     return inside(recordBuffer_, kRecordBufferSize) || (shown_ && inside(shown_.get(), shownSize_));
@@ -279,8 +282,8 @@ int16_t TDBaseTable::loadFieldsFromFile() {
         TTableField* f = appendField(p.descriptor.name, nullptr, p.code, addressOf(i), p.length, p.decimals);
         setMnemonicOf(f, p);
     }
-    layoutCursor_ = int16_t(layout_.recordLength);
-    recordLength_ = int16_t(layout_.recordLength - 1);
+    layoutCursor_ = int32_t(layout_.recordLength);
+    recordLength_ = int32_t(layout_.recordLength - 1);
     return 0;
 }
 
@@ -298,8 +301,8 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int16_t length
     if (layoutCursor_ + used > kRecordBufferSize) return -1;
     TTableField* f = appendField(stored, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
     copyMnemonicFromTypeList(f);
-    layoutCursor_ = int16_t(layoutCursor_ + used);
-    recordLength_ = int16_t(recordLength_ + used);
+    layoutCursor_ += used;
+    recordLength_ += used;
     return 0;
 }
 
@@ -332,11 +335,14 @@ int16_t TDBaseTable::create() {
         recordLength += toMemo ? kMemoPointerSize : f->length();
     }
     int64_t headerLength = kDBaseHeaderSize + int64_t(kDBaseDescriptorSize) * fields + 1;
-    if (recordLength > kDBaseRecordLimit || headerLength > 0xFFFF) {
-        reportError(
-            "The fields in use need %d bytes per record and %lld header bytes; a dBase table holds at most "
-            "%d and 65535",
-            recordLength, (long long)headerLength, kDBaseRecordLimit);
+    if (recordLength > kDBaseWrittenRecordLimit) {
+        reportError("The fields in use need %s bytes a record; a dBase table holds at most %s",
+                    groupedNumber(recordLength).c_str(), groupedNumber(kDBaseWrittenRecordLimit).c_str());
+        return -1;
+    }
+    if (fields > kDBaseWrittenFieldLimit) {
+        reportError("%d fields are in use; a dBase table holds at most %s", fields,
+                    groupedNumber(kDBaseWrittenFieldLimit).c_str());
         return -1;
     }
     // The record is the buffer from byte 0: the fields in use lie back to back from byte 1.
@@ -373,6 +379,13 @@ int16_t TDBaseTable::create() {
     openFlag_ = 1;
     headerChanged_ = 1;
     clearReadStatus();
+
+    if (fields > kDBaseIIIFieldLimit || recordLength > kDBaseIIIRecordLimit)
+        reportError(
+            "Warning: %s has %d fields and %s bytes a record: dBase III itself opens at most %d fields and "
+            "%s bytes (FoxPro 255 and 65,500)",
+            fileName_.c_str(), fields, groupedNumber(recordLength).c_str(), kDBaseIIIFieldLimit,
+            groupedNumber(kDBaseIIIRecordLimit).c_str());
 
     uint8_t bytes[kDBaseHeaderSize];
     encodeDBaseHeader(header_, bytes);

@@ -125,8 +125,8 @@ int16_t TFixedRecordTable::addField(const char* name, int16_t typeCode, int16_t 
     if (layoutCursor_ + used > kRecordBufferSize) return -1;
     TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
     copyMnemonicFromTypeList(f);
-    layoutCursor_ = int16_t(layoutCursor_ + used);
-    recordLength_ = int16_t(recordLength_ + used);
+    layoutCursor_ += used;
+    recordLength_ += used;
     return 0;
 }
 

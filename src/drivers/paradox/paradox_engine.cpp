@@ -583,8 +583,7 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
         recordSize += typeInfo.length;
         fields.push_back(std::move(field));
     }
-    // pxlib writes records this long into 16 KB blocks.
-    if (recordSize > 16 * 1024 - 6) return pxErrFieldCount;
+    if (recordSize > pxMaxRecordSize) return pxErrFieldCount;
     std::string path = tableFileName(name);
     FILE* file = std::fopen(path.c_str(), "w+b");
     if (!file) {

@@ -44,6 +44,8 @@ enum : int16_t {
 constexpr int pxMaxTables = 64;
 constexpr int pxMaxRecordBuffers = 128;
 constexpr int pxMaxFields = 255;
+// The longest record PXTblCreate makes: pxlib writes new tables in 16 KB blocks.
+constexpr int pxMaxRecordSize = 16 * 1024 - 6;
 constexpr int pxMaxFieldNameLength = 25;
 
 // The engine date: days counted from 1 January of year 1 (that day is 1), as the table

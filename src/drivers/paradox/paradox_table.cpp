@@ -16,6 +16,7 @@
 #include "types/code_page.h"
 #include "types/field_types.h"
 #include "types/file_type_codes.h"
+#include "types/grouped_number.h"
 #include "types/type_lists.h"
 
 namespace {
@@ -292,7 +293,7 @@ int16_t TParadoxTable::loadFieldsFromFile() {
         state.decimals = decimals;
         state.data = data;
         states_.push_back(std::move(state));
-        layoutCursor_ = int16_t(layoutCursor_ + length);
+        layoutCursor_ += length;
     }
     return 0;
 }
@@ -310,8 +311,8 @@ int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int16_t leng
     if (layoutCursor_ + used + 1 > kRecordBufferSize) return -1;
     TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
     copyMnemonicFromTypeList(f);
-    layoutCursor_ = int16_t(layoutCursor_ + used);
-    recordLength_ = int16_t(recordLength_ + used);
+    layoutCursor_ += used;
+    recordLength_ += used;
     return 0;
 }
 
@@ -328,9 +329,15 @@ int16_t TParadoxTable::create() {
     if (openFlag_) close();
     std::vector<std::string> types;
     std::vector<const char*> names, typePointers;
+    int inUse = 0;
+    for (const TTableField* f : fields_) inUse += f->isUsed() ? 1 : 0;
+    // A field past the format's limits is refused, never left out.
+    if (inUse > pxMaxFields) {
+        reportError("%d fields are in use; a Paradox table holds at most %d", inUse, pxMaxFields);
+        return -1;
+    }
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
-        if (names.size() == size_t(pxMaxFields)) break;
         std::string type = f->mnemonic();
         if (type == "A") type += std::to_string(f->length());
         types.push_back(type);
@@ -339,6 +346,11 @@ int16_t TParadoxTable::create() {
     for (const std::string& t : types) typePointers.push_back(t.c_str());
     int16_t status = PXTblCreate(fileName_.c_str(), int16_t(names.size()), names.data(), typePointers.data(),
                                  int16_t(numberOfCodePage(textCodePage_)));
+    if (status == pxErrFieldCount && inUse > 0) {
+        reportError("The fields in use need more than the %s bytes a Paradox record holds",
+                    groupedNumber(pxMaxRecordSize).c_str());
+        return -1;
+    }
     if (status != pxSuccess) {
         if (!noteSystemFailure(status)) reportEngineError(status);
         return -1;

@@ -225,8 +225,7 @@ int16_t TRBaseTable::loadFieldsFromFile() {
                 break;
         }
         if (addField(column.name, code, length, 0, nullptr) != 0) {
-            reportError("The columns of table %s do not fit in the %d-byte record buffer", tableName_,
-                        kRecordBufferSize);
+            reportError("The columns of table %s do not fit in the %d-byte record buffer", tableName_, kRecordSize);
             return -1;
         }
     }
@@ -243,11 +242,11 @@ int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int16_t length
     if (m.code == ftStrVar) used = 4;  // the fixed part: where the note text lies, and its length
     // An input field takes the room its column has in the file's records.
     int slot = side_ == 0 ? fileSlot(m.code, used) : used;
-    if (layoutCursor_ + slot > kRecordBufferSize) return -1;
+    if (layoutCursor_ + slot > kRecordSize) return -1;
     TTableField* f = appendField(stored, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
     copyMnemonicFromTypeList(f);
-    layoutCursor_ = int16_t(layoutCursor_ + slot);
-    recordLength_ = int16_t(recordLength_ + slot);
+    layoutCursor_ += slot;
+    recordLength_ += slot;
     return 0;
 }
 
@@ -293,16 +292,16 @@ void TRBaseTable::layoutFields(int) {
     for (TTableField* f : fields_) {
         if (side_ == 1 && !f->isUsed()) continue;
         int slot = bufferSlot(f);
-        if (offset + slot > kRecordBufferSize) {
-            reportError("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordBufferSize);
+        if (offset + slot > kRecordSize) {
+            reportError("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordSize);
             f->exclude();
             continue;
         }
         if (!isNote(f) || side_ == 0) f->setData(recordBuffer_ + offset);
         offset += slot;
     }
-    layoutCursor_ = int16_t(offset);
-    recordLength_ = int16_t(offset - kRecordHeaderSize);
+    layoutCursor_ = offset;
+    recordLength_ = offset - kRecordHeaderSize;
 }
 
 int16_t TRBaseTable::create() {
@@ -376,7 +375,7 @@ int16_t TRBaseTable::create() {
 // every column gets its bytes, also one that is not in use.
 int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
     uint8_t* data = out + kRecordHeaderSize;
-    const uint8_t* bufferEnd = recordBuffer_ + kRecordBufferSize;
+    const uint8_t* bufferEnd = recordBuffer_ + kRecordSize;
     int length = 0;
     for (const TTableField* f : fields_) {
         int slot = fileSlot(f);
@@ -508,7 +507,7 @@ int16_t TRBaseTable::readRecordAt(int64_t offset) {
         int slot = bufferSlot(f);
         uint8_t* part = recordBuffer_ + at;
         at += slot;
-        if (at > kRecordBufferSize) break;
+        if (at > kRecordSize) break;
         if (isNote(f)) {
             int word0 = getU16(part), word1 = int16_t(getU16(part + 2));
             if (word0 == 0 || word1 <= 0) {  // no note

@@ -12,8 +12,12 @@
 
 class TRBaseTable : public TTable, public TTableCatalog {
 public:
-    // The record data of one record: the record buffer less the record header.
-    static constexpr int kMaxDataLength = kRecordBufferSize - rbase::kRecordHeaderSize;
+    // An R:BASE record (header and data) is at most 4,096 bytes: the table entry keeps a
+    // row's width in 2-byte words below 0x800 (from 0x800 on it counts note columns), and
+    // a row with notes is held to the same.
+    static constexpr int kRecordSize = 4096;
+    static constexpr int kMaxDataLength = kRecordSize - rbase::kRecordHeaderSize;
+    static_assert(kRecordSize <= kRecordBufferSize);
 
     // tableName: the table to read (input). Without one, an output takes it from a
     // "DATABASE:TABLE" file name, else "CONVERT"; an input then reads the first table
@@ -96,7 +100,7 @@ private:
     // Writing: the last record is held back until the next one gives its next position
     // (or close ends the chain), so records are appended without seeking back.
     // The held record is records_[pending_], the next one is built in the other.
-    uint8_t records_[2][kRecordBufferSize] = {};
+    uint8_t records_[2][kRecordSize] = {};
     int pending_ = 0;
     int pendingLength_ = 0;  // 0: none held
     int64_t dataEnd_ = 0;    // bytes of the data file written so far

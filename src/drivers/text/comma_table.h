@@ -35,7 +35,7 @@ protected:
     // For the delimited table: no delimiters until they are given.
     enum class Delimiters { given };
     TCommaTable(const char* fileName, int16_t side, Delimiters);
-    // Sets the record delimiter from the first CR or LF of the file's first 4096 bytes.
+    // Sets the record delimiter from the first CR or LF of the file.
     void detectRecordDelimiter();
     // Whether every text but a Numeric String is quoted; without it (the tab table) only
     // a text that would not read back as one piece bare is.

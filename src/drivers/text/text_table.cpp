@@ -1,4 +1,4 @@
-// TTextTable: delimited text read through a 4096-byte window, written by joining texts.
+// TTextTable: delimited text read through a 64 KiB window, written by joining texts.
 #include "drivers/text/text_table.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "core/error_reporter.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
+#include "types/grouped_number.h"
 #include "types/type_lists.h"
 
 namespace {
@@ -177,7 +178,7 @@ int16_t TTextTable::loadWindowAt(int64_t offset) {
         n = 0;
     }
     windowPos_ = offset;
-    sampleLength_ = int16_t(n);
+    sampleLength_ = int32_t(n);
     windowAtEnd_ = true;
     if (n == size_t(kWindowSize)) {
         // One byte more tells whether the file goes on past a full window.
@@ -196,10 +197,18 @@ int16_t TTextTable::fillWindow() {
     return result;
 }
 
-void TTextTable::reportOversizeRecord() {
-    static const char kText[] = "Size of record exceeds buffer length";
-    reportError("%s", kText);
-    setReadError(kText, true);
+void TTextTable::reportOversizeRecord(int64_t offset, bool endingThere) {
+    // Where the record is, in bytes from 1, and why it is refused: its delimiter lies
+    // farther than the window reaches.
+    char text[sizeof readError_];
+    std::snprintf(text, sizeof text,
+                  "Size of record exceeds buffer length: the record %s byte %s of %s has no record delimiter "
+                  "within %s bytes",
+                  endingThere ? "ending at" : "starting at", groupedNumber(offset + 1).c_str(), fileName_.c_str(),
+                  groupedNumber(kWindowSize).c_str());
+    if (offset != oversizeSaid_) reportError("%s", text);
+    oversizeSaid_ = offset;
+    setReadError(text, true);
 }
 
 int16_t TTextTable::findNextRecord() {
@@ -224,7 +233,7 @@ int16_t TTextTable::findNextRecord() {
         }
         if (!windowAtEnd_) {
             if (start == 0) {
-                reportOversizeRecord();
+                reportOversizeRecord(windowPos_, false);
             } else {
                 // Refill from the start of the record being searched and search again.
                 moved = true;
@@ -365,7 +374,7 @@ int16_t TTextTable::moveToPreviousRecord() {
             if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
             continue;
         }
-        reportOversizeRecord();
+        reportOversizeRecord(previousEnd - 1, true);
         restoreRecordAt(current);
         return -1;
     }
@@ -478,7 +487,7 @@ void TTextTable::parseCurrentRecord() {
 int16_t TTextTable::loadSample() {
     return readFirst();
 }
-int16_t TTextTable::sampleLength() const {
+int32_t TTextTable::sampleLength() const {
     return 0;
 }
 void TTextTable::setHeaderLength(int32_t) {}

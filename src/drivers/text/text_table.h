@@ -1,5 +1,5 @@
 // TTextTable: the driver of delimited text ("ASCII Delimited") and the base of the comma,
-// tab and WordPerfect drivers: a 4096-byte read window, record and field delimiters.
+// tab and WordPerfect drivers: a 64 KiB read window, record and field delimiters.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 // record delimiter; fields point straight at their text inside the window, so a field's
 // value lives only until the next read. The bytes after the last record delimiter of a
 // file are its last record. All positions below are offsets in the window (0 = its
-// first byte); -1 stands for "none".
+// first byte); -1 stands for "none". A record and its delimiter must fit in the window:
+// a longer one ends reading with an error.
 //
 // State a driver of this family works with: after fillWindow there is no current
 // record (findNextRecord then takes the one at the window start); findNextRecord and
@@ -39,7 +40,7 @@ public:
     int16_t readPrevious() override;
     int16_t writeRecord() override;
     int16_t loadSample() override;
-    int16_t sampleLength() const override;
+    int32_t sampleLength() const override;
     void setHeaderLength(int32_t length) override;
     // A names row passed over is no header of the file's layout: a definition saves 0.
     int32_t headerLength() const override { return namesRowSkipped_ ? 0 : TTable::headerLength(); }
@@ -49,7 +50,7 @@ public:
     int16_t readDriverSection(TDataFile& file) override;
 
     // Window operations; the WordPerfect drivers replace several of them.
-    // Reads up to 4096 bytes from the current file position into the window and forgets
+    // Reads up to a window of bytes from the current file position into it and forgets
     // the current record. 0 when at least one byte was read.
     virtual int16_t fillWindow();
     // Makes the record after the current one current (the first one after a fill).
@@ -97,8 +98,9 @@ protected:
     // Reads the window at a file offset without touching the current record. 0, or -1
     // when nothing could be read (a read error also sets the table's read error).
     int16_t loadWindowAt(int64_t offset);
-    // Reports a record that does not fit in the window (also as the table's read error).
-    void reportOversizeRecord();
+    // Reports a record that does not fit in the window, the one starting (or ending) at
+    // the file offset (also as the table's read error).
+    void reportOversizeRecord(int64_t offset, bool endingThere);
     // Sets the delimiters directly, for constructors and the definition file.
     void storeRecordDelimiter(const uint8_t* bytes, int count);
     // parseRecord with a CR before an LF record end left out of the last field.
@@ -153,6 +155,9 @@ protected:
 
 private:
     bool namesRowSkipped_ = false;
+    // The record said to be too long: reading the file again (a first pass, then the run)
+    // says it once.
+    int64_t oversizeSaid_ = -1;
     static constexpr int kCheckpoints = 1024;
     int64_t checkpoints_[kCheckpoints];
     int checkpointCount_ = 0;

@@ -126,7 +126,7 @@ TEST(BtrieveTable, AddFieldUsesTheBtrieveMapping) {
     EXPECT_EQ(t.btrieveFile().dataBufferLength(), 26);
 }
 
-TEST(BtrieveTable, LoadSampleAlwaysReports4096Bytes) {
+TEST(BtrieveTable, LoadSampleAlwaysReportsTheBytesOfAWholeCall) {
     TempDir dir;
     auto path = dir.file("S.DAT").string();
     makeFile(path, 10, 2);
@@ -134,7 +134,7 @@ TEST(BtrieveTable, LoadSampleAlwaysReports4096Bytes) {
     t.addField("A", ftStrPadded, 4, 0, nullptr);
     t.recordBuffer()[100] = 0x55;
     ASSERT_EQ(t.loadSample(), 0);
-    EXPECT_EQ(t.sampleLength(), 4096);
+    EXPECT_EQ(t.sampleLength(), TBtrieveTable::kLongestRecord);
     EXPECT_EQ(std::vector<uint8_t>(t.recordBuffer(), t.recordBuffer() + 10), testRecord(0, 10));
     EXPECT_EQ(t.recordBuffer()[100], 0);
     EXPECT_EQ(t.btrieveFile().dataBufferLength(), 4);
@@ -143,7 +143,7 @@ TEST(BtrieveTable, LoadSampleAlwaysReports4096Bytes) {
     TBtrieveTable missing(dir.file("NONE.DAT").c_str(), 0);
     TCaptureReporter reporter;
     EXPECT_EQ(missing.loadSample(), -1);
-    EXPECT_EQ(missing.sampleLength(), 4096);
+    EXPECT_EQ(missing.sampleLength(), TBtrieveTable::kLongestRecord);
 }
 
 TEST(BtrieveTable, RecordsLongerThanTheLayoutAreReadWithOneWarningPerRun) {

@@ -83,6 +83,34 @@ TEST(DBaseTableTest, DescriptorsGiveFieldsAtTheirRecordOffsets) {
     EXPECT_EQ(0, t.isOpen());
 }
 
+// A record of 10,001 bytes (40 character fields of 250) is read whole, in both
+// directions, its last field at its place.
+TEST(DBaseTableTest, RecordsLongerThan4096BytesAreReadWhole) {
+    std::vector<TFieldDescriptor> fields;
+    std::vector<std::string> records(3, " ");
+    for (int i = 0; i < 40; ++i) {
+        fields.push_back({"F" + std::to_string(i), 'C', 250, 0});
+        for (size_t r = 0; r < records.size(); ++r) records[r] += std::string(250, char('a' + (i + int(r)) % 26));
+    }
+    TCaptureReporter kept;
+    TDBaseTable t(openFile("long.dbf", dbfImage(fields, records)).c_str(), 0);
+    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    ASSERT_EQ(40, t.fieldCount());
+    EXPECT_EQ(1 + 39 * 250, offsetOf(t, 39));
+    int read = 0;
+    for (int16_t status = t.readFirst(); status == 0; status = t.readNext(), ++read) {
+        EXPECT_EQ(std::string(250, char('a' + read % 26)), fieldText(t, 0)) << read;
+        EXPECT_EQ(std::string(250, char('a' + (39 + read) % 26)), fieldText(t, 39)) << read;
+    }
+    EXPECT_EQ(3, read);
+    ASSERT_EQ(0, t.readPrevious());
+    EXPECT_EQ(std::string(250, char('a' + (39 + 1) % 26)), fieldText(t, 39));
+    EXPECT_STREQ("", t.readError());
+    EXPECT_TRUE(kept.messages.empty()) << kept.all();
+    t.close();
+}
+
 TEST(DBaseTableTest, AnUnknownTypeLetterRefusesTheTableNamingFieldAndType) {
     for (char letter : {'X', '\x01', 'c'}) {
         TCaptureReporter kept;
@@ -252,12 +280,31 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
     ASSERT_EQ(1u, kept.messages.size());
     EXPECT_NE(std::string::npos, kept.messages[0].find("NAME")) << kept.all();
 
-    // Zero-length fields cost no record bytes but every one needs a descriptor.
-    TDBaseTable wide(path.c_str(), 1);
-    for (int i = 0; i < 2100; ++i) ASSERT_EQ(0, wide.addField("F", ftStrPadded, 0, 0, nullptr));
-    EXPECT_EQ(-1, wide.create());
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(2u, kept.messages.size());
+    // The header keeps the record length and its own length in 16 bits: at most 65,535
+    // bytes a record and 2,046 descriptors. Zero-length fields cost no record bytes but
+    // every one needs a descriptor. Past dBase III's own limits it is written with a warning.
+    struct Case {
+        int fields, length, last;  // the last field's length
+        const char* message;       // the refusal, or the warning of a table written
+        bool written;
+    } cases[] = {
+        {259, 254, 3, "The fields in use need 65,536 bytes a record; a dBase table holds at most 65,535", false},
+        {2100, 0, 0, "2100 fields are in use; a dBase table holds at most 2,046", false},
+        {259, 254, 2, "has 259 fields and 65,535 bytes a record: dBase III itself opens at most 128 fields", true},
+        {100, 40, 40, "has 100 fields and 4,001 bytes a record", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        kept.messages.clear();
+        std::remove(path.c_str());
+        TDBaseTable wide(path.c_str(), 1);
+        for (int i = 0; i < c.fields; ++i)
+            ASSERT_EQ(0, wide.addField("F", ftStrPadded, i + 1 < c.fields ? c.length : c.last, 0, nullptr));
+        EXPECT_EQ(c.written ? 0 : -1, wide.create());
+        ASSERT_EQ(1u, kept.messages.size());
+        EXPECT_NE(std::string::npos, kept.messages[0].find(c.message)) << kept.all();
+        EXPECT_EQ(c.written, wide.close() == 0 && std::filesystem::exists(path));
+    }
 
     TDBaseTable unnamed("", 1);
     EXPECT_STREQ("", unnamed.fileName());
@@ -273,11 +320,11 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
     } cases[] = {
         {"unknown.dbf", dbfImage(kFourFields, {}, 0x07), true, "version byte 0x07"},
         {"dbase2.dbf", dbfImage(kFourFields, {}, 0x00), true, "version byte 0x00"},
-        {"huge.dbf", dbfImage(kFourFields, {}, 3, 5000), true, "5000"},
+        {"huge.dbf", dbfImage({{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0x40, 0x9C}}, {}, 3, 0xFFFF), true, "80001"},
         {"short.dbf", std::string("\x03\x7e\x0c\x15", 4), true, "shorter"},
         {"cut.dbf", dbfImage({{"A", 'C', 5, 0}}, {}, 3, -1, 50), true, "smaller than its descriptors"},
-        {"beyond.dbf", dbfImage(std::vector<TFieldDescriptor>(17, {"A", 'C', 255, 0}), {}, 3, 100), true,
-         "outside 1 to 4096 bytes"},
+        {"beyond.dbf", dbfImage(std::vector<TFieldDescriptor>(258, {"A", 'C', 255, 0}), {}, 3, 100), true,
+         "outside 1 to 65536 bytes"},
     };
     for (const Case& c : cases) {
         TCaptureReporter kept;

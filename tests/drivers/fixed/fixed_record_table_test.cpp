@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/error_reporter.h"
@@ -150,7 +151,7 @@ TEST(FixedRecordTable, LoadSampleReadsRawBytesAfterTheHeader) {
     t.setHeaderLength(100);
     EXPECT_EQ(t.loadSample(), 0);  // opens the closed table
     EXPECT_EQ(t.isOpen(), 1);
-    EXPECT_EQ(t.sampleLength(), 4096);
+    EXPECT_EQ(t.sampleLength(), 4900);  // the rest of the file: it fits in the buffer
     EXPECT_EQ(t.recordBuffer()[0], 1);
     t.setHeaderLength(5000);
     EXPECT_EQ(t.loadSample(), 0);
@@ -162,4 +163,38 @@ TEST(FixedRecordTable, LoadSampleReadsRawBytesAfterTheHeader) {
     TBinaryTable missing(tempPath("no-such-sample.bin").c_str(), 0);
     EXPECT_EQ(missing.loadSample(), -1);
     EXPECT_EQ(reporter.all(), "Unable to open file\n");
+}
+
+// A record may fill the whole 64 KiB record buffer: 257 fields of 255 bytes and one of
+// 1 are read and written whole; a field more does not fit.
+TEST(FixedRecordTable, RecordsAsLongAsTheRecordBufferAreReadAndWritten) {
+    constexpr int kLength = TTable::kRecordBufferSize;
+    std::string bytes;
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < kLength; ++i) bytes += char((i * 7 + r) % 251);
+    std::string in = tempPath("long.bin"), out = tempPath("long-out.bin");
+    std::ofstream(in, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    auto lay = [](TTable& t) {
+        for (int i = 0; i < 257; ++i) ASSERT_EQ(t.addField("F", ftStrPadded, 255, 0, nullptr), 0);
+        ASSERT_EQ(t.addField("G", ftStrPadded, 1, 0, nullptr), 0);
+        ASSERT_EQ(t.recordLength(), TTable::kRecordBufferSize);
+        EXPECT_EQ(t.addField("H", ftStrPadded, 1, 0, nullptr), -1);
+    };
+    TBinaryTable reader(in.c_str(), 0), writer(out.c_str(), 1);
+    lay(reader);
+    lay(writer);
+    ASSERT_EQ(reader.open(), 0);
+    ASSERT_EQ(writer.create(), 0);
+    int read = 0;
+    for (int16_t s = reader.readFirst(); s == 0; s = reader.readNext(), ++read) {
+        EXPECT_EQ(std::memcmp(reader.recordBuffer(), bytes.data() + size_t(read) * kLength, kLength), 0) << read;
+        std::memcpy(writer.recordBuffer(), reader.recordBuffer(), kLength);
+        ASSERT_EQ(writer.writeRecord(), 0);
+    }
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(reader.trailingBytes(), 0);
+    ASSERT_EQ(writer.close(), 0);
+    reader.close();
+    std::ifstream written(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), bytes);
 }

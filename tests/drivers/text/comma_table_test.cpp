@@ -74,6 +74,28 @@ TEST_F(CommaTable, RecordDelimiterDetection) {
     EXPECT_EQ(delimiter(tab), "\n");
 }
 
+// A line of 5,000 bytes, a quoted comma inside, is one record whichever line end the
+// file uses, read forwards and back.
+TEST_F(CommaTable, LinesLongerThan4096BytesAreOneRecordEach) {
+    const std::string text = std::string(2500, 'x') + "," + std::string(2500, 'y');
+    for (const std::string eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+        auto t = openInput<TCommaTable>("a,\"" + text + "\",b" + eol + "c,d,e" + eol);
+        EXPECT_EQ(delimiter(*t), eol);
+        ASSERT_EQ(t->loadFieldsFromFile(), 0);
+        ASSERT_EQ(t->fieldCount(), 3);
+        Records forward = readAll(*t);
+        ASSERT_EQ(forward.size(), 2u);
+        EXPECT_EQ(forward[0][0], "a");
+        EXPECT_EQ(text.rfind(forward[0][1], 0), 0u);  // the text, or as much as a value holds
+        EXPECT_EQ(forward[0][2], "b");
+        EXPECT_EQ(forward[1], (Texts{"c", "d", "e"}));
+        EXPECT_EQ(readBackward(*t), forward);
+        EXPECT_TRUE(capture_.messages.empty());
+        t->close();
+    }
+}
+
 TEST_F(CommaTable, DefaultFieldsAndShortRecord) {
     auto t = openInput<TCommaTable>("a,b,c\r\nd,e\r\n");
     ASSERT_EQ(t->loadFieldsFromFile(), 0);

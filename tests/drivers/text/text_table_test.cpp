@@ -131,7 +131,7 @@ TEST_F(TextTable, BackwardReadingAcrossWindowRefills) {
     std::mt19937 random(7);
     std::string bytes;
     Records expected;
-    for (int r = 0; r < 400; ++r) {
+    for (int r = 0; r < 2400; ++r) {
         std::string a(size_t(random() % 90), char('a' + r % 26));
         std::string b = std::to_string(r) + std::string(size_t(random() % 3 == 0 ? random() % 1500 : 0), 'z');
         bytes += a + "|" + b + "\r\n";
@@ -167,8 +167,18 @@ TEST_F(TextTable, RecordLongerThanTheWindowIsAReadError) {
     ASSERT_EQ(t->readFirst(), 0);
     EXPECT_STREQ(t->readError(), "");
     EXPECT_EQ(t->readNext(), -1);
-    ASSERT_EQ(capture_.messages, Texts{"Size of record exceeds buffer length"});
-    EXPECT_STREQ(t->readError(), "Size of record exceeds buffer length");
+    // The message says where the record starts and how far its delimiter was looked for.
+    ASSERT_EQ(capture_.messages.size(), 1u);
+    EXPECT_EQ(capture_.messages[0].rfind("Size of record exceeds buffer length: the record starting at byte 7 of ", 0),
+              0u)
+        << capture_.messages[0];
+    EXPECT_NE(capture_.messages[0].find("has no record delimiter within 65,536 bytes"), std::string::npos);
+    EXPECT_EQ(t->readError(), capture_.messages[0]);
+    // Met again (a first pass, then the run), it is said once, and is still the read error.
+    ASSERT_EQ(t->readFirst(), 0);
+    EXPECT_EQ(t->readNext(), -1);
+    EXPECT_EQ(capture_.messages.size(), 1u);
+    EXPECT_EQ(t->readError(), capture_.messages[0]);
     // The current record is still the one before, and readFirst starts again cleanly.
     EXPECT_EQ(texts(*t), Texts{"short"});
     ASSERT_EQ(t->readFirst(), 0);
