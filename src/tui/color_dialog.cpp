@@ -98,20 +98,16 @@ TColorDialog::TColorDialog(const TPalette& palette, std::vector<TColorGroup> gro
     options |= ofCentered;
     auto* gsb = new TScrollBar(TRect(18, 3, 19, 17));
     insert(gsb);
-    groupList = new TNotifyingList(TRect(3, 3, 18, 17), gsb, [this](int g) { showGroup(g); });
-    insert(groupList);
-    insert(new TLabel(TRect(2, 2, 12, 3), "~G~roup", groupList));
+    groupList = insertLabelled(*this, new TNotifyingList(TRect(3, 3, 18, 17), gsb, [this](int g) { showGroup(g); }),
+                               TRect(2, 2, 12, 3), "~G~roup");
     auto* isb = new TScrollBar(TRect(40, 3, 41, 17));
     insert(isb);
-    itemList = new TNotifyingList(TRect(21, 3, 40, 17), isb, [this](int i) { showItem(i); });
-    insert(itemList);
-    insert(new TLabel(TRect(20, 2, 30, 3), "~I~tem", itemList));
-    foreground = new TColorSelector(TRect(45, 3, 57, 7), false);
-    insert(foreground);
-    insert(new TLabel(TRect(44, 2, 58, 3), "~F~oreground", foreground));
-    background = new TColorSelector(TRect(45, 9, 57, 13), true);
-    insert(background);
-    insert(new TLabel(TRect(44, 8, 58, 9), "~B~ackground", background));
+    itemList = insertLabelled(*this, new TNotifyingList(TRect(21, 3, 40, 17), isb, [this](int i) { showItem(i); }),
+                              TRect(20, 2, 30, 3), "~I~tem");
+    foreground =
+        insertLabelled(*this, new TColorSelector(TRect(45, 3, 57, 7), false), TRect(44, 2, 58, 3), "~F~oreground");
+    background =
+        insertLabelled(*this, new TColorSelector(TRect(45, 9, 57, 13), true), TRect(44, 8, 58, 9), "~B~ackground");
     insert(new TColorDisplay(TRect(45, 14, 57, 16), *this));
     insert(new TButton(TRect(42, 18, 52, 20), "O~K~", cmOK, bfDefault));
     insert(new TButton(TRect(52, 18, 62, 20), "Cancel", cmCancel, bfNormal));
