@@ -180,7 +180,7 @@ bool TDBaseTable::holds(const uint8_t* p, size_t n) const {
     return inside(recordBuffer_, kRecordBufferSize) || (shown_ && inside(shown_.get(), shownSize_));
 }
 
-void TDBaseTable::showRecord() {
+void TDBaseTable::showRecord(bool again) {
     const uint8_t* flags = layout_.nullFlagsSize ? recordBuffer_ + layout_.nullFlagsOffset : nullptr;
     for (size_t i : copied_) {
         uint8_t* out = shown_.get() + shownAt_[i];
@@ -189,13 +189,13 @@ void TDBaseTable::showRecord() {
         if (i < fields_.size() && fields_[i]->data() == out) fields_[i]->converter()->setSourceBlank(none);
     }
     for (size_t i : memos_) {
-        readMemo(i);
+        readMemo(i, again);
         if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i])
             fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
     }
 }
 
-void TDBaseTable::readMemo(size_t i) {
+void TDBaseTable::readMemo(size_t i, bool again) {
     const TDBaseFieldPlan& f = layout_.fields[i];
     uint8_t* out = shown_.get() + shownAt_[i];
     // The slot holds one value after the other: what a longer earlier value left behind the
@@ -242,9 +242,15 @@ void TDBaseTable::readMemo(size_t i) {
         warnOnce("record " + std::to_string(record) + ", memo field " + f.descriptor.name + ": " + memoFile_.error() +
                  "; what could not be read is left empty (said once for the table)");
     }
-    if (length > stored && !memoCutSaid_) {
-        memoCutSaid_ = true;
-        warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
+    if (length > stored) {
+        // Counted for the run's report of changed values (and its exit status), said once here;
+        // a record shown again (stepping back at the end) was counted when first read.
+        if (!again && i < fields_.size() && fields_[i]->data() == out)
+            fields_[i]->converter()->noteCut(int(std::min<uint64_t>(length, INT32_MAX)), int(stored));
+        if (!memoCutSaid_) {
+            memoCutSaid_ = true;
+            warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
+        }
     }
 }
 
@@ -446,7 +452,7 @@ void TDBaseTable::noteMissingRecords() {
 void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
     const size_t rl = header_.recordLength;
     if (reread && p - int64_t(rl) >= headerLength_ && file_.seek(p - int64_t(rl)) == 0) {
-        if (file_.read(recordBuffer_, rl) == rl) showRecord();
+        if (file_.read(recordBuffer_, rl) == rl) showRecord(true);
         noteReadFailure();
     }
     file_.seek(p);

@@ -66,8 +66,8 @@ private:
     // At the end of the data: fewer records than the header counts is a read error.
     void noteMissingRecords();
     // The shown values of the record just read: copies, decoded values and memo texts.
-    void showRecord();
-    void readMemo(size_t slot);
+    void showRecord(bool again = false);  // again: the current record shown once more
+    void readMemo(size_t slot, bool again);
     // Points fields (from descriptors or a definition file) at where the layout puts them.
     void bindFields();
     uint8_t* addressOf(size_t planIndex);

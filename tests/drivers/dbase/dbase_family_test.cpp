@@ -14,6 +14,7 @@
 #include "types/field_types.h"
 #include "types/file_type_codes.h"
 #include "types/file_type_detect.h"
+#include "types/value_converter.h"
 
 namespace {
 
@@ -255,6 +256,33 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
             << c.name;
         t.close();
     }
+}
+
+TEST(DBaseFamilyTest, AMemoLongerThanAValueIsCutCountedOnceAndSaidOnce) {
+    // The long memo is the last record's: stepping back at the end shows it again, which
+    // must not count it twice.
+    std::vector<int> blocks;
+    std::string memo = generateFpt(64, {"short", std::string(70000, 'm')}, blocks);
+    TGenTable g;
+    g.version = 0xF5;
+    g.fields = {{"NOTES", 'M', 10}};
+    g.records = {" " + blockText(blocks[0]), " " + blockText(blocks[1])};
+    std::string path = save("memocut.dbf", generateDbf(g));
+    save("memocut.fpt", memo);
+    TCaptureReporter kept;
+    TDBaseTable t(path.c_str(), 0);
+    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    std::vector<std::string> r = rows(t);
+    ASSERT_EQ(2u, r.size());
+    EXPECT_EQ(std::string(65535, 'm'), r[1]);
+    const TValueLoss& loss = t.field(0)->converter()->loss();
+    EXPECT_EQ(1, loss.of(TValueLossKind::cut));
+    EXPECT_EQ(65535, loss.room);
+    EXPECT_EQ(70000, loss.longest);
+    ASSERT_EQ(1u, kept.messages.size()) << kept.all();
+    EXPECT_NE(std::string::npos, kept.messages[0].find("memo values longer than 65535 characters are cut"));
+    t.close();
 }
 
 TEST(DBaseFamilyTest, AMissingOrShortMemoFileIsAWarningAndEmptyValues) {
