@@ -13,6 +13,7 @@
 #include "dialogs/display_line.h"
 #include "dialogs/field_lists.h"
 #include "drivers/registry.h"
+#include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "types/field_types.h"
 
@@ -87,12 +88,8 @@ TEST_F(EditorTest, NewCommaFileShowsBothSidesWithTheDefaultOutput) {
     startEditor();
     newCommaConversion("in.csv", kFiveFields);
     EXPECT_EQ(layoutEdits, 1);
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("Conversion Definition"));
-        EXPECT_TRUE(screen.contains("Name:  in.csv"));
-        EXPECT_TRUE(screen.contains("Type:  ASCII Comma Delimited"));
-        EXPECT_TRUE(screen.contains(" Field 5                    S "));
-    });
+    expectShown(screen, {"Conversion Definition", "Name:  in.csv", "Type:  ASCII Comma Delimited",
+                         " Field 5                    S "});
     screen.pushIdle();
     TEvent e;
     app->getEvent(e);
@@ -128,10 +125,7 @@ TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
     TConversionWindow* w = app->window();
     w->outputList->select();
     w->outputList->focusItemNum(1);
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("This field may not be deleted."));
-        EXPECT_TRUE(screen.contains("Set \"Not Used\" flag instead."));
-    });
+    expectShown(screen, {"This field may not be deleted.", "Set \"Not Used\" flag instead."});
     screen.pushKey(kbEnter);
     keys({kbDel});
     EXPECT_EQ(outputNames().size(), 5u);
@@ -142,7 +136,7 @@ TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
         size_t fieldsAfter;
     } cases[] = {{'n', 6}, {kbEsc, 6}, {getAltCode('Y'), 5}};
     for (const Case& c : cases) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Delete the current field?")); });
+        expectShown(screen, {"Delete the current field?"});
         screen.pushKey(c.answer);
         keys({kbDel});
         EXPECT_EQ(outputNames().size(), c.fieldsAfter) << c.answer;
@@ -212,7 +206,7 @@ TEST_F(EditorTest, CancelledDelimitersOfferTheFileTypesAgain) {
     EXPECT_EQ(app->conversion()->outputType(), 0x1001);
     EXPECT_EQ(output()->fileType(), 0x1001);
     EXPECT_EQ(outputNames().size(), 5u);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Type:  ASCII Delimited")); });
+    expectShown(screen, {"Type:  ASCII Delimited"});
     screen.pushIdle();
     TEvent e;
     app->getEvent(e);
@@ -240,7 +234,7 @@ TEST_F(EditorTest, TransferCancelAskedAndAnswered) {
                 screen.push(TEvent::mouseDown({1, 1}));
             else
                 screen.pushKey('x');
-            screen.pushAction([&] { EXPECT_TRUE(screen.contains("Do you wish to cancel transfer?")); });
+            expectShown(screen, {"Do you wish to cancel transfer?"});
             screen.pushKey(c.answer);
         } else {
             screen.pushIdle();
@@ -297,11 +291,7 @@ TEST_F(EditorTest, EmptyInputGivesNoRecordsAndAHeaderOnlyOutput) {
     screen.pushKey(kbEnter);
     app->chooseInput();
     EXPECT_EQ(app->conversion()->inputFileName(), dir + "empty.csv");
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("Data Transfer Complete!"));
-        EXPECT_TRUE(screen.contains("   Records Read: 0"));
-        EXPECT_TRUE(screen.contains("Records Written: 0"));
-    });
+    expectShown(screen, {"Data Transfer Complete!", "   Records Read: 0", "Records Written: 0"});
     screen.pushKey(kbEnter);
     app->go();
     std::string out = readFile("out.dbf");
@@ -318,7 +308,7 @@ TEST_F(EditorTest, AnOutputNameLongerThanTheDefinitionHoldsIsRefusedNotCut) {
     app->window()->outputName->setText("out.csv");
     ASSERT_EQ(app->window()->outputPath->text().size(), 73u) << "the line takes more than it shows";
     for (int i = 0; i < 2; ++i) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Error")); });
+        expectShown(screen, {"Error"});
         screen.pushKey(kbEnter);
     }
     app->go();
@@ -353,10 +343,10 @@ TEST_F(EditorTest, RBaseAsksForTheTableUntilOneIsChosen) {
     screen.pushText(db);
     screen.pushKey(kbEnter);
     for (int i = 0; i < 2; ++i) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Select Table ")); });
+        expectShown(screen, {"Select Table "});
         screen.pushKey(kbEsc);
     }
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Select Table ")); });
+    expectShown(screen, {"Select Table "});
     screen.pushKey(kbEnter);
     app->newConversion();
     ASSERT_NE(app->conversion(), nullptr);
@@ -406,14 +396,14 @@ TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
     app->window()->outputList->select();
     app->window()->outputList->focusItemNum(0);
     keys({kbCtrlRight});
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Save Definition As ")); });
+    expectShown(screen, {" Save Definition As "});
     screen.pushText(dir + "conv.kdf");
     screen.pushKey(kbEnter);
     app->saveAs();
     std::string saved = readFile("conv.kdf");
     ASSERT_FALSE(saved.empty());
     // Save with a name writes at once, with its box.
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Saving Definition")); });
+    expectShown(screen, {"Saving Definition"});
     screen.pushIdle();
     app->savingBoxMs = 1;
     app->save();
@@ -421,7 +411,7 @@ TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
 
     // A conversion without a name asks for one; cancelled, nothing is written.
     app->conversion()->setDefinitionName("");
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Save Definition ")); });
+    expectShown(screen, {" Save Definition "});
     screen.pushKey(kbEsc);
     app->save();
     EXPECT_EQ(app->conversion()->definitionName(), "");
@@ -429,7 +419,7 @@ TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
 
     // Load: the open conversion is offered for saving first (No), then the file dialog.
     screen.pushKey(getAltCode('N'));
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Load Definition ")); });
+    expectShown(screen, {" Load Definition "});
     screen.pushText(dir + "conv.kdf");
     screen.pushKey(kbEnter);
     app->loadConversion();
@@ -461,14 +451,10 @@ TEST_F(EditorTest, LoadAsksForAMovedInput) {
         screen.pushKey(getAltCode('N'));  // no save of the open one
         screen.pushText(dir + "moved.kdf");
         screen.pushKey(kbEnter);
-        screen.pushAction([&] {
-            EXPECT_TRUE(screen.contains("Unable to find file specified"));
-            EXPECT_TRUE(screen.contains("Select Ok to change file or"));
-            EXPECT_TRUE(screen.contains("Cancel to continue"));
-        });
+        expectShown(screen, {"Unable to find file specified", "Select Ok to change file or", "Cancel to continue"});
         if (c.change) {
             screen.pushKey(kbEnter);
-            screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Select Input File ")); });
+            expectShown(screen, {" Select Input File "});
             screen.pushText(dir + "new.csv");
             screen.pushKey(kbEnter);
         } else {
@@ -486,7 +472,7 @@ TEST_F(EditorTest, NewOnAnOpenConversionCancelledChangesNothing) {
     startEditor();
     newCommaConversion("in.csv", kFiveFields);
     TConversion* open = app->conversion();
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Save changes to Definition?")); });
+    expectShown(screen, {"Save changes to Definition?"});
     screen.pushKey(kbEsc);
     app->newConversion();
     EXPECT_EQ(app->conversion(), open);
@@ -513,7 +499,7 @@ TEST_F(EditorTest, GoAsksBeforeReplacingAFileUnderAnotherName) {
     app->window()->outputName->setText("out");
     writeFile("out.DBF", "old");
     for (int key : {int(kbEsc), int(kbEnter)}) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Replace the existing out.DBF?")); });
+        expectShown(screen, {"Replace the existing out.DBF?"});
         screen.pushKey(key);
         if (key == kbEnter) screen.pushKey(kbEnter);  // the closing message
         app->go();
