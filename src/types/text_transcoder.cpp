@@ -136,7 +136,7 @@ int TTextTranscoder::run(const uint8_t* in, int n, char* out, int capacity, int 
     }
     if (mode_ == Mode::decoded) return runDecoded(in, n, out, capacity, room, fit, replaced);
     const int k = n < capacity ? n : capacity;
-    std::memcpy(out, in, size_t(k));
+    if (k > 0) std::memcpy(out, in, size_t(k));  // an empty value may come without an address
     fit = k < room ? k : room;
     return k;
 }

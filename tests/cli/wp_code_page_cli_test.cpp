@@ -118,9 +118,11 @@ TEST(WpCodePageCli, AWordPerfectOutputGetsExtendedCharactersWhateverCodePageIsNa
         EXPECT_EQ(std::string::npos, doc.find('\x94')) << c.options;  // no byte of the input's code page
     }
     // A classic run from a code page other than UTF-8 keeps the bytes, as definition files
-    // always wrote them.
+    // always wrote them; a reader takes 0x94 for a code, so the value is said to be changed.
     const std::string out = scratch.path("classic.wp");
-    ASSERT_EQ(0, korvane("convert --classic '" + in + "' '" + out + "' --to wp51").status);
+    TRun classic = korvane("convert --classic '" + in + "' '" + out + "' --to wp51");
+    EXPECT_EQ(3, classic.status) << classic.err;
+    EXPECT_NE(std::string::npos, classic.err.find("1 value with characters")) << classic.err;
     EXPECT_NE(std::string::npos, readBytes(out).find("K\x94ln"));
 }
 

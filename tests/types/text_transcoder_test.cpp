@@ -137,6 +137,12 @@ TEST(TextTranscoder, RawOrEqualSingleByteSidesLeaveBytesAlone) {
         std::string reason;
         EXPECT_TRUE(t.prepare(from, to, reason));
         EXPECT_FALSE(t.active()) << from << " " << to;
+        // An empty value may come without an address (an empty vector's data()).
+        char out[4];
+        int fit = -1;
+        int32_t replaced = 0;
+        EXPECT_EQ(0, t.run(nullptr, 0, out, sizeof out, 4, fit, replaced));
+        EXPECT_EQ(0, fit);
     }
 }
 

@@ -336,6 +336,10 @@ int16_t TParadoxTable::create() {
     int inUse = 0;
     for (const TTableField* f : fields_) inUse += f->isUsed() ? 1 : 0;
     // A field past the format's limits is refused, never left out.
+    if (inUse == 0) {
+        reportError("No fields are in use; a Paradox table needs at least one");
+        return -1;
+    }
     if (inUse > pxMaxFields) {
         reportError("%d fields are in use; a Paradox table holds at most %d", inUse, pxMaxFields);
         return -1;
@@ -350,7 +354,7 @@ int16_t TParadoxTable::create() {
     for (const std::string& t : types) typePointers.push_back(t.c_str());
     int16_t status = PXTblCreate(fileName_.c_str(), int16_t(names.size()), names.data(), typePointers.data(),
                                  int16_t(numberOfCodePage(textCodePage_)));
-    if (status == pxErrFieldCount && inUse > 0) {
+    if (status == pxErrFieldCount) {
         reportError("The fields in use need more than the %s bytes a Paradox record holds",
                     groupedNumber(pxMaxRecordSize).c_str());
         return -1;

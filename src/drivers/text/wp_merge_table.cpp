@@ -304,13 +304,18 @@ uint32_t decodeUtf8(const uint8_t* text, int length, int i, int& n) {
 void TWPMergeTable::writeText(const uint8_t* text, int length, TTableField* field) {
     static const uint8_t replacement = '?';
     // UTF-8 text keeps its characters as extended-character codes; text of any other code page
-    // only loses the bytes that would read as codes.
+    // only loses the bytes that would break the document's codes. Its bytes 0x80-0xBF are
+    // copied as they always were, but a reader takes them for codes, not characters: such a
+    // value is counted as changed too.
     const bool utf8 = textCodePage() == "UTF-8";
     bool replaced = false;
     int from = 0;
     for (int i = 0; i < length; ++i) {
         const uint8_t b = text[i];
-        if (utf8 ? b < 0x80 && !breaksStructure(b) : !breaksStructure(b)) continue;
+        if (utf8 ? b < 0x80 && !breaksStructure(b) : !breaksStructure(b)) {
+            replaced = replaced || b >= 0x80;
+            continue;
+        }
         if (i > from) file_.write(text + from, size_t(i - from));
         int n = 1;
         uint8_t set = 0, ch = 0;
@@ -319,7 +324,7 @@ void TWPMergeTable::writeText(const uint8_t* text, int length, TTableField* fiel
             file_.write(code, sizeof code);
         } else {
             file_.write(&replacement, 1);
-            replaced = replaced || utf8;
+            replaced = true;
         }
         i += n - 1;
         from = i + 1;

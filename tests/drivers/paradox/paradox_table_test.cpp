@@ -387,6 +387,25 @@ TEST_F(ParadoxTable, CreateFailureIsReported) {
     EXPECT_EQ(out.writeRecord(), -1);
 }
 
+TEST_F(ParadoxTable, FieldCountsOutsideTheFormatAreRefusedWithTheReason) {
+    struct TCase {
+        int fields;
+        const char* message;
+    } cases[] = {
+        {0, "No fields are in use; a Paradox table needs at least one\n"},
+        {256, "256 fields are in use; a Paradox table holds at most 255\n"},
+    };
+    for (const TCase& c : cases) {
+        reporter.messages.clear();
+        TParadoxTable out(dir.file("COUNT" + std::to_string(c.fields)).c_str(), 1);
+        for (int i = 0; i < c.fields; ++i)
+            ASSERT_EQ(out.addField(("F" + std::to_string(i)).c_str(), ftStrPadded, 1, 0, nullptr), 0);
+        EXPECT_EQ(out.create(), -1) << c.fields;
+        EXPECT_EQ(reporter.all(), c.message) << c.fields;
+        EXPECT_EQ(out.lastFileError()[0], 0) << c.fields;  // no file error to show instead
+    }
+}
+
 // A Paradox table converted into a Paradox table field by field through the shared
 // converters: the copy holds the same values as the original.
 TEST_F(ParadoxTable, ConvertsATableIntoAnEqualTable) {
