@@ -242,9 +242,13 @@ void TDBaseTable::readMemo(size_t i) {
         warnOnce("record " + std::to_string(record) + ", memo field " + f.descriptor.name + ": " + memoFile_.error() +
                  "; what could not be read is left empty (said once for the table)");
     }
-    if (length > stored && !memoCutSaid_) {
+    if (length > stored) {
+        // Counted for the run's report of changed values by the field it feeds.
+        if (i < fields_.size() && !restoring_)
+            fields_[i]->converter()->noteCut(int(std::min<uint64_t>(length, INT32_MAX)), int(stored));
+        if (!memoCutSaid_)
+            warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
         memoCutSaid_ = true;
-        warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
     }
 }
 
@@ -446,7 +450,10 @@ void TDBaseTable::noteMissingRecords() {
 void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
     const size_t rl = header_.recordLength;
     if (reread && p - int64_t(rl) >= headerLength_ && file_.seek(p - int64_t(rl)) == 0) {
+        // The record shown again is no new value: a memo it cuts is not counted again.
+        restoring_ = true;
         if (file_.read(recordBuffer_, rl) == rl) showRecord();
+        restoring_ = false;
         noteReadFailure();
     }
     file_.seek(p);

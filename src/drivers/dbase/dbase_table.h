@@ -111,6 +111,7 @@ private:
     TDBaseMemoFile memoFile_;
     std::string memoName_;
     bool memoFaultSaid_ = false, memoCutSaid_ = false;
+    bool restoring_ = false;         // the last record read is shown again after the end
     std::vector<std::string> said_;  // warnings given, each said once for the table's life
     // Output with memo fields: the record's pieces, the record as written, the memo file.
     std::vector<TSegment> segments_;
