@@ -102,6 +102,9 @@ write("c.txt", fixed_line, n)
 write("c-small.txt", fixed_line, max(1, n // 10))
 
 # Definition files: input block, then a comma output block built as buildOutputFields does.
+# File type codes as the definition file stores them (fileAsciiFixed, fileBinary and
+# fileComma of src/types/file_type_codes.h).
+FILE_ASCII_FIXED, FILE_BINARY, FILE_COMMA = 6, 7, 0x1002
 def name80(s): return s.encode().ljust(80, b"\0")
 def field_in(name, code, length, dec=0):
     return name.encode().ljust(26, b"\0") + struct.pack("<hhhBBh", code, length, dec, 1, 1, 1900) + b"\0" * 16
@@ -113,17 +116,17 @@ def definition(path, in_name, in_type, fields, out_name, used):
     kdf = name80(in_name) + struct.pack("<hi", in_type, 0) + b"\0" * 16 + struct.pack("<h", len(fields))
     kdf += b"".join(field_in(*f) for f in fields) + b"\0" * 16
     section = b"\r\n".ljust(32, b"\0") + struct.pack("<h", 2) + b",".ljust(32, b"\0") + struct.pack("<h", 1)
-    kdf += name80(out_name) + struct.pack("<hi", 0x1002, 0) + section + b"\0" * 16 + struct.pack("<h", len(used))
+    kdf += name80(out_name) + struct.pack("<hi", FILE_COMMA, 0) + section + b"\0" * 16 + struct.pack("<h", len(used))
     kdf += b"".join(field_out(fields[i][0], i, out_code(fields[i][1])) for i in used) + b"\0" * 16
     open(path, "wb").write(kdf)
 
 bfields = [("Text", 1, 30), ("Amount", 64, 6, 2), ("Units", 64, 5), ("Mbf4", 58, 4), ("Mbf8", 61, 8),
            ("Real6", 59, 6), ("Int16", 52, 2), ("UInt32", 56, 4), ("Double", 60, 8), ("Date", 15, 4)]
-definition(work + "/b.KDF", work + "/b.bin", 7, bfields, work + "/b.csv", range(10))
+definition(work + "/b.KDF", work + "/b.bin", FILE_BINARY, bfields, work + "/b.csv", range(10))
 cfields = [("Name", 1, 20), ("City", 1, 16), ("Number", 40, 12), ("Amount", 40, 14, 2), ("Date", 10, 10),
            ("Flag", 32, 1), ("Code", 1, 8), ("Filler", 1, 38), ("End", 1, 1)]
-definition(work + "/c.KDF", work + "/c.txt", 6, cfields, work + "/c.csv", range(7))
-definition(work + "/c-small.KDF", work + "/c-small.txt", 6, cfields, work + "/c-small.csv", range(7))
+definition(work + "/c.KDF", work + "/c.txt", FILE_ASCII_FIXED, cfields, work + "/c.csv", range(7))
+definition(work + "/c-small.KDF", work + "/c-small.txt", FILE_ASCII_FIXED, cfields, work + "/c-small.csv", range(7))
 PY
 
 cat > "$work/bench.cob" <<'COB'

@@ -74,6 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             v.convert();
             (void)v.displayText(0);
             (void)v.displayText(1);
+            // The same value as a null of its source.
+            v.setSourceBlank(true);
+            v.convert();
+            (void)v.displayText(0);
+            (void)v.displayText(1);
+            v.setSourceBlank(false);
             v.blankFill();
         }
     }

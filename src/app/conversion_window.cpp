@@ -95,13 +95,22 @@ std::string TConversionWindow::joinName(const std::string& path, const std::stri
     return path + sep + name;
 }
 
+namespace {
+
+// A file name split over its path and name lines, each shown from its first character.
+void showName(const std::string& path, const std::string& name, TInputLine* pathLine, TInputLine* nameLine) {
+    pathLine->setText(path);
+    nameLine->setText(name);
+    pathLine->selectAll(false);
+    nameLine->selectAll(false);
+}
+
+}  // namespace
+
 void TConversionWindow::refreshInput() {
     std::string path, name;
     splitName(conversion ? conversion->inputFileName() : std::string(), false, path, name);
-    inputPath->setText(path);
-    inputName->setText(name);
-    inputPath->selectAll(false);
-    inputName->selectAll(false);
+    showName(path, name, inputPath, inputName);
     drawView();
 }
 
@@ -109,10 +118,7 @@ void TConversionWindow::refresh() {
     refreshInput();
     std::string path, name;
     splitName(conversion ? conversion->outputFileName() : std::string(), true, path, name);
-    outputPath->setText(path);
-    outputName->setText(name);
-    outputPath->selectAll(false);
-    outputName->selectAll(false);
+    showName(path, name, outputPath, outputName);
     inputTypeCode_ = conversion ? conversion->inputType() : 0;
     outputTypeCode_ = conversion ? conversion->outputType() : 0;
     const char* in = formatRegistry().fileTypeName(inputTypeCode_);

@@ -252,6 +252,20 @@ int16_t detectInputType(const std::string& fileName) {
     return isTextFileType(byName) ? byName : 0;
 }
 
+int16_t requireInputType(const std::string& fileName, const char* hint, int& failure) {
+    const int16_t type = detectInputType(fileName);
+    if (type < 0) {
+        cliError("cannot open %s: %s", fileName.c_str(), openFailure(fileName).c_str());
+        failure = int(exitFileError);
+        return 0;
+    }
+    if (type == 0) {
+        cliError("cannot tell the type of %s; %s", fileName.c_str(), hint);
+        failure = int(exitUsage);
+    }
+    return type;
+}
+
 namespace {
 
 // Table names as stored are padded to 8 characters; shown and compared without it.

@@ -67,6 +67,10 @@ int16_t typeFromExtension(const std::string& fileName);
 // The type of an input: detection from its name and first bytes, then its extension.
 // -1 when the file cannot be opened; 0 when nothing tells.
 int16_t detectInputType(const std::string& fileName);
+// The detected type of an input the command needs one for; 0 when there is none, said
+// ("cannot open ..." with exitFileError, or "cannot tell the type ...; " and the hint with
+// exitUsage in failure).
+int16_t requireInputType(const std::string& fileName, const char* hint, int& failure);
 // Why a file cannot be opened for reading ("" when it can); directories, pipes and
 // devices are refused without opening them.
 std::string openFailure(const std::string& fileName);

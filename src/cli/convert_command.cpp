@@ -122,15 +122,9 @@ TCommand addConvertCommand(CLI::App& parent) {
                         return int(exitUsage);
                     }
                 } else {
-                    inputType = detectInputType(options->input);
-                    if (inputType < 0) {
-                        cliError("cannot open %s: %s", options->input.c_str(), openFailure(options->input).c_str());
-                        return int(exitFileError);
-                    }
-                    if (inputType == 0) {
-                        cliError("cannot tell the type of %s; name it with --from", options->input.c_str());
-                        return int(exitUsage);
-                    }
+                    int failure = int(exitOk);
+                    inputType = requireInputType(options->input, "name it with --from", failure);
+                    if (!inputType) return failure;
                 }
                 int16_t outputType = defaultOutputType();
                 if (!options->to.empty()) {

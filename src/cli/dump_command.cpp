@@ -122,15 +122,9 @@ TCommand addDumpCommand(CLI::App& parent) {
                         cliError("--layout: %s is no definition file (.KDF)", options->file.c_str());
                         return int(exitUsage);
                     }
-                    int16_t type = detectInputType(options->file);
-                    if (type < 0) {
-                        cliError("cannot open %s: %s", options->file.c_str(), openFailure(options->file).c_str());
-                        return int(exitFileError);
-                    }
-                    if (type == 0) {
-                        cliError("cannot tell the type of %s; use a definition file", options->file.c_str());
-                        return int(exitUsage);
-                    }
+                    int failure = int(exitOk);
+                    int16_t type = requireInputType(options->file, "use a definition file", failure);
+                    if (!type) return failure;
                     if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
                     int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2, options->table);
@@ -161,25 +155,22 @@ TCommand addDumpCommand(CLI::App& parent) {
                     cliError("cannot show %s text: %s", codePage.c_str(), why.c_str());
                     return int(exitUsage);
                 }
-                bool first = true;
-                for (TTableField* f : shown->fields()) {
-                    if (options->outputSide && !f->isUsed()) continue;
-                    if (!first) std::fputc('\t', stdout);
-                    putValue(shownText(f->name()));
-                    first = false;
-                }
-                std::fputc('\n', stdout);
-                int16_t status = in->readFirst();
-                for (; status == 0; status = in->readNext()) {
-                    if (options->outputSide) in->convertRecord();
-                    first = true;
+                // One line of the shown fields' texts (the output side's fields in use only).
+                auto putLine = [&](auto textOf) {
+                    bool first = true;
                     for (TTableField* f : shown->fields()) {
                         if (options->outputSide && !f->isUsed()) continue;
                         if (!first) std::fputc('\t', stdout);
-                        putValue(shownText(f->valueText()));
+                        putValue(shownText(textOf(f)));
                         first = false;
                     }
                     std::fputc('\n', stdout);
+                };
+                putLine([](TTableField* f) { return f->name(); });
+                int16_t status = in->readFirst();
+                for (; status == 0; status = in->readNext()) {
+                    if (options->outputSide) in->convertRecord();
+                    putLine([](TTableField* f) { return f->valueText(); });
                 }
                 std::fflush(stdout);
                 if (in->readError()[0]) {

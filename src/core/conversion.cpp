@@ -101,7 +101,7 @@ namespace {
 
 // A variable text gets a default width, unless its table states the field's length (a
 // memo read from a dBase table), which then holds it whole.
-int16_t outputLengthFor(int16_t code, int16_t length, bool stated) {
+int32_t outputLengthFor(int16_t code, int32_t length, bool stated) {
     if (code == ftStrVar) return stated && length > 0 ? length : 30;
     if (code == ftNumVar) return 10;
     return length;
@@ -127,7 +127,7 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
     for (int i = 0; i < input_->fieldCount(); ++i) {
         TTableField* in = input_->field(i);
         int16_t code = in->typeCode();
-        int16_t length = outputLengthFor(code, in->length(), input_->describesOwnFields() != 0);
+        int32_t length = outputLengthFor(code, in->length(), input_->describesOwnFields() != 0);
         int16_t decimals = in->decimals();
         if (shapes && size_t(i) < shapes->size() && isVariableTextType(code)) {
             const TFieldShape& s = (*shapes)[size_t(i)];
@@ -179,7 +179,7 @@ int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
         TTableField* tmpl = (s >= 0 && input_ && s < input_->fieldCount()) ? input_->field(s) : old.get();
         TTableField* typeFrom = oldNotText ? old.get() : tmpl;
         int16_t code = typeFrom->typeCode();
-        int16_t length = outputLengthFor(code, typeFrom->length(), typeFrom == tmpl && input_->describesOwnFields());
+        int32_t length = outputLengthFor(code, typeFrom->length(), typeFrom == tmpl && input_->describesOwnFields());
         int16_t decimals = typeFrom->decimals();
         char name[32], format[64], filter[64];
         std::snprintf(name, sizeof name, "%s", old->name());

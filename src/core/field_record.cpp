@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "types/byte_order.h"
+#include "types/field_types.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ bool terminated(const uint8_t* area, size_t size) {
     return std::memchr(area, 0, size) != nullptr;
 }
 
+// Definition files of old hold lengths of at most 255; a text field may now be longer,
+// up to what two bytes hold unsigned. Other codes keep the signed reading, so no file
+// reads differently for them.
+int32_t lengthOf(int16_t typeCode, uint16_t stored) {
+    if (typeCode >= ftStrPadded && typeCode <= ftStrVar) return int32_t(stored);
+    return int16_t(stored);
+}
+
 }  // namespace
 
 void TFieldRecord::encode(int16_t side, uint8_t* rec) const {
@@ -75,7 +84,7 @@ TFieldRecord TFieldRecord::decode(int16_t side, const uint8_t* rec) {
     r.name = r.nameTerminated ? textAt(rec, kName) : "";
     if (side == 0) {
         r.typeCode = int16_t(getU16(rec + kInType));
-        r.length = int16_t(getU16(rec + kInLength));
+        r.length = lengthOf(r.typeCode, getU16(rec + kInLength));
         r.decimals = int16_t(getU16(rec + kInDecimals));
         r.month = rec[kInMonth];
         r.day = rec[kInDay];
@@ -85,7 +94,7 @@ TFieldRecord TFieldRecord::decode(int16_t side, const uint8_t* rec) {
     r.inUse = int16_t(getU16(rec + kOutInUse));
     r.sourceIndex = int16_t(getU16(rec + kOutSource));
     r.typeCode = int16_t(getU16(rec + kOutType));
-    r.length = int16_t(getU16(rec + kOutLength));
+    r.length = lengthOf(r.typeCode, getU16(rec + kOutLength));
     r.decimals = int16_t(getU16(rec + kOutDecimals));
     r.textsTerminated = terminated(rec + kOutFormat, kFormatSize) && terminated(rec + kOutFilter, kFilterSize);
     if (r.textsTerminated) {

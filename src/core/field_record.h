@@ -18,7 +18,9 @@ struct TFieldRecord {
     // terminator) and point into the record's bytes when decoding.
     const char* name = "";
     int16_t typeCode = 0;
-    int16_t length = 0;
+    // Two bytes in the record. A text field's length is read unsigned (up to 65,535); any
+    // other field's signed, as it always was.
+    int32_t length = 0;
     int16_t decimals = 0;
     int16_t inUse = 1;         // output fields only
     int16_t sourceIndex = -1;  // output fields only

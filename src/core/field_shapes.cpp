@@ -77,7 +77,7 @@ int16_t TFieldShape::code() const {
     }
 }
 
-int16_t TFieldShape::length() const {
+int32_t TFieldShape::length() const {
     return longest > 0 ? longest : 1;
 }
 
@@ -93,11 +93,11 @@ TFieldShape shapeOfValue(const char* text, int length) {
     int width = 0, decimals = 0;
     if (isNumber(t, k, width, decimals)) {
         s.shape = TValueShape::number;
-        s.longest = int16_t(width);
+        s.longest = width;
         s.decimals = int16_t(decimals);
     } else {
         s.shape = isDate(t, k) ? TValueShape::date : TValueShape::text;
-        s.longest = int16_t(std::min(n, int(kMaxValueLength)));
+        s.longest = std::min(n, int(kMaxTextValueLength));
     }
     return s;
 }
@@ -117,7 +117,7 @@ std::vector<TFieldShape> scanFieldShapes(TTable& input) {
                 s.shape = v.shape;
             else if (s.shape != v.shape)
                 s.shape = TValueShape::text;
-            s.longest = std::max(s.longest, int16_t(std::min(n, int(kMaxValueLength))));
+            s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
             if (v.shape == TValueShape::number) {
                 s.decimals = std::max(s.decimals, v.decimals);
                 integers[size_t(i)] = std::max(integers[size_t(i)], v.longest - (v.decimals > 0 ? v.decimals + 1 : 0));
@@ -133,7 +133,7 @@ std::vector<TFieldShape> scanFieldShapes(TTable& input) {
         if (width > kMaxValueLength)
             s.shape = TValueShape::text;
         else
-            s.longest = int16_t(width);
+            s.longest = width;
     }
     return shapes;
 }

@@ -12,11 +12,11 @@ enum class TValueShape : uint8_t { empty, number, date, text };
 
 struct TFieldShape {
     TValueShape shape = TValueShape::empty;
-    int16_t longest = 0;   // bytes of the longest value (text), or the widest number's width
+    int32_t longest = 0;   // bytes of the longest value (text), or the widest number's width
     int16_t decimals = 0;  // number: the most digits after the point
     // The code, length and decimals to ask the output for.
     int16_t code() const;
-    int16_t length() const;
+    int32_t length() const;
 };
 
 // Reads every record of the (open) input and answers one shape per field; the input is

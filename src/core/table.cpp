@@ -49,7 +49,7 @@ const TTypeListEntry* TTable::typeList() const {
 }
 
 TTableField* TTable::appendField(const char* name, TConverterPtr converter, int16_t typeCode, uint8_t* data,
-                                 int16_t length, int16_t decimals) {
+                                 int32_t length, int16_t decimals) {
     return fields_.push_back(
         std::make_unique<TTableField>(name, std::move(converter), typeCode, side_, data, length, decimals));
 }
@@ -59,16 +59,16 @@ void TTable::copyMnemonicFromTypeList(TTableField* field) {
     field->setMnemonic(e ? e->mnemonic : "");
 }
 
-int16_t TTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+int16_t TTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                          int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                          const char* filterText) {
     if (index < 0 || index >= fieldCount()) return -1;
     TTableField* f = fields_[size_t(index)];
-    int16_t before = f->length();
+    int32_t before = f->length();
     f->setName(name);
     f->setType(typeCode);
     f->setMnemonic(mnemonic ? mnemonic : "");
-    f->setLength(length > 255 ? 255 : length, decimals);
+    f->setLength(length, decimals);
     f->setFormatText(formatText);
     f->setFilterText(filterText);
     f->setDateBase(baseMonth, baseDay, baseYear);
@@ -238,9 +238,12 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
             return -1;
         }
         const char* name = r.name;
-        int16_t code = r.typeCode, length = r.length, decimals = r.decimals;
+        int16_t code = r.typeCode, decimals = r.decimals;
+        int32_t length = r.length;
+        // A text field may be as long as its two bytes hold; any other field 255.
+        const bool lengthOutside = length < 0 || length > capFieldLength(code, kMaxTextValueLength);
         if (side_ == 0) {
-            if (!knownTypeCode(code) || length < 0 || length > 255 || decimals < 0 || decimals > 255) {
+            if (!knownTypeCode(code) || lengthOutside || decimals < 0 || decimals > 255) {
                 setDefinitionError("field %s has type %d, length %d, decimals %d", name, code, length, decimals);
                 return -1;
             }
@@ -251,8 +254,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
             fields_.back()->setDateBase(r.month, r.day, r.year);
         } else {
             int16_t inUse = r.inUse, source = r.sourceIndex;
-            if (!knownTypeCode(code) || length < 0 || length > 255 || decimals < 0 || decimals > 255 ||
-                (inUse != 0 && inUse != 1)) {
+            if (!knownTypeCode(code) || lengthOutside || decimals < 0 || decimals > 255 || (inUse != 0 && inUse != 1)) {
                 setDefinitionError("field %s has type %d, length %d, decimals %d, in use %d", name, code, length,
                                    decimals, inUse);
                 return -1;
@@ -298,10 +300,10 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
 // An add-field mapping may give a stored type its default length (an ASCII fixed-length
 // Date always gets 8), which would shift every later field of a layout the user had
 // set. A field that kept its stored type gets its stored length and decimals back.
-bool TTable::keepStoredLength(int16_t code, int16_t length, int16_t decimals) {
+bool TTable::keepStoredLength(int16_t code, int32_t length, int16_t decimals) {
     if (isTextFileType(fileType_) || fields_.empty() || fields_.back()->typeCode() != code) return true;
     TTableField* f = fields_.back();
-    int16_t before = f->length();
+    int32_t before = f->length();
     if (before == length && f->decimals() == decimals) return true;
     if (layoutCursor_ - before + length > kRecordBufferSize) return false;
     f->setLength(length, decimals);

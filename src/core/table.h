@@ -39,9 +39,9 @@ public:
     virtual const TTypeListEntry* typeList() const;
     // Appends a field of the table's side at the layout cursor, sharing the converter
     // (null: a new one). -1 (nothing added) when the driver cannot place it.
-    virtual int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+    virtual int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                              TConverterPtr converter) = 0;
-    virtual int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+    virtual int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                              int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                              const char* filterText);
     virtual void moveField(int index, int direction);
@@ -142,10 +142,10 @@ public:
 
 protected:
     // Makes a field of this table's side and appends it; for the drivers' addField.
-    TTableField* appendField(const char* name, TConverterPtr converter, int16_t typeCode, uint8_t* data, int16_t length,
+    TTableField* appendField(const char* name, TConverterPtr converter, int16_t typeCode, uint8_t* data, int32_t length,
                              int16_t decimals);
     void copyMnemonicFromTypeList(TTableField* field);
-    bool keepStoredLength(int16_t code, int16_t length, int16_t decimals);
+    bool keepStoredLength(int16_t code, int32_t length, int16_t decimals);
     // reported: the driver has already shown the reason itself, so a run need not repeat it.
     void setReadError(const char* reason, bool reported = false);
     void setDefinitionError(const char* format, ...) __attribute__((format(printf, 2, 3)));

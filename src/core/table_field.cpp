@@ -21,28 +21,29 @@ void copyText(char* dst, size_t size, const char* src, size_t keep) {
 }  // namespace
 
 TTableField::TTableField(const char* name, TConverterPtr converter, int16_t typeCode, int16_t side, uint8_t* data,
-                         int16_t length, int16_t decimals)
+                         int32_t length, int16_t decimals)
     : converter_(converter ? std::move(converter) : std::make_shared<TValueConverter>()), side_(side) {
     copyText(name_, sizeof name_, name, 19);
-    converter_->setSide(side_, data, typeCode, length > kMaxValueLength ? int16_t(kMaxValueLength) : length, decimals);
+    converter_->setSide(side_, data, typeCode, length, decimals);
     if (side_ == 1 && isVariableTextType(typeCode)) ensureValueBuffer();
 }
 
 // The converter may outlive the field (the other side's field holds it): it must not keep
 // an address into this field's table or value buffer.
 TTableField::~TTableField() {
+    releaseValueBuffer();
     converter_->setAddress(side_, nullptr);
 }
 
 void TTableField::ensureValueBuffer() {
-    if (!valueBuffer_) valueBuffer_ = std::make_unique<uint8_t[]>(kValueBufferSize);
-    converter_->setAddress(side_, valueBuffer_.get());
+    ownsValueBuffer_ = true;
+    converter_->keepDestinationText(true);
 }
 
 void TTableField::releaseValueBuffer() {
-    if (!valueBuffer_) return;
-    if (converter_->address(side_) == valueBuffer_.get()) converter_->setAddress(side_, nullptr);
-    valueBuffer_.reset();
+    if (!ownsValueBuffer_) return;
+    ownsValueBuffer_ = false;
+    converter_->keepDestinationText(false);
 }
 
 void TTableField::setName(const char* text) {
@@ -78,8 +79,7 @@ void TTableField::setData(uint8_t* address) {
     converter_->setAddress(side_, address);
 }
 
-void TTableField::setLength(int16_t length, int16_t decimals) {
-    if (length > kMaxValueLength) length = kMaxValueLength;
+void TTableField::setLength(int32_t length, int16_t decimals) {
     if (side_ == 0 && isVariableTextType(typeCode())) {
         // A variable-length text source is a piece of a text record: its length bounds
         // the read, including for Date and Time, whose attribute rows fix their width at
@@ -118,15 +118,18 @@ void TTableField::setDateBase(int month, int day, int year) {
 const char* TTableField::valueText() {
     // An output text of variable length is already display text, terminated in its value
     // buffer; the display conversion would size it by the field's length, which is 0.
-    if (side_ == 1 && valueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1) == valueBuffer_.get())
-        return reinterpret_cast<const char*>(valueBuffer_.get());
+    if (side_ == 1 && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1))
+        return reinterpret_cast<const char*>(converter_->address(1));
     return converter_->displayText(side_);
 }
 
 void TTableField::setConverter(TConverterPtr converter) {
     if (!converter || converter == converter_) return;
+    const bool owned = ownsValueBuffer_;
+    releaseValueBuffer();
     converter_->setAddress(side_, nullptr);
     converter_ = std::move(converter);
+    if (owned) ensureValueBuffer();
 }
 
 void TTableField::exclude() {

@@ -21,20 +21,20 @@ public:
     // side 0 = source (input table), 1 = destination (output table). The name keeps its
     // first 19 characters; without a converter a new one is made.
     TTableField(const char* name, TConverterPtr converter, int16_t typeCode, int16_t side, uint8_t* data,
-                int16_t length, int16_t decimals);
+                int32_t length, int16_t decimals);
     virtual ~TTableField();
     TTableField(const TTableField&) = delete;
     TTableField& operator=(const TTableField&) = delete;
 
     // Virtual operations, in their fixed order.
-    virtual int16_t length() const { return converter_->length(side_); }
+    virtual int32_t length() const { return converter_->length(side_); }
     virtual int16_t decimals() const { return converter_->decimals(side_); }
     virtual int16_t typeCode() const { return converter_->typeCode(side_); }
     virtual uint8_t* data() const { return converter_->address(side_); }
     virtual void setName(const char* text);  // keeps at most 25 characters
     virtual void setType(int16_t code);
     virtual void setData(uint8_t* address);
-    virtual void setLength(int16_t length, int16_t decimals);
+    virtual void setLength(int32_t length, int16_t decimals);
     virtual void setFormatText(const char* text);
     virtual void setFilterText(const char* text);
     virtual int16_t filterVerdict() const { return inUse_ ? converter_->filterVerdict() : 1; }
@@ -46,7 +46,8 @@ public:
         if (side_ == 0) converter_->convert();
     }
     virtual const char* valueText();
-    virtual uint8_t* valueBuffer() const { return isVariableTextType(typeCode()) ? valueBuffer_.get() : nullptr; }
+    // An output field's variable-length text, terminated; nullptr for any other field.
+    virtual uint8_t* valueBuffer() const { return ownsValueBuffer_ ? converter_->address(1) : nullptr; }
     virtual const TConverterPtr& converter() const { return converter_; }
     // Takes another converter (null is ignored); the old one forgets this field's address.
     virtual void setConverter(TConverterPtr converter);
@@ -64,9 +65,9 @@ public:
     int16_t sourceIndex() const { return sourceIndex_; }
     void setSourceIndex(int16_t index) { sourceIndex_ = index; }
 
-    // Size of an output field's value buffer: a text of up to kMaxValueLength bytes and
-    // its terminator. Writers may read all of it.
-    static constexpr int kValueBufferSize = ::kValueBufferSize;
+    // The longest text valueBuffer() may hold before its terminator. Writers may read the
+    // buffer in whole sixteen-byte chunks up to 16 bytes past the room and terminator.
+    int32_t valueRoom() const { return ownsValueBuffer_ ? converter_->destinationRoom() : 0; }
 
 private:
     void ensureValueBuffer();
@@ -78,6 +79,6 @@ private:
     int16_t side_ = 0;
     int16_t inUse_ = 1;
     int16_t sourceIndex_ = -1;
-    std::unique_ptr<uint8_t[]> valueBuffer_;
+    bool ownsValueBuffer_ = false;     // the converter keeps this output field's variable text
     uint8_t* pieceAddress_ = nullptr;  // a text source's piece, also while it is empty
 };

@@ -21,9 +21,7 @@
 TDefineInputDialog::TDefineInputDialog(TConversion* conversion, bool withCancel)
     : TDialog(TRect(0, 0, 80, 23), "Define Input File"), conversion_(conversion) {
     helpCtx = hcDefineInput;
-    offsetLine = new TInputLine(TRect(57, 1, 64, 2), 4);
-    insert(offsetLine);
-    insert(new TLabel(TRect(48, 1, 56, 2), "Offset:", offsetLine));
+    offsetLine = insertLabelled(*this, new TInputLine(TRect(57, 1, 64, 2), 4), TRect(48, 1, 56, 2), "Offset:");
     leftButton = new TArrowButton(TRect(65, 1, 68, 2), 27, cmLayoutLeft, true);
     rightButton = new TArrowButton(TRect(69, 1, 72, 2), 26, cmLayoutRight, true);
     insert(leftButton);

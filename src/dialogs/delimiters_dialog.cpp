@@ -18,12 +18,10 @@ TDelimitersDialog::TDelimitersDialog(TDelimiterRecord& record)
     : TDialog(TRect(0, 0, 49, 9), "Delimiters"), record_(record) {
     options |= ofCentered;
     helpCtx = hcDelimiters;
-    fieldLine = new TInputLine(TRect(11, 2, 47, 3), kMaxDelimiterLength);
-    insert(fieldLine);
-    insert(new TLabel(TRect(3, 2, 10, 3), "Field:", fieldLine));
-    recordLine = new TInputLine(TRect(11, 4, 47, 5), kMaxDelimiterLength);
-    insert(recordLine);
-    insert(new TLabel(TRect(2, 4, 10, 5), "Record:", recordLine));
+    fieldLine =
+        insertLabelled(*this, new TInputLine(TRect(11, 2, 47, 3), kMaxDelimiterLength), TRect(3, 2, 10, 3), "Field:");
+    recordLine =
+        insertLabelled(*this, new TInputLine(TRect(11, 4, 47, 5), kMaxDelimiterLength), TRect(2, 4, 10, 5), "Record:");
     insert(new TButton(TRect(7, 6, 19, 8), "~O~k", cmDialogOk, bfDefault));
     insert(new TButton(TRect(27, 6, 39, 8), "~C~ancel", cmCancel, bfNormal));
     char text[kMaxDelimiterLength + 1];

@@ -23,9 +23,7 @@ TFieldEditDialog::TFieldEditDialog(const TRect& bounds, std::string title, const
     : TDialog(bounds, std::move(title)), types(aTypes), maxNameLength(aMaxNameLength) {
     options |= ofCentered;
     int l = maxNameLength;
-    nameLine = new TInputLine(TRect(16, 2, l + 19, 3), l);
-    insert(nameLine);
-    insert(new TLabel(TRect(3, 2, 15, 3), "Field Name:", nameLine));
+    nameLine = insertLabelled(*this, new TInputLine(TRect(16, 2, l + 19, 3), l), TRect(3, 2, 15, 3), "Field Name:");
     typeLine = new TInputLine(TRect(16, 3, 48, 4), 31);
     typeLine->options &= ~ofSelectable;
     insert(typeLine);

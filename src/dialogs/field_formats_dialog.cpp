@@ -24,9 +24,7 @@ TFieldFormatsDialog::TFieldFormatsDialog(const TTypeListEntry* aTypes, int aMaxN
     insert(formatLine);
     insert(new TStaticText(TRect(8, 7, 16, 8), "Format:"));
     insert(new THistory(TRect(45, 7, 48, 8), formatLine, 1));
-    filterLine = new TInputLine(TRect(16, 8, 41, 9), 63);
-    insert(filterLine);
-    insert(new TLabel(TRect(7, 8, 15, 9), "Filter:", filterLine));
+    filterLine = insertLabelled(*this, new TInputLine(TRect(16, 8, 41, 9), 63), TRect(7, 8, 15, 9), "Filter:");
     notUsedBox = new TCheckBoxes(TRect(16, 10, 30, 11), {"~N~ot Used"});
     insert(notUsedBox);
     insert(new TButton(TRect(10, 12, 22, 14), "~O~k", cmSave, bfDefault));

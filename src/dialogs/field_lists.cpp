@@ -7,11 +7,51 @@
 
 #include "core/conversion.h"
 #include "core/table.h"
+#include "tui/cp437.h"
 #include "types/file_type_codes.h"
+#include "types/text_transcoder.h"
 
 TConversionFieldsList::TConversionFieldsList(const TRect& bounds, TScrollBar* vScrollBar, TConversion* aConversion,
                                              int aSide)
     : TListViewer(bounds, 1, nullptr, vScrollBar), conversion(aConversion), side(aSide) {}
+
+TConversionFieldsList::~TConversionFieldsList() = default;
+
+void TConversionFieldsList::decodeText() {
+    transcoder_.reset();
+    utf8Text = false;
+    const std::string codePage = conversion ? conversion->effectiveInputCodePage() : std::string();
+    if (codePage.empty()) return;
+    if (codePage != "UTF-8") {
+        auto t = std::make_unique<TTextTranscoder>();
+        std::string why;
+        if (!t->prepare(codePage, "UTF-8", why) || !t->active()) return;
+        transcoder_ = std::move(t);
+    }
+    utf8Text = true;
+}
+
+std::string TConversionFieldsList::shown(const char* text) const {
+    if (!text) return {};
+    if (!transcoder_) return text;
+    const int n = static_cast<int>(std::strlen(text));
+    std::string out(static_cast<size_t>(n) * 4 + 1, '\0');  // a byte becomes at most 4 bytes of UTF-8
+    int fit = 0;
+    int32_t replaced = 0;
+    const int k = transcoder_->run(reinterpret_cast<const uint8_t*>(text), n, out.data(), int(out.size()) - 1,
+                                   int(out.size()) - 1, fit, replaced);
+    out.resize(static_cast<size_t>(k));
+    return out;
+}
+
+int TConversionFieldsList::columns(const std::string& text) const {
+    return utf8Text ? utf8Length(text) : static_cast<int>(text.size());
+}
+
+size_t TConversionFieldsList::offsetOf(const std::string& text, int n) const {
+    if (n <= 0) return 0;
+    return utf8Text ? utf8Offset(text, n) : std::min(text.size(), static_cast<size_t>(n));
+}
 
 TTable* TConversionFieldsList::table() const {
     if (!conversion) return nullptr;
@@ -42,27 +82,25 @@ void TConversionFieldsList::handleEvent(TEvent& event) {
 std::string TFieldNamesList::getText(int item, int maxLen) {
     TTableField* f = usedField(item);
     if (!f || maxLen <= 1) return {};
-    std::string name = f->name();
+    std::string name = shown(f->name());
     int w = maxLen - 1;
-    if (static_cast<int>(name.size()) > w) name.resize(w);
-    return std::string(w - name.size(), ' ') + name;
+    name.resize(offsetOf(name, w));
+    return std::string(static_cast<size_t>(w - columns(name)), ' ') + name;
 }
 
 std::string TFieldValuesList::getText(int item, int maxLen) {
     TTableField* f = usedField(item);
     if (!f) return {};
-    const char* v = f->valueText();
-    std::string s = v ? v : "";
-    s.erase(0, std::min(s.size(), static_cast<size_t>(std::max(firstColumn, 0))));
-    if (static_cast<int>(s.size()) > maxLen) s.resize(std::max(maxLen, 0));
+    std::string s = shown(f->valueText());
+    s.erase(0, offsetOf(s, firstColumn));
+    s.resize(offsetOf(s, maxLen));
     return s;
 }
 
 int TFieldValuesList::widestValue() const {
-    size_t w = 0;
-    for (int i = 0; TTableField* f = usedField(i); ++i)
-        if (const char* v = f->valueText()) w = std::max(w, std::strlen(v));
-    return static_cast<int>(w);
+    int w = 0;
+    for (int i = 0; TTableField* f = usedField(i); ++i) w = std::max(w, columns(shown(f->valueText())));
+    return w;
 }
 
 void TFieldValuesList::handleEvent(TEvent& event) {

@@ -2,11 +2,13 @@
 // viewer, layout editor) and the name/type/length rows of the definition window.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "tui/list_viewer.h"
 
 class TConversion;
+class TTextTranscoder;
 class TTable;
 class TTableField;
 
@@ -15,6 +17,11 @@ class TConversionFieldsList : public TListViewer {
 public:
     // side 0 shows the input table, 1 the output table.
     TConversionFieldsList(const TRect& bounds, TScrollBar* vScrollBar, TConversion* conversion, int side);
+    ~TConversionFieldsList() override;
+    // Names and values are shown decoded from the input's code page (the text of either
+    // side is in it outside a run) into the screen's Unicode; where none is known, as
+    // their bytes in CP437 glyphs, as always.
+    void decodeText();
     TTable* table() const;
     // The i-th field in use, or nullptr past the last.
     TTableField* usedField(int i) const;
@@ -24,6 +31,16 @@ public:
 
     TConversion* conversion;
     int side;
+
+protected:
+    // A name or value as shown, and its width in columns.
+    std::string shown(const char* text) const;
+    int columns(const std::string& text) const;
+    // The byte offset after the first n columns of a shown text.
+    size_t offsetOf(const std::string& text, int n) const;
+
+private:
+    std::unique_ptr<TTextTranscoder> transcoder_;  // null: the text is shown as it is
 };
 
 // Field names in use, right-aligned one column short of the right edge; one blank row

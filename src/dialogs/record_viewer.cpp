@@ -38,6 +38,9 @@ TRecordViewer::TRecordViewer(TConversion* conversion, int mode)
     insert(bar);
     names = new TFieldNamesList(TRect(1, 1, w + 3, 18), bar, conversion, mode == sampleOutput ? 1 : 0);
     values = new TFieldValuesList(TRect(w + 4, 1, 78, 18), bar, conversion, mode == sampleOutput ? 1 : 0);
+    // The screen draws Unicode: text of a known code page is shown decoded, as dump shows it.
+    names->decodeText();
+    values->decodeText();
     insert(names);
     insert(values);
     nextButton = new TButton(TRect(20, 20, 32, 22), "~N~ext", cmNext, bfDefault);

@@ -21,15 +21,11 @@ namespace fs = std::filesystem;
 TChDirDialog::TChDirDialog(uint16_t, uint16_t historyId)
     : TDialog(TRect(0, 0, 50, 17), "Change Directory"), historyId_(historyId) {
     options |= ofCentered;
-    dirInput = new TInputLine(TRect(3, 3, 42, 4), 79);
-    insert(dirInput);
-    insert(new TLabel(TRect(2, 2, 20, 3), "Directory ~n~ame", dirInput));
+    dirInput = insertLabelled(*this, new TInputLine(TRect(3, 3, 42, 4), 79), TRect(2, 2, 20, 3), "Directory ~n~ame");
     insert(new THistory(TRect(42, 3, 45, 4), dirInput, historyId));
     auto* sb = new TScrollBar(TRect(32, 6, 33, 15));
     insert(sb);
-    dirList = new TListBox(TRect(3, 6, 32, 15), 1, sb);
-    insert(dirList);
-    insert(new TLabel(TRect(2, 5, 20, 6), "Directory ~t~ree", dirList));
+    dirList = insertLabelled(*this, new TListBox(TRect(3, 6, 32, 15), 1, sb), TRect(2, 5, 20, 6), "Directory ~t~ree");
     insert(new TButton(TRect(35, 6, 45, 8), "O~K~", cmOK, bfDefault));
     insert(new TButton(TRect(35, 9, 45, 11), "~C~hdir", cmChangeDir, bfNormal));
     insert(new TButton(TRect(35, 12, 45, 14), "~R~evert", cmRevert, bfNormal));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "tui/button.h"
 #include "tui/list_viewer.h"
@@ -74,22 +75,16 @@ void TColorSelector::handleEvent(TEvent& event) {
         if (c >= 0 && c < 16 && p.x < 12) color = static_cast<uint8_t>(c);
         clearEvent(event);
     } else if (event.what == evKeyDown && (state & sfFocused)) {
-        switch (ctrlToArrow(event.keyDown.keyCode)) {
-            case kbLeft:
-                color = static_cast<uint8_t>((color + 15) % 16);
-                break;
-            case kbRight:
-                color = static_cast<uint8_t>((color + 1) % 16);
-                break;
-            case kbUp:
-                color = static_cast<uint8_t>((color + 12) % 16);
-                break;
-            case kbDown:
-                color = static_cast<uint8_t>((color + 4) % 16);
-                break;
-            default:
-                return;
-        }
+        // The 16 colours stand in 4 rows of 4; moves wrap around the whole grid.
+        static constexpr struct {
+            uint16_t key;
+            int step;
+        } kMoves[] = {{kbLeft, 15}, {kbRight, 1}, {kbUp, 12}, {kbDown, 4}};
+        const uint16_t key = ctrlToArrow(event.keyDown.keyCode);
+        const auto* move =
+            std::find_if(std::begin(kMoves), std::end(kMoves), [&](const auto& m) { return m.key == key; });
+        if (move == std::end(kMoves)) return;
+        color = static_cast<uint8_t>((color + move->step) % 16);
         clearEvent(event);
     }
     if (color != old) {
@@ -103,20 +98,16 @@ TColorDialog::TColorDialog(const TPalette& palette, std::vector<TColorGroup> gro
     options |= ofCentered;
     auto* gsb = new TScrollBar(TRect(18, 3, 19, 17));
     insert(gsb);
-    groupList = new TNotifyingList(TRect(3, 3, 18, 17), gsb, [this](int g) { showGroup(g); });
-    insert(groupList);
-    insert(new TLabel(TRect(2, 2, 12, 3), "~G~roup", groupList));
+    groupList = insertLabelled(*this, new TNotifyingList(TRect(3, 3, 18, 17), gsb, [this](int g) { showGroup(g); }),
+                               TRect(2, 2, 12, 3), "~G~roup");
     auto* isb = new TScrollBar(TRect(40, 3, 41, 17));
     insert(isb);
-    itemList = new TNotifyingList(TRect(21, 3, 40, 17), isb, [this](int i) { showItem(i); });
-    insert(itemList);
-    insert(new TLabel(TRect(20, 2, 30, 3), "~I~tem", itemList));
-    foreground = new TColorSelector(TRect(45, 3, 57, 7), false);
-    insert(foreground);
-    insert(new TLabel(TRect(44, 2, 58, 3), "~F~oreground", foreground));
-    background = new TColorSelector(TRect(45, 9, 57, 13), true);
-    insert(background);
-    insert(new TLabel(TRect(44, 8, 58, 9), "~B~ackground", background));
+    itemList = insertLabelled(*this, new TNotifyingList(TRect(21, 3, 40, 17), isb, [this](int i) { showItem(i); }),
+                              TRect(20, 2, 30, 3), "~I~tem");
+    foreground =
+        insertLabelled(*this, new TColorSelector(TRect(45, 3, 57, 7), false), TRect(44, 2, 58, 3), "~F~oreground");
+    background =
+        insertLabelled(*this, new TColorSelector(TRect(45, 9, 57, 13), true), TRect(44, 8, 58, 9), "~B~ackground");
     insert(new TColorDisplay(TRect(45, 14, 57, 16), *this));
     insert(new TButton(TRect(42, 18, 52, 20), "O~K~", cmOK, bfDefault));
     insert(new TButton(TRect(52, 18, 62, 20), "Cancel", cmCancel, bfNormal));

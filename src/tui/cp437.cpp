@@ -62,6 +62,38 @@ std::string cp437ToUtf8(const std::string& text) {
     return out;
 }
 
+char32_t nextUtf8(const std::string& text, size_t& i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+    char32_t u = n == 1 ? b : b & (0x7F >> n);
+    bool whole = (n > 1 || b < 0x80) && i + n <= text.size();
+    for (size_t k = 1; whole && k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        whole = (c & 0xC0) == 0x80;
+        u = (u << 6) | (c & 0x3F);
+    }
+    if (whole && ((n == 3 && (u < 0x800 || (u >= 0xD800 && u < 0xE000))) || (n == 4 && (u < 0x10000 || u > 0x10FFFF))))
+        whole = false;
+    if (!whole) {
+        ++i;
+        return kNotUtf8 | b;
+    }
+    i += n;
+    return u;
+}
+
+int utf8Length(const std::string& text) {
+    int n = 0;
+    for (size_t i = 0; i < text.size(); ++n) nextUtf8(text, i);
+    return n;
+}
+
+size_t utf8Offset(const std::string& text, int n) {
+    size_t i = 0;
+    for (; i < text.size() && n > 0; --n) nextUtf8(text, i);
+    return i;
+}
+
 namespace {
 struct TAsciiTable {
     TAsciiGlyph glyph[256];

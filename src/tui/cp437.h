@@ -13,6 +13,13 @@ uint8_t unicodeToCp437(char32_t u);
 void appendUtf8(std::string& out, char32_t u);
 // UTF-8 rendering of CP437 text, as it appears on the terminal.
 std::string cp437ToUtf8(const std::string& text);
+// The character of the UTF-8 text at i, i moved past it; a byte that starts no whole
+// character is answered as kNotUtf8 | byte, i moved past that byte.
+constexpr char32_t kNotUtf8 = 0x80000000u;
+char32_t nextUtf8(const std::string& text, size_t& i);
+// Characters of UTF-8 text (each a screen column), and the byte offset after the first n.
+int utf8Length(const std::string& text);
+size_t utf8Offset(const std::string& text, int n);
 
 // How a character is shown where the locale cannot show the glyphs (not UTF-8): a
 // character of the terminal's VT100 line-drawing set, named by its letter ('q' for a

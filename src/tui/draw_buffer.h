@@ -19,6 +19,9 @@ public:
     void moveChar(int x, uint8_t c, uint8_t attr, int count);
     // Text from column x; returns the columns written.
     int moveStr(int x, const std::string& text, uint8_t attr, int maxWidth = kMaxWidth);
+    // UTF-8 text from column x, a character a column: those CP437 has as their cells, others
+    // as wide cells, bytes that make no character as their CP437 glyphs. Returns the columns.
+    int moveUtf8(int x, const std::string& text, uint8_t attr, int maxWidth = kMaxWidth);
     // Text with "~" toggling between the low byte (normal) and high byte (highlight) of attrs.
     int moveCStr(int x, const std::string& text, uint16_t attrs, int maxWidth = kMaxWidth);
     void putChar(int x, uint8_t c);

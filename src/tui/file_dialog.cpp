@@ -106,15 +106,11 @@ TFileDialog::TFileDialog(const std::string& wildCard, const std::string& title, 
                          uint16_t options, uint16_t historyId)
     : TDialog(TRect(0, 0, 52, 19), title), historyId_(historyId) {
     this->options |= ofCentered;
-    fileName = new TInputLine(TRect(3, 3, 37, 4), 79);
-    insert(fileName);
-    insert(new TLabel(TRect(2, 2, 10, 3), "~N~ame", fileName));
+    fileName = insertLabelled(*this, new TInputLine(TRect(3, 3, 37, 4), 79), TRect(2, 2, 10, 3), "~N~ame");
     insert(new THistory(TRect(37, 3, 40, 4), fileName, historyId));
     auto* sb = new TScrollBar(TRect(37, 6, 38, 16));
     insert(sb);
-    fileList = new TFileList(TRect(3, 6, 37, 16), sb, fileName);
-    insert(fileList);
-    insert(new TLabel(TRect(2, 5, 10, 6), "~F~iles", fileList));
+    fileList = insertLabelled(*this, new TFileList(TRect(3, 6, 37, 16), sb, fileName), TRect(2, 5, 10, 6), "~F~iles");
     int y = 3;
     if (options & fdOpenButton) {
         insert(new TButton(TRect(40, y, 50, y + 2), "~O~pen", cmOK, bfDefault));

@@ -49,35 +49,18 @@ uint16_t functionKey(int n, int mod) {  // n = 1..12
 }
 
 uint16_t cursorKey(char c, int mod) {
-    bool ctrl = isCtrl(mod);
-    switch (c) {
-        case 'A':
-            return ctrl ? kbCtrlUp : kbUp;
-        case 'B':
-            return ctrl ? kbCtrlDown : kbDown;
-        case 'C':
-            return ctrl ? kbCtrlRight : kbRight;
-        case 'D':
-            return ctrl ? kbCtrlLeft : kbLeft;
-        case 'H':
-            return ctrl ? kbCtrlHome : kbHome;
-        case 'F':
-            return ctrl ? kbCtrlEnd : kbEnd;
-        case 'P':
-            return functionKey(1, mod);
-        case 'Q':
-            return functionKey(2, mod);
-        case 'R':
-            return functionKey(3, mod);
-        case 'S':
-            return functionKey(4, mod);
-        case 'M':
-            return kbEnter;
-        case 'Z':
-            return kbShiftTab;
-        default:
-            return 0;
-    }
+    // The moves, and the keys they are with Ctrl held.
+    static constexpr struct {
+        char letter;
+        uint16_t plain, ctrl;
+    } kMoves[] = {{'A', kbUp, kbCtrlUp},     {'B', kbDown, kbCtrlDown}, {'C', kbRight, kbCtrlRight},
+                  {'D', kbLeft, kbCtrlLeft}, {'H', kbHome, kbCtrlHome}, {'F', kbEnd, kbCtrlEnd}};
+    for (const auto& m : kMoves)
+        if (m.letter == c) return isCtrl(mod) ? m.ctrl : m.plain;
+    if (c >= 'P' && c <= 'S') return functionKey(c - 'P' + 1, mod);  // F1 to F4
+    if (c == 'M') return kbEnter;
+    if (c == 'Z') return kbShiftTab;
+    return 0;
 }
 
 uint16_t tildeKey(int n, int mod) {

@@ -70,7 +70,9 @@ void TListViewer::draw() {
                 c = selected;
         }
         b.moveChar(0, ' ', c, size.x);
-        if (item < range)
+        if (item < range && utf8Text)
+            b.moveUtf8(1, getText(item, size.x - 1), c, size.x - 1);
+        else if (item < range)
             b.moveStr(1, getText(item, size.x - 1), c, size.x - 1);
         else if (y == 0 && range == 0)
             b.moveStr(1, "<empty>", normal, size.x - 1);

@@ -26,6 +26,8 @@ public:
     void setRange(int aRange);
 
     int numCols;
+    // The item texts are UTF-8 (a character a column), not CP437 bytes.
+    bool utf8Text = false;
     int range = 0;
     int focused = 0;
     int topItem = 0;

@@ -61,7 +61,12 @@ std::string TMemoryBackend::rawRow(int y) const {
 }
 
 std::string TMemoryBackend::row(int y) const {
-    return cp437ToUtf8(rawRow(y));
+    std::string s;
+    for (int x = 0; x < shown_.width(); ++x) {
+        const TScreenCell& c = shown_.at(x, y);
+        appendUtf8(s, c.wide ? c.wide : cp437ToUnicode(c.ch));
+    }
+    return s;
 }
 
 bool TMemoryBackend::contains(const std::string& text) const {

@@ -11,6 +11,9 @@
 struct TScreenCell {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;  // foreground in the low four bits, background in the high four
+    // A character CP437 lacks (decoded text), shown instead of ch where the terminal shows
+    // Unicode; ch is then "?", shown where it cannot. 0 for none.
+    char32_t wide = 0;
     friend bool operator==(const TScreenCell&, const TScreenCell&) = default;
 };
 

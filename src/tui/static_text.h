@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tui/group.h"
 #include "tui/view.h"
 
 // The centring mark at the start of a line.
@@ -35,3 +37,12 @@ public:
     const TPalette* getPalette() const override;
     TView* link;
 };
+
+// Inserts the control into owner and its label over labelBounds after it (so that the
+// label's hot key finds it); answers the control.
+template <class View>
+View* insertLabelled(TGroup& owner, View* control, const TRect& labelBounds, std::string text) {
+    owner.insert(control);
+    owner.insert(new TLabel(labelBounds, std::move(text), control));
+    return control;
+}

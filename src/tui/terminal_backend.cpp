@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -153,7 +154,10 @@ void TTerminalBackend::flush(const TScreenBuffer& buffer, TPoint cursor, bool cu
             short pair;
             unsigned long a = attrFor(c.attr, pair);
             if (utf8_) {
-                wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), 0};
+                // A wide cell's character where it takes one column; "?" else (a combining
+                // mark, a double-width one), so the columns stay where the views put them.
+                const bool wide = c.wide != 0 && wcwidth(static_cast<wchar_t>(c.wide)) == 1;
+                wchar_t wc[2] = {static_cast<wchar_t>(wide ? c.wide : cp437ToUnicode(c.ch)), 0};
                 cchar_t cc;
                 setcchar(&cc, wc, static_cast<attr_t>(a), pair, nullptr);
                 mvadd_wch(y, x, &cc);

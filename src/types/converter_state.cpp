@@ -8,17 +8,21 @@
 
 // Copies the source text into the text buffer (string sources for the number and date
 // paths, and numeric text sources): a Pascal string by its length byte, anything else up
-// to the field length or a zero byte. Answers the text length.
+// to the field length or a zero byte, at most what the text buffer holds (a number or a
+// date is read from its first kMaxValueLength bytes). Answers the text length.
 int TConverterState::copySourceText() {
     const uint8_t* p = src.address;
     int n;
     if (src.code == ftStrPascal) {
         n = p[0];
         if (n > src.length - 1) n = src.length > 0 ? src.length - 1 : 0;
+        if (n > textCapacity - 1) n = textCapacity - 1;
         std::memcpy(text, p + 1, size_t(n));
         n = boundedLength(reinterpret_cast<const uint8_t*>(text), n);
     } else {
-        n = boundedLength(p, sourceSpan());
+        int span = sourceSpan();
+        if (span > textCapacity - 1) span = textCapacity - 1;
+        n = boundedLength(p, span);
         std::memcpy(text, p, size_t(n));
     }
     text[n] = '\0';
@@ -66,7 +70,8 @@ void TConverterState::writeText(const char* t, int n) {
         }
         case ftStrPascal: {
             if (len < 1) break;
-            const int k = n < len - 1 ? n : len - 1;
+            const int most = len - 1 < 255 ? len - 1 : 255;  // what its length byte counts
+            const int k = n < most ? n : most;
             if (n > k) noteCut(t, n, k);
             d[0] = uint8_t(k);
             std::memcpy(d + 1, t, size_t(k));
@@ -86,9 +91,9 @@ void TConverterState::writeText(const char* t, int n) {
             static const char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
             while (k >= 8 && std::memcmp(t + k - 8, kEightBlanks, 8) == 0) k -= 8;
             while (k > 0 && t[k - 1] == ' ') --k;
-            if (k > kMaxValueLength - 1) {
-                loss.noteCut(k, kMaxValueLength - 1, sourceCut);
-                k = kMaxValueLength - 1;
+            if (k > dst.room) {
+                loss.noteCut(k, dst.room, sourceCut);
+                k = dst.room;
             }
             std::memmove(d, t, size_t(k));
             d[k] = 0;
@@ -104,10 +109,11 @@ int TConverterState::textRoom() const {
         case ftStrPadded:
             return dst.length;
         case ftStrPascal:
+            return dst.length > 256 ? 255 : (dst.length > 0 ? dst.length - 1 : 0);
         case ftStrC:
             return dst.length > 0 ? dst.length - 1 : 0;
         default:
-            return kMaxValueLength - 1;
+            return dst.room;
     }
 }
 
@@ -117,7 +123,7 @@ void TConverterState::writeNumericText(double x, bool trimForDisplay) {
     if (dst.code == ftNumText) {
         char buf[720];
         int n = number_text::printFixed(buf, sizeof buf, x, len, dst.decimals);
-        if (n > len && display && n < int(sizeof text)) {
+        if (n > len && display && n < textCapacity) {
             // A display shows every value whole, however narrow its field.
             const char* t = buf;
             while (*t == ' ') ++t, --n;
@@ -172,8 +178,11 @@ void TConverterState::writeLogic(bool v) {
 }
 
 void TConverterState::clearDestination() {
-    if (dst.length > 0)
-        std::memset(dst.address, 0, size_t(dst.length));
+    // A variable text's buffer may be shorter than its field's length.
+    int n = dst.length;
+    if (isVariableTextType(dst.code) && n > dst.room + 1) n = dst.room + 1;
+    if (n > 0)
+        std::memset(dst.address, 0, size_t(n));
     else if (isVariableTextType(dst.code))
         dst.address[0] = 0;
 }

@@ -17,10 +17,13 @@ class TTextTranscoder;
 // the date paths read or write it through.
 struct TValueSide {
     uint8_t* address = nullptr;
-    int16_t code = ftNone;
-    int16_t length = 0;
-    int16_t decimals = 0;
     TDateValue* date = nullptr;
+    int32_t length = 0;
+    // A variable-length text at address: the longest text its buffer takes before the
+    // terminator (a buffer of at least room + 2 bytes).
+    int32_t room = kMaxValueLength - 1;
+    int16_t code = ftNone;
+    int16_t decimals = 0;
 };
 
 // The bytes before the first zero byte, at most max.
@@ -47,7 +50,15 @@ inline bool isBlankText(const uint8_t* p, int n) {
 struct TConverterState {
     TValueSide src;
     TValueSide dst;
-    char text[kValueBufferSize] = {};
+    // The text buffer: textCapacity bytes, the inline ones until a longer text needs more
+    // (sized when the sides change, never per value).
+    char smallText[kValueBufferSize] = {};
+    char* text = smallText;
+    int32_t textCapacity = kValueBufferSize;
+    // Where a recoded text is built: shared by every converter, sized when a transcoder
+    // is set (null without one).
+    char* scratch = nullptr;
+    int32_t scratchCapacity = 0;
     char format[64] = {};
     const TFieldFilter* filter = nullptr;  // owned by the converter; none during a display
     int16_t verdict = 1;
@@ -68,8 +79,7 @@ struct TConverterState {
     // How many bytes of a text source may be read: the field length, or for a variable
     // text up to its terminator (a length of 0 means the whole value buffer).
     int sourceSpan() const {
-        if (isVariableTextType(src.code))
-            return boundedLength(src.address, src.length > 0 ? src.length : kMaxValueLength);
+        if (isVariableTextType(src.code)) return boundedLength(src.address, src.length > 0 ? src.length : src.room + 1);
         return src.length;
     }
     int copySourceText();

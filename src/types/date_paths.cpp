@@ -99,7 +99,7 @@ bool printModernDate(TConverterState& s) {
 
 void dateToString(TConverterState& s) {
     decodeSource(s);
-    const int n = s.dst.date->format(s.text, sizeof s.text);
+    const int n = s.dst.date->format(s.text, kValueBufferSize);
     s.putText(s.text, n);
 }
 
@@ -110,7 +110,7 @@ void dateToDate(TConverterState& s) {
         // The input side is decoded first; the output side shows the destination date
         // value as the last conversion left it.
         if (s.displaySide == 0) decodeSource(s);
-        src.date->format(s.text, sizeof s.text);
+        src.date->format(s.text, kValueBufferSize);
         return;
     }
     if (s.textMode && printModernDate(s)) return;

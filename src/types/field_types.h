@@ -60,11 +60,22 @@ constexpr TValueClass valueClassOf(int16_t code) {
     return TValueClass(code / 10 + 1);  // 1-9 string, 10-19 date, ... 40-49 numeric text
 }
 
-// A field's value buffer: a variable-length text (and the converter's display text)
-// of at most kMaxValueLength bytes and its terminator. Field lengths are capped at
-// kMaxValueLength as well.
+// Numbers, dates and times are shown and formatted in a small buffer: their texts are
+// at most kMaxValueLength bytes, and so are the lengths of their fields.
 inline constexpr int kValueBufferSize = 256;
 inline constexpr int kMaxValueLength = kValueBufferSize - 1;
+
+// A text value (codes 1-4) is as long as its field, at most kMaxTextValueLength bytes: the
+// largest record any supported format holds. A variable-length text is up to that long.
+inline constexpr int kMaxTextValueLength = 65535;
+
+// The longest length a field of the code may have: texts up to kMaxTextValueLength, every
+// other value up to kMaxValueLength. Negative lengths are 0.
+constexpr int32_t capFieldLength(int16_t code, int32_t length) {
+    if (length < 0) return 0;
+    const int32_t most = code >= ftStrPadded && code <= ftStrVar ? kMaxTextValueLength : kMaxValueLength;
+    return length > most ? most : length;
+}
 
 // True for the variable-length text codes whose destination lives in a field's
 // own value buffer (4, 13, 25, 41). Inline: the text writers ask it for every

@@ -140,9 +140,11 @@ bool parseItem(TScanner& s, const TTypeListEntry* list, TLayoutItem& item, std::
     int length = 0, decimals = 0;
     const std::string what = m + " (" + typeName(*e) + ")";
     if (takesLength) {
-        if (!number(s, kMaxValueLength, length) || length < 1) {
+        // A text as long as the longest text; any other value 255.
+        const int most = capFieldLength(e->code, kMaxTextValueLength);
+        if (!number(s, most, length) || length < 1) {
             s.at = sizeAt;
-            error = s.fail("a length of 1 to " + std::to_string(kMaxValueLength) + " after " + what);
+            error = s.fail("a length of 1 to " + std::to_string(most) + " after " + what);
             return false;
         }
     }
@@ -176,7 +178,7 @@ bool parseItem(TScanner& s, const TTypeListEntry* list, TLayoutItem& item, std::
                                        : "a comma: " + what + " has no length");
         return false;
     }
-    item.length = int16_t(length);
+    item.length = length;
     item.decimals = int16_t(decimals);
     return true;
 }

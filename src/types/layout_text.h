@@ -12,7 +12,7 @@ struct TTypeListEntry;
 struct TLayoutItem {
     std::string name;
     int16_t code = 0;
-    int16_t length = 0;  // 0 for a type of a size of its own
+    int32_t length = 0;  // 0 for a type of a size of its own
     int16_t decimals = 0;
     // The day a binary day count counts from (types with a date base; 1/1/1900 unless set).
     int baseMonth = 1, baseDay = 1, baseYear = 1900;

@@ -110,7 +110,9 @@ void printNumber(TConverterState& s, double x) {
     int width = s.dst.length;
     if (s.dst.code == ftStrPascal || s.dst.code == ftStrC) --width;
     if (width < 0) width = 0;
-    const int n = formatNumericPicture(s.format, x, width, s.text, sizeof s.text);
+    // A number needs no more than a number's width, however wide its text field.
+    if (width > kMaxValueLength) width = kMaxValueLength;
+    const int n = formatNumericPicture(s.format, x, width, s.text, kValueBufferSize);
     s.putText(s.text, n);
 }
 

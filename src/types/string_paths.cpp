@@ -37,19 +37,20 @@ void stringToString(TConverterState& s) {
         // half a character.
         const char* t = reinterpret_cast<const char*>(p);
         if (s.format[0]) {
-            n = applyStringFormat(s.format, t, count, s.text, sizeof s.text);
+            n = applyStringFormat(s.format, t, count, s.text, s.textCapacity);
             n = boundedLength(reinterpret_cast<const uint8_t*>(s.text), n);
             t = s.text;
         } else {
             n = isVariableTextType(s.src.code) ? count : boundedLength(p, count);
         }
-        // Room for every character of the longest value at four bytes each, so the whole
-        // value is recoded and a cut is seen and counted as writeText would.
-        char out[4 * kValueBufferSize];
+        // The shared scratch has room for every character of the longest text at four
+        // bytes each, so the whole value is recoded and a cut is seen and counted as
+        // writeText would.
+        char* out = s.scratch;
         int fit = 0;
         int32_t replaced = 0;
-        const int k = s.transcoder->run(reinterpret_cast<const uint8_t*>(t), n, out, int(sizeof out) - 1, s.textRoom(),
-                                        fit, replaced);
+        const int k = s.transcoder->run(reinterpret_cast<const uint8_t*>(t), n, out, s.scratchCapacity - 1,
+                                        s.textRoom(), fit, replaced);
         out[k] = '\0';
         if (replaced && !s.sourceReplaced) s.loss.note(TValueLossKind::unmappable);
         if (fit < k) s.noteCut(out, k, fit);
@@ -57,7 +58,7 @@ void stringToString(TConverterState& s) {
         return;
     }
     if (s.format[0]) {
-        n = applyStringFormat(s.format, reinterpret_cast<const char*>(p), count, s.text, sizeof s.text);
+        n = applyStringFormat(s.format, reinterpret_cast<const char*>(p), count, s.text, s.textCapacity);
         n = boundedLength(reinterpret_cast<const uint8_t*>(s.text), n);
     } else {
         // A variable text's span already ends at its terminator.
@@ -68,6 +69,12 @@ void stringToString(TConverterState& s) {
         if (!s.filter && !s.display && (s.dst.code == ftStrVar || s.dst.code == ftStrPadded)) {
             s.writeText(reinterpret_cast<const char*>(p), n);
             return;
+        }
+        // The text buffer is sized for the source when the sides are set; a display of
+        // a longer text shows what it holds.
+        if (n > s.textCapacity - 1) {
+            if (!s.display) s.noteCut(reinterpret_cast<const char*>(p), n, s.textCapacity - 1);
+            n = s.textCapacity - 1;
         }
         std::memcpy(s.text, p, size_t(n));
         s.text[n] = '\0';
@@ -109,7 +116,7 @@ void stringToNumber(TConverterState& s) {
     char clean[kValueBufferSize];
     int k = 0;
     bool started = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && k < int(sizeof clean); ++i) {
         const char c = s.text[i];
         if ((c >= '0' && c <= '9') || c == '.') {
             clean[k++] = c;

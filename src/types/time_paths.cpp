@@ -21,7 +21,7 @@ void timeToString(TConverterState& s) {
         s.text[n] = '\0';
         return;
     }
-    const int n = formatTime(decodeSource(s), s.format, s.text, sizeof s.text);
+    const int n = formatTime(decodeSource(s), s.format, s.text, kValueBufferSize);
     s.putText(s.text, n);
 }
 

@@ -170,7 +170,7 @@ constexpr TMapRow kParadoxMap[] = {
     {64, 60, 8, 0}, {58, 60, 8, 0}, {61, 60, 8, 0}, {0, 0, 0, 0},
 };
 
-TFieldMapping mapByTable(const TMapRow* rows, int16_t code, int16_t length, int16_t decimals) {
+TFieldMapping mapByTable(const TMapRow* rows, int16_t code, int32_t length, int16_t decimals) {
     for (const TMapRow* r = rows; r->requested != 0; ++r) {
         if (r->requested != code) continue;
         if (r->length == -1) return {r->stored, length, decimals};
@@ -181,8 +181,8 @@ TFieldMapping mapByTable(const TMapRow* rows, int16_t code, int16_t length, int1
 
 // The terminator or length byte of codes 2 and 3 is dropped; a length that is already
 // 0 stays 0 rather than going negative.
-int16_t withoutPrefix(int16_t length) {
-    return length > 0 ? int16_t(length - 1) : int16_t(0);
+int32_t withoutPrefix(int32_t length) {
+    return length > 0 ? length - 1 : 0;
 }
 
 bool inRange(int16_t c, int lo, int hi) {
@@ -197,7 +197,7 @@ TFieldMapping mapText(int16_t code) {
     return {ftStrVar, 0, 0};
 }
 
-TFieldMapping mapAsciiFixed(int16_t code, int16_t length, int16_t decimals) {
+TFieldMapping mapAsciiFixed(int16_t code, int32_t length, int16_t decimals) {
     if (code >= 57) return {ftNumText, 15, 4};
     if (inRange(code, 55, 56)) return {ftNumText, 11, 0};
     if (inRange(code, 52, 54)) return {ftNumText, 6, 0};
@@ -213,7 +213,7 @@ TFieldMapping mapAsciiFixed(int16_t code, int16_t length, int16_t decimals) {
     return {ftStrPadded, length, 0};
 }
 
-TFieldMapping mapDbase(int16_t code, int16_t length, int16_t decimals) {
+TFieldMapping mapDbase(int16_t code, int32_t length, int16_t decimals) {
     if (code >= 57) return {ftNumText, 10, 2};
     if (inRange(code, 55, 56)) return {ftNumText, 11, decimals};
     if (inRange(code, 52, 54)) return {ftNumText, 6, decimals};
@@ -227,7 +227,7 @@ TFieldMapping mapDbase(int16_t code, int16_t length, int16_t decimals) {
     return {ftStrPadded, length, decimals};
 }
 
-TFieldMapping mapRbase(int16_t code, int16_t length, int16_t decimals) {
+TFieldMapping mapRbase(int16_t code, int32_t length, int16_t decimals) {
     if (code == 63) return {ftCurrency, 8, decimals};
     if (inRange(code, 60, 62) || code == 64) return {ftDouble, 8, decimals};
     if (inRange(code, 57, 59)) return {ftFloat, 4, decimals};
@@ -239,8 +239,8 @@ TFieldMapping mapRbase(int16_t code, int16_t length, int16_t decimals) {
     if (inRange(code, 10, 19)) return {ftDateLong, 4, decimals};
     if (code == 2 || code == 3) return {ftStrPadded, withoutPrefix(length), decimals};
     if (code == 4) return {ftStrVar, 4, decimals};
-    int16_t l = length < 4 ? int16_t(4) : length;
-    if (l & 1) l = l < 255 ? int16_t(l + 1) : int16_t(254);  // even, and still within the 255 cap
+    int32_t l = length < 4 ? 4 : length;
+    if (l & 1) l = l < 255 ? l + 1 : 254;  // even, and still within the 255 cap
     return {ftStrPadded, l, decimals};
 }
 
@@ -280,7 +280,7 @@ int typeListCount(const TTypeListEntry* list) {
     return n;
 }
 
-TFieldMapping mapAddField(TTypeListId format, int16_t code, int16_t length, int16_t decimals) {
+TFieldMapping mapAddField(TTypeListId format, int16_t code, int32_t length, int16_t decimals) {
     switch (format) {
         case TTypeListId::text:
             return mapText(code);

@@ -43,8 +43,8 @@ inline constexpr const char* kDateTextFormat = "MM/DD/YYYY";
 // A requested code the format cannot store gives code 0, length 0, decimals 0.
 struct TFieldMapping {
     int16_t code;
-    int16_t length;
+    int32_t length;
     int16_t decimals;
 };
 
-TFieldMapping mapAddField(TTypeListId format, int16_t code, int16_t length, int16_t decimals);
+TFieldMapping mapAddField(TTypeListId format, int16_t code, int32_t length, int16_t decimals);

@@ -2,6 +2,7 @@
 // conversion. The paths themselves live one file per source class (*_paths.cpp).
 #include "types/value_converter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "types/field_filter.h"
@@ -12,9 +13,22 @@ namespace {
 // Eight blanks, the source of the blank fill; paths never write into a source.
 uint8_t kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-int16_t capLength(int16_t length) {
-    if (length < 0) return 0;
-    return length > kMaxValueLength ? int16_t(kMaxValueLength) : length;
+// The longest text a source may give: a variable-length text up to the longest text, a
+// fixed one its length, anything else a short text of a number, date or time.
+int32_t longestSourceText(const TValueSide& src) {
+    if (valueClassOf(src.code) != TValueClass::string) return kMaxValueLength;
+    return isVariableTextType(src.code) ? kMaxTextValueLength : src.length;
+}
+
+// Where recoded texts are built, shared by every converter of the thread: each value is
+// recoded and written before the next, so one buffer serves them all. Room for the
+// longest text at four bytes a character.
+char* transcodeScratch(int32_t& capacity) {
+    constexpr int32_t kSize = 4 * (kMaxTextValueLength + 1);
+    static thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer = std::make_unique<char[]>(size_t(kSize));
+    capacity = kSize;
+    return buffer.get();
 }
 
 }  // namespace
@@ -102,13 +116,68 @@ void TValueConverter::disable() {
     enabled_ = 0;
 }
 
-void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int16_t length, int16_t decimals) {
+void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t length, int16_t decimals) {
     TValueSide& sd = sideOf(side);
     sd.address = address;
     sd.code = code;
-    sd.length = capLength(length);
+    sd.length = capFieldLength(code, length);
     sd.decimals = decimals;
     choosePath();
+    fitBuffers();
+}
+
+void TValueConverter::keepDestinationText(bool keep) {
+    keepsDestinationText_ = keep;
+    if (keep) {
+        fitBuffers();
+        return;
+    }
+    if (s_.dst.address && s_.dst.address == destinationText_.get()) s_.dst.address = nullptr;
+    destinationText_.reset();
+    destinationTextRoom_ = 0;
+    s_.dst.room = kMaxValueLength - 1;
+}
+
+void TValueConverter::fitBuffers() {
+    const int32_t longest = longestSourceText(s_.src);
+    if (keepsDestinationText_ && isVariableTextType(s_.dst.code)) {
+        int32_t need = kMaxValueLength - 1;  // a date, time or number text
+        if (s_.dst.code == ftStrVar) {
+            // A recoded character may take up to four bytes.
+            const int32_t text = s_.transcoder ? 4 * longest : longest;
+            if (text > need) need = text < kMaxTextValueLength ? text : kMaxTextValueLength;
+        }
+        if (need > destinationTextRoom_) {
+            // The terminator, a spare byte, and the sixteen-byte chunks writers read in.
+            destinationText_ = std::make_unique<uint8_t[]>(size_t(need) + 2 + 16);
+            destinationTextRoom_ = need;
+        }
+        s_.dst.address = destinationText_.get();
+        s_.dst.room = destinationTextRoom_;
+    }
+    // Outside a display, a string path copies its source into the text buffer only for a
+    // Format, a Filter, or a Pascal or C string destination.
+    const bool strings =
+        valueClassOf(s_.src.code) == TValueClass::string && s_.dst.code >= ftStrPadded && s_.dst.code <= ftStrVar;
+    if (strings && (s_.format[0] || s_.filter || s_.dst.code == ftStrPascal || s_.dst.code == ftStrC))
+        reserveText(longest + 1);
+}
+
+void TValueConverter::reserveText(int32_t bytes) {
+    if (bytes > kMaxTextValueLength + 2) bytes = kMaxTextValueLength + 2;
+    if (bytes <= s_.textCapacity) return;
+    textStore_ = std::make_unique<char[]>(size_t(bytes));
+    s_.text = textStore_.get();
+    s_.textCapacity = bytes;
+}
+
+void TValueConverter::setTranscoder(TTextTranscoder* transcoder) {
+    s_.transcoder = transcoder;
+    if (transcoder)
+        s_.scratch = transcodeScratch(s_.scratchCapacity);
+    else
+        s_.scratch = nullptr, s_.scratchCapacity = 0;
+    fitBuffers();
 }
 
 void TValueConverter::setAddress(int side, uint8_t* address) {
@@ -123,11 +192,14 @@ void TValueConverter::setType(int side, int16_t code) {
     if (row->fixed) {
         sd.length = row->size;
         sd.decimals = 0;
+    } else {
+        sd.length = capFieldLength(code, sd.length);
     }
     choosePath();
+    fitBuffers();
 }
 
-void TValueConverter::setLength(int side, int16_t length, int16_t decimals) {
+void TValueConverter::setLength(int side, int32_t length, int16_t decimals) {
     TValueSide& sd = sideOf(side);
     const TTypeAttributes* row = typeAttributes(sd.code);
     if (!row) return;
@@ -135,9 +207,10 @@ void TValueConverter::setLength(int side, int16_t length, int16_t decimals) {
         sd.length = row->size;
         sd.decimals = 0;
     } else {
-        sd.length = capLength(length);
+        sd.length = capFieldLength(sd.code, length);
         sd.decimals = decimals;
     }
+    fitBuffers();
 }
 
 void TValueConverter::clearSide(int side) {
@@ -150,6 +223,7 @@ void TValueConverter::setFormat(const char* text) {
     std::memmove(s_.format, text, n);
     s_.format[n] = '\0';
     destDate_.setDateFormat(text);
+    fitBuffers();
 }
 
 void TValueConverter::setFilter(const char* text) {
@@ -164,6 +238,7 @@ void TValueConverter::setFilter(const char* text) {
     filterText_[n] = '\0';
     filter_ = std::make_unique<TFieldFilter>(filterText_, TFieldFilter::classOfCode(s_.dst.code));
     s_.filter = filter_.get();
+    fitBuffers();
 }
 
 void TValueConverter::dateBase(int side, int& month, int& day, int& year) const {
@@ -204,23 +279,28 @@ const char* TValueConverter::displayText(int side) {
 
     const TTypeAttributes* row = src.address ? typeAttributes(src.code) : nullptr;
     if (row) {
-        if (src.code == ftPacked) dst.length = int16_t(2 * src.length);
+        if (src.code == ftPacked) dst.length = 2 * src.length;
         if (row->displayAdjust > 0) {
-            dst.length = int16_t(dst.length + row->displayAdjust);
+            dst.length = dst.length + row->displayAdjust;
         } else if (row->displayAdjust < 0) {
             if (side == 0)
-                dst.length = int16_t(dst.length + 1);
+                dst.length = dst.length + 1;
             else if (isVariableTextType(src.code))  // a fixed field has no terminator to look for
-                src.length = int16_t(boundedLength(src.address, kMaxValueLength - 1) + 1);
+                src.length = boundedLength(src.address, src.room) + 1;
         }
         dst.code = row->displayCode;
         if (row->displayFixed) {
             dst.length = row->displayLength;
             dst.decimals = row->displayDecimals;
         }
-        // The text buffer holds the longest value and a terminator.
-        if (dst.length > kMaxValueLength) dst.length = kMaxValueLength;
+        // A text is shown whole, anything else in the inline buffer. The text buffer grows
+        // in steps, so showing record after record allocates only a few times.
+        const int32_t most = valueClassOf(dst.code) == TValueClass::string ? kMaxTextValueLength + 1 : kMaxValueLength;
+        if (dst.length > most) dst.length = most;
         if (dst.length < 0) dst.length = 0;
+        if (dst.length + 1 > s_.textCapacity) reserveText(std::max(dst.length + 1, 2 * s_.textCapacity));
+        dst.address = reinterpret_cast<uint8_t*>(s_.text);
+        dst.room = s_.textCapacity - 2;
 
         s_.text[0] = '\0';
         choosePath();
@@ -232,7 +312,7 @@ const char* TValueConverter::displayText(int side) {
     } else {
         s_.text[0] = '\0';  // no source, or a code with no display form
     }
-    s_.text[sizeof s_.text - 1] = '\0';
+    s_.text[s_.textCapacity - 1] = '\0';
 
     s_.src = saveSrc;
     s_.dst = saveDst;

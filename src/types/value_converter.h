@@ -19,14 +19,22 @@ public:
     virtual void disable();
     bool isEnabled() const { return enabled_ != 0; }
 
-    // side 0 = source, 1 = destination. The length is capped at kMaxValueLength; the code
-    // is unchecked. The variable-length text codes (4, 13, 25, 41) address a field's value
-    // buffer (kValueBufferSize); with length 0 such a source is read up to its terminator.
-    void setSide(int side, uint8_t* address, int16_t code, int16_t length, int16_t decimals);
+    // side 0 = source, 1 = destination. The length is capped by capFieldLength; the code
+    // is unchecked. The variable-length text codes (4, 13, 25, 41) address a value buffer;
+    // with length 0 such a source is read up to its terminator.
+    void setSide(int side, uint8_t* address, int16_t code, int32_t length, int16_t decimals);
     void setAddress(int side, uint8_t* address);
     // A code without an attribute row is ignored; a fixed code forces its size and 0 decimals.
     void setType(int side, int16_t code);
-    void setLength(int side, int16_t length, int16_t decimals);
+    void setLength(int side, int32_t length, int16_t decimals);
+
+    // While set, a variable-length text destination lives in a buffer of the converter's,
+    // sized whenever the sides change for the longest text the source may give (at most
+    // kMaxTextValueLength), and the destination's address is that buffer. Cleared, the buffer
+    // goes and the destination has no address.
+    void keepDestinationText(bool keep);
+    // The bytes the destination's variable text may hold before its terminator.
+    int32_t destinationRoom() const { return s_.dst.room; }
     // Clears a side: no address, code 0, length 0, decimals 0.
     void clearSide(int side);
 
@@ -72,14 +80,14 @@ public:
 
     uint8_t* address(int side) const { return sideOf(side).address; }
     int16_t typeCode(int side) const { return sideOf(side).code; }
-    int16_t length(int side) const { return sideOf(side).length; }
+    int32_t length(int side) const { return sideOf(side).length; }
     int16_t decimals(int side) const { return sideOf(side).decimals; }
     const char* formatText() const { return s_.format; }
     const char* filterText() const { return filterText_; }
     bool hasSource() const { return s_.src.address != nullptr; }
 
     // Text values recoded through the transcoder (null: as they are), set for a run.
-    void setTranscoder(TTextTranscoder* transcoder) { s_.transcoder = transcoder; }
+    void setTranscoder(TTextTranscoder* transcoder);
     // The values cut or changed by this converter's writes since the last reset; a reader
     // that has to cut a source value notes it here too (the field it feeds counts it).
     const TValueLoss& loss() const { return s_.loss; }
@@ -89,6 +97,8 @@ public:
         s_.loss.noteCut(full, kept);
         s_.sourceCut = true;
     }
+    // A writer that had to cut a value the conversion gave whole notes it here.
+    void noteWrittenCut(int full, int kept) { s_.loss.noteCut(full, kept); }
     // A reader that read characters of the source value as "?" notes it here; the value is
     // not counted again when the recoding replaces others.
     void noteReplaced() {
@@ -102,6 +112,10 @@ public:
 
 private:
     TConverterState s_;
+    std::unique_ptr<char[]> textStore_;           // the text buffer once longer than the inline one
+    std::unique_ptr<uint8_t[]> destinationText_;  // see keepDestinationText
+    int32_t destinationTextRoom_ = 0;
+    bool keepsDestinationText_ = false;
     TDateValue sourceDate_;
     TDateValue destDate_;
     char filterText_[64] = {};
@@ -116,4 +130,8 @@ private:
     TConversionPath path_ = conversion_paths::clearDestination;  // codes 0 and 0
     void choosePath();
     void run() { path_(s_); }
+    // Sizes the destination text and the text buffer for the current sides; allocates
+    // only when one must grow.
+    void fitBuffers();
+    void reserveText(int32_t bytes);
 };

@@ -471,9 +471,11 @@ TEST(Cli, ValuesChangedToFitExitThreeWithANotePerField) {
         int status;
         const char* notes;
     } cases[] = {
-        // Laid out from the values: cut only where the reader cuts.
-        {"long-out.dbf", 3, "NOTE: FIELD_1: 1 value cut to 255 characters (longest 1,000)\n"},
-        {"long-out.csv", 3, "NOTE: Field 1: 1 value cut to 254 characters (longest 1,000)\n"},
+        // Laid out from the values, a text is held whole (in a memo when longer than a
+        // dBase character field); a Paradox alpha field holds 255.
+        {"long-out.dbf", 0, ""},
+        {"long-out.csv", 0, ""},
+        {"long-out.db", 3, "NOTE: Field 1: 1 value cut to 255 characters (longest 1,000)\n"},
     };
     for (const Case& c : cases) {
         std::string out = temp(c.output);

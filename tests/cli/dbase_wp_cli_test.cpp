@@ -1,10 +1,13 @@
 // End to end: the korvane executable detects, converts, dumps and re-runs dBase and
-// WordPerfect files, including definitions saved with those formats on either side.
+// WordPerfect files, including definitions saved with those formats on either side, and
+// carries a table's nulls into every output as empty values.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -88,6 +91,68 @@ TEST(DBaseWpCli, ConvertDetectDumpAndRunThroughEveryForm) {
         r = korvane("dump '" + back + "'");
         EXPECT_NE(std::string::npos, r.out.find("Bob Smith")) << f.type << ": " << r.out;
     }
+}
+
+// A Visual FoxPro table whose integer and double fields are null in the first record and
+// 0 in the second: the nulls stay empty in text outputs of either mode, blank in a .DBF
+// number field and blank in a Paradox table, and the zeros stay 0.
+TEST(DBaseWpCli, NullsStayEmptyInEveryOutputAndZerosStayZero) {
+    auto le = [](uint64_t v, int n) {
+        std::string s(size_t(n), '\0');
+        for (int i = 0; i < n; ++i) s[size_t(i)] = char(v >> (8 * i));
+        return s;
+    };
+    auto descriptor = [](const char* name, char type, int length, int flags) {
+        std::string d(32, '\0');
+        d.replace(0, std::strlen(name), name);
+        d[11] = type, d[16] = char(length), d[18] = char(flags);
+        return d;
+    };
+    const std::string fields = descriptor("ID", 'I', 4, 0) + descriptor("QTY", 'I', 4, 2) +
+                               descriptor("RATE", 'B', 8, 2) + descriptor("_NullFlags", '0', 1, 5) + "\r" +
+                               std::string(263, '\0');
+    double rate = -2.5;
+    uint64_t bits;
+    std::memcpy(&bits, &rate, 8);
+    const std::string records[] = {" " + le(1, 4) + le(0, 4) + le(0, 8) + char(0x03),
+                                   " " + le(2, 4) + le(0, 4) + le(0, 8) + char(0x00),
+                                   " " + le(3, 4) + le(uint32_t(-5), 4) + le(bits, 8) + char(0x00)};
+    std::string header(32, '\0');
+    header[0] = 0x30, header[1] = 126, header[2] = 12, header[3] = 24;
+    header.replace(4, 8, le(3, 4) + le(32 + fields.size(), 2) + le(18, 2));
+    const std::string table = temp("nulls.dbf");
+    std::ofstream(table, std::ios::binary) << header << fields << records[0] << records[1] << records[2] << "\x1A";
+
+    const std::string modern = "ID,QTY,RATE\r\n1,,\r\n2,0,0\r\n3,-5,-2.5\r\n";
+    struct Output {
+        const char* name;
+        const char* options;
+        std::string expected;  // the output itself, or for a table its conversion back to text
+    } outputs[] = {
+        {"modern.csv", "", modern},
+        {"classic.csv", "--classic", "1.000000,,\r\n2.000000,0.000000,0.000000\r\n3.000000,-5.000000,-2.500000\r\n"},
+        {"modern.tab", "--to tab", "ID\tQTY\tRATE\r\n1\t\t\r\n2\t0\t0\r\n3\t-5\t-2.5\r\n"},
+        {"out.dbf", "", "ID,QTY,RATE\r\n1,,\r\n2,0,0.00\r\n3,-5,-2.50\r\n"},  // N(10,2) for the double
+        {"out.db", "", modern},
+    };
+    for (const Output& o : outputs) {
+        const std::string out = temp(o.name);
+        TRun r = korvane("convert " + std::string(o.options) + " '" + table + "' '" + out + "'");
+        ASSERT_EQ(0, r.status) << o.name << ": " << r.err;
+        std::string got = readBytes(out);
+        if (std::strstr(o.name, ".db")) {
+            const std::string back = temp(std::string(o.name) + ".csv");
+            r = korvane("convert '" + out + "' '" + back + "'");
+            ASSERT_EQ(0, r.status) << o.name << ": " << r.err;
+            got = readBytes(back);
+        }
+        EXPECT_EQ(o.expected, got) << o.name;
+    }
+    // The .DBF holds the null as a number field of blanks, as dBase writes an empty number.
+    const std::string dbf = readBytes(temp("out.dbf"));
+    const size_t qty = dbf.find('\r') + 1 + 1 + 11;  // the first record: flag byte, then ID's 11 digits
+    ASSERT_LT(qty + 11, dbf.size());
+    EXPECT_EQ(std::string(11, ' '), dbf.substr(qty, 11));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
     int16_t verifyFile() override { return 0; }
     int16_t describesOwnFields() override { return 0; }
     int16_t loadFieldsFromFile() override { return -1; }
-    int16_t addField(const char* name, int16_t code, int16_t length, int16_t decimals,
+    int16_t addField(const char* name, int16_t code, int32_t length, int16_t decimals,
                      TConverterPtr converter) override {
         if (layoutCursor_ + length > kRecordBufferSize) return -1;
         TTableField* f = appendField(name, converter, code, recordBuffer_ + layoutCursor_, length, decimals);

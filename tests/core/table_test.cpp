@@ -44,10 +44,14 @@ TEST(TableField, NameIsCutTo19OnCreationAnd25BySetName) {
 
 TEST(TableField, SetFieldCapsLengthAndFixedTypesKeepTheirWidth) {
     auto t = abc();
+    // A text is as long as its field; a number's text 255 at most.
     t->setField(1, "B", ftStrPadded, "S", 300, 0, 1, 1, 1900, "", "");
+    EXPECT_EQ(t->field(1)->length(), 300);
+    EXPECT_EQ(t->recordLength(), 5 + 300 + 4);
+    EXPECT_EQ(t->field(2)->data() - t->recordBuffer(), 305);  // laid out again after the change
+    t->setField(1, "B", ftNumText, "N", 300, 0, 1, 1, 1900, "", "");
     EXPECT_EQ(t->field(1)->length(), 255);
-    EXPECT_EQ(t->recordLength(), 5 + 255 + 4);
-    EXPECT_EQ(t->field(2)->data() - t->recordBuffer(), 260);  // laid out again after the change
+    EXPECT_EQ(t->field(2)->data() - t->recordBuffer(), 260);
     t->setField(1, "B", ftInt16, "I", 40, 3, 1, 1, 1900, "", "");
     EXPECT_EQ(t->field(1)->length(), 2);
     EXPECT_EQ(t->field(1)->decimals(), 0);

@@ -268,6 +268,53 @@ TEST_F(RecordViewer, WideValuesScrollSideways) {
     EXPECT_EQ(exec(&v), cmCancel);
 }
 
+// The screen draws Unicode: text of a known code page is decoded, names too, a character a
+// column; without one the bytes show as CP437 glyphs, as always.
+TEST_F(RecordViewer, TextOfAKnownCodePageIsShownDecoded) {
+    struct Case {
+        const char* codePage;
+        std::string nameBytes, valueBytes;
+        std::string name, value, scrolled;  // as shown; scrolled: one column on, three wide
+    } cases[] = {
+        {"CP1251", "\xC8\xCC\xDF", "\xCC\xE8\xF0 \xE9", "\xD0\x98\xD0\x9C\xD0\xAF", "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB9",
+         "\xD0\xB8\xD1\x80 "},
+        // o-umlaut is a CP437 cell; O-stroke is not.
+        {"CP850",
+         "\x9A"
+         "B",
+         "K\x94ln \x9D",
+         "\xC3\x9C"
+         "B",
+         "K\xC3\xB6ln \xC3\x98", "\xC3\xB6ln"},
+        {"",
+         "\x9A"
+         "B",
+         "K\x94ln",
+         "\x9A"
+         "B",
+         "K\x94ln", "\x94ln"},  // raw: the bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        conversion.destroyTables();
+        input(fileBinary, "in.bin", c.valueBytes);
+        in()->addField(c.nameBytes.c_str(), ftStrPadded, int16_t(c.valueBytes.size()), 0, nullptr);
+        conversion.setInputCodePage(c.codePage);
+        TRecordViewer v(&conversion, TRecordViewer::browseInput);
+        ASSERT_EQ(v.readFirstRecord(), 0);
+        EXPECT_EQ(v.values->getText(0, 60), c.value);
+        EXPECT_EQ(v.names->getText(0, 5), std::string(4 - c.nameBytes.size(), ' ') + c.name);  // by characters
+        v.values->firstColumn = 1;
+        EXPECT_EQ(v.values->getText(0, 3), c.scrolled);
+        v.values->firstColumn = 0;
+        if (*c.codePage) {
+            screen.pushAction([&] { EXPECT_TRUE(screen.contains(c.value)) << screen.row(2) << "\n" << screen.row(3); });
+            screen.pushKey(kbEsc);
+            EXPECT_EQ(exec(&v), cmCancel);
+        }
+    }
+}
+
 TEST_F(RecordViewer, NextRepeatsWhileTheMouseIsHeldOnIt) {
     build(nullptr);
     TRecordViewer v(&conversion, TRecordViewer::browseInput);

@@ -4,7 +4,9 @@
 
 #include "tui/button.h"
 #include "tui/check_boxes.h"
+#include "tui/cp437.h"
 #include "tui/dialog.h"
+#include "tui/draw_buffer.h"
 #include "tui/input_line.h"
 #include "tui/static_text.h"
 #include "tui_fixture.h"
@@ -358,3 +360,28 @@ TEST_F(TuiTest, DisabledCommandDisablesItsButton) {
 }
 
 }  // namespace
+
+// Decoded text: CP437's characters are its cells, others wide cells ("?" where the terminal
+// shows no Unicode), bytes that make no character their CP437 glyphs; other writes clear
+// what a wide cell held.
+TEST(DrawBuffer, Utf8TextIsACharacterAColumn) {
+    TDrawBuffer b;
+    const std::string text = "K\xC3\xB6\xC3\x98\xD0\xAF\x94\xE2\x82";  // K ö Ø Я, then two stray bytes
+    EXPECT_EQ(7, b.moveUtf8(0, text, 0x1F));
+    const struct {
+        uint8_t ch;
+        char32_t wide;
+    } cells[] = {{'K', 0}, {0x94, 0}, {'?', 0xD8}, {'?', 0x42F}, {0x94, 0}, {0xE2, 0}, {0x82, 0}};
+    for (int x = 0; x < 7; ++x) {
+        EXPECT_EQ(cells[x].ch, b[x].ch) << x;
+        EXPECT_EQ(cells[x].wide, b[x].wide) << x;
+        EXPECT_EQ(0x1F, b[x].attr) << x;
+    }
+    EXPECT_EQ(2, b.moveUtf8(10, text, 0, 2));  // at most the width given
+    b.moveStr(2, "ab", 0);
+    b.putChar(3, 'c');
+    EXPECT_EQ(0u, b[2].wide);
+    EXPECT_EQ(0u, b[3].wide);
+    EXPECT_EQ(7, utf8Length(text));
+    EXPECT_EQ(5u, utf8Offset(text, 3));
+}

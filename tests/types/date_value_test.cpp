@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,7 +13,29 @@ namespace {
 
 struct Ymd {
     int m, d, y;
+    bool operator==(const Ymd&) const = default;
 };
+void PrintTo(const Ymd& v, std::ostream* os) {
+    *os << v.m << "/" << v.d << "/" << v.y;
+}
+
+// The date of day number n from the base, as dateFromDayNumber gives it.
+Ymd dateOfDay(int32_t n, const Ymd& base) {
+    Ymd r{};
+    dateFromDayNumber(n, base.m, base.d, base.y, r.m, r.d, r.y);
+    return r;
+}
+// The value's date and its base.
+Ymd dateOf(const TDateValue& v) {
+    Ymd r{};
+    v.monthDayYear(r.m, r.d, r.y);
+    return r;
+}
+Ymd baseOf(const TDateValue& v) {
+    Ymd r{};
+    v.base(r.m, r.d, r.y);
+    return r;
+}
 
 TEST(Calendar, LeapYears) {
     EXPECT_TRUE(isLeapYear(1992));
@@ -44,11 +67,7 @@ TEST(Calendar, DayNumbersFromABase) {
                                         << c.base.d << "/" << c.base.y);
         EXPECT_EQ(dayNumberFrom(c.date.m, c.date.d, c.date.y, c.base.m, c.base.d, c.base.y), c.n);
         if (c.n > 0) {
-            int m, d, y;
-            dateFromDayNumber(c.n, c.base.m, c.base.d, c.base.y, m, d, y);
-            EXPECT_EQ(m, c.date.m);
-            EXPECT_EQ(d, c.date.d);
-            EXPECT_EQ(y, c.date.y);
+            EXPECT_EQ(dateOfDay(c.n, c.base), c.date);
         }
     }
 }
@@ -63,11 +82,8 @@ TEST(Calendar, DayNumbersRoundTripOverCenturies) {
             ASSERT_GE(d, 1);
             ASSERT_LE(d, 31);
         }
-    int m, d, y;
-    dateFromDayNumber(INT32_MAX, 1, 1, 1900, m, d, y);  // far out, but no overflow and quick
-    EXPECT_GT(y, 5000000);
-    dateFromDayNumber(-5, 7, 4, 1976, m, d, y);  // negative reads as the base
-    EXPECT_EQ(m * 10000 + d * 100 + (y - 1900), 70476);
+    EXPECT_GT(dateOfDay(INT32_MAX, {1, 1, 1900}).y, 5000000);   // far out, but no overflow and quick
+    EXPECT_EQ(dateOfDay(-5, {7, 4, 1976}), (Ymd{7, 4, 1976}));  // negative reads as the base
 }
 
 // The date of a day number is computed directly; stepping over years and months from
@@ -112,14 +128,10 @@ TEST(Calendar, DateOfADayNumberAgreesWithSteppingFromTheBase) {
 
 TEST(DateValue, NewValue) {
     TDateValue v;
-    int m, d, y;
-    v.base(m, d, y);
-    EXPECT_EQ(m * 100 + d, 101);
-    EXPECT_EQ(y, 1900);
+    EXPECT_EQ(baseOf(v), (Ymd{1, 1, 1900}));
     EXPECT_EQ(v.state(), -1);
     EXPECT_STREQ(v.dateFormat(), "");
-    v.monthDayYear(m, d, y);
-    EXPECT_EQ(m + d + y, 0);
+    EXPECT_EQ(dateOf(v), (Ymd{0, 0, 0}));
     EXPECT_EQ(v.dayNumber(), 0);
 }
 
@@ -127,10 +139,7 @@ TEST(DateValue, StateSelectsTheHoldingForm) {
     TDateValue v;
     v.setDayNumber(59);
     EXPECT_EQ(v.state(), 0);
-    int m, d, y;
-    v.monthDayYear(m, d, y);
-    EXPECT_EQ(m * 100 + d, 301);
-    EXPECT_EQ(y, 1900);
+    EXPECT_EQ(dateOf(v), (Ymd{3, 1, 1900}));
     v.setMonthDayYear(1, 1, 2000);
     EXPECT_EQ(v.state(), 1);
     EXPECT_EQ(v.dayNumber(), 36524);
@@ -140,21 +149,14 @@ TEST(DateValue, OutOfRangeComponentsKeepTheirValues) {
     TDateValue v;
     v.setMonthDayYear(3, 15, 1992);
     v.setMonthDayYear(13, 32, -1);
-    int m, d, y;
-    v.monthDayYear(m, d, y);
-    EXPECT_EQ(m, 3);
-    EXPECT_EQ(d, 15);
-    EXPECT_EQ(y, 1992);
+    EXPECT_EQ(dateOf(v), (Ymd{3, 15, 1992}));
     v.setMonthDayYear(0, 0, 0);  // month 0 and day 0 are stored, they are below the limits
-    v.monthDayYear(m, d, y);
-    EXPECT_EQ(m + d + y, 0);
+    EXPECT_EQ(dateOf(v), (Ymd{0, 0, 0}));
     v.setMonthDayYear(12, 31, 40000);  // beyond the 16-bit year
-    v.monthDayYear(m, d, y);
-    EXPECT_EQ(y, 0);
+    EXPECT_EQ(dateOf(v).y, 0);
     v.setMonthDayYear(-1, -2, 5);
-    v.monthDayYear(m, d, y);
-    EXPECT_EQ(m, 12);
-    EXPECT_EQ(d, 31);
+    EXPECT_EQ(dateOf(v).m, 12);
+    EXPECT_EQ(dateOf(v).d, 31);
 }
 
 TEST(DateValue, Rebasing) {
@@ -172,10 +174,7 @@ TEST(DateValue, Rebasing) {
     w.setDayNumber(10);
     w.rebase(1, 1, 1901);
     EXPECT_EQ(w.dayNumber(), 10 - 365);
-    int m, d, y;
-    w.monthDayYear(m, d, y);
-    EXPECT_EQ(m * 100 + d, 101);
-    EXPECT_EQ(y, 1901);
+    EXPECT_EQ(dateOf(w), (Ymd{1, 1, 1901}));
     w.rebase(1, 1, 1900);
     EXPECT_EQ(w.dayNumber(), 10);
 

@@ -56,9 +56,10 @@ TEST(LayoutText, BadTextSaysWhereAndWhatWasExpected) {
         {"", "item 1 (column 1): expected a field (NAME TYPE LENGTH"},
         {"NAME", "item 1 (column 5): expected a type after the name NAME (one of S SC SP"},
         {"NAME X 3", "item 1 (column 6): expected a type (one of S SC"},
-        {"NAME S", "item 1 (column 7): expected a length of 1 to 255 after S (String - Space Padded), found the end"},
-        {"NAME S 0", "item 1 (column 8): expected a length of 1 to 255"},
-        {"NAME S 256", "expected a length of 1 to 255"},
+        {"NAME S", "item 1 (column 7): expected a length of 1 to 65535 after S (String - Space Padded), found the end"},
+        {"NAME S 0", "item 1 (column 8): expected a length of 1 to 65535"},
+        {"NAME S 65536", "expected a length of 1 to 65535"},
+        {"NAME N 256", "expected a length of 1 to 255 after N (Numeric String)"},  // a number's text
         {"A S 2, B BPD 6.x", "item 2 (column 16): expected decimals of 0 to 6 after the point, found 'x'"},
         {"A S 2.1", "item 1 (column 6): expected no decimals: S (String - Space Padded) has none"},
         {"A S 2, B BBS 4",

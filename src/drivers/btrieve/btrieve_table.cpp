@@ -57,7 +57,7 @@ int16_t TBtrieveTable::loadFieldsFromFile() {
     return 0;
 }
 
-int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
     TFieldMapping m = mapAddField(TTypeListId::btrieve, typeCode, length, decimals);
     int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);

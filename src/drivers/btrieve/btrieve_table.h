@@ -25,7 +25,7 @@ public:
     int16_t verifyFile() override;
     int16_t describesOwnFields() override;
     int16_t loadFieldsFromFile() override;
-    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                      TConverterPtr converter) override;
     int16_t create() override;
     int16_t readFirst() override;

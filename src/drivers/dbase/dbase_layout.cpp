@@ -51,16 +51,16 @@ bool presentField(uint8_t version, TDBaseFieldPlan& f, std::string& error) {
     switch (d.type) {
         case 'C':
             f.code = ftStrPadded;
-            f.length = int16_t(f.size > 0x7FFF ? 0x7FFF : f.size);
+            f.length = int32_t(f.size > uint32_t(kMaxTextValueLength) ? uint32_t(kMaxTextValueLength) : f.size);
             break;
         case 'V':
             f.code = ftStrPadded;
-            f.length = int16_t(f.size);
+            f.length = int32_t(f.size);
             f.kind = TDBaseValueKind::varText;
             break;
         case 'Q':
             f.code = ftStrPadded;
-            f.length = int16_t(2 * f.size);
+            f.length = int32_t(2 * f.size);
             f.kind = TDBaseValueKind::varBytes;
             break;
         case 'N':
@@ -84,7 +84,7 @@ bool presentField(uint8_t version, TDBaseFieldPlan& f, std::string& error) {
         case 'P':
         case 'W':
             f.code = ftStrVar;
-            f.length = TTableField::kValueBufferSize - 1;
+            f.length = kMaxTextValueLength;
             f.kind = d.type == 'M' && !(d.flags & 0x04) ? TDBaseValueKind::memoText : TDBaseValueKind::memoBytes;
             break;
         case 'B':
@@ -94,7 +94,7 @@ bool presentField(uint8_t version, TDBaseFieldPlan& f, std::string& error) {
                 need = 8;
             } else {
                 f.code = ftStrVar;
-                f.length = TTableField::kValueBufferSize - 1;
+                f.length = kMaxTextValueLength;
                 f.kind = TDBaseValueKind::memoBytes;
             }
             break;

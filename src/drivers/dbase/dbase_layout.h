@@ -29,7 +29,7 @@ struct TDBaseFieldPlan {
     uint32_t offset = 0;  // in the record, after the deletion flag
     uint32_t size = 0;    // bytes in the record
     int16_t code = 0;     // as the table shows the field
-    int16_t length = 0;
+    int32_t length = 0;
     int16_t decimals = 0;
     int32_t nullBit = -1;  // bits of _NullFlags, -1 when the field has none
     int32_t sizeBit = -1;

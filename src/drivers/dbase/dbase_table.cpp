@@ -88,7 +88,7 @@ int16_t TDBaseTable::readHeader() {
         bool memo = f.kind == TDBaseValueKind::memoText || f.kind == TDBaseValueKind::memoBytes;
         if (!memo && !dbaseValueIsCopied(f, nullFlags)) continue;
         at[i] = uint32_t(need);
-        need += memo ? size_t(TTableField::kValueBufferSize) : size_t(f.length);
+        need += memo ? kMemoSlotSize : size_t(f.length);
         (memo ? memos : copied).push_back(i);
     }
     if (!copied.empty() || !memos.empty()) need = std::max<size_t>(need, 1);  // a field of 0 bytes has a place too
@@ -114,11 +114,8 @@ int16_t TDBaseTable::readHeader() {
     memos_ = std::move(memos);
     memoEnds_.assign(layout_.fields.size(), 0);
     for (const std::string& w : layout_.warnings) warnOnce(w);
-    for (const TDBaseFieldPlan& f : layout_.fields)
-        if (f.code == ftStrPadded && f.length >= TTableField::kValueBufferSize)
-            warnOnce(std::string("field ") + f.descriptor.name + " holds " + std::to_string(f.length) +
-                     " characters; only the first " + std::to_string(TTableField::kValueBufferSize - 1) +
-                     " are converted");
+    for (size_t i : memos_)
+        if (layout_.fields[i].kind == TDBaseValueKind::memoBytes) memoBytes_.resize(kMemoSlotSize / 2);
     if (!memos_.empty()) openMemoFile();
     bindFields();
     return 0;
@@ -161,6 +158,8 @@ void TDBaseTable::bindFields() {
         TTableField* f = fields_[i];
         if (strcasecmp(f->name(), p.descriptor.name) != 0 || f->typeCode() != p.code) continue;
         f->setData(addressOf(i));
+        // A memo is read whole, whatever length a definition file of old gave it.
+        if (p.code == ftStrVar) f->setLength(p.length, p.decimals);
         setMnemonicOf(f, p);
     }
 }
@@ -223,13 +222,13 @@ void TDBaseTable::readMemo(size_t i) {
             if (p[k] >= '0' && p[k] <= '9') block = block * 10 + uint64_t(p[k] - '0');
     }
     if (block > UINT32_MAX) block = UINT32_MAX;
-    const size_t capacity = size_t(TTableField::kValueBufferSize) - 1;
+    const size_t capacity = kMemoSlotSize - 1;
     const bool bytes = f.kind == TDBaseValueKind::memoBytes;
-    uint8_t raw[TTableField::kValueBufferSize / 2];
+    uint8_t* raw = memoBytes_.data();
     size_t stored = 0;
     uint64_t length = 0;
-    int status =
-        memoFile_.read(uint32_t(block), !bytes, bytes ? raw : out, bytes ? sizeof raw - 1 : capacity, stored, length);
+    int status = memoFile_.read(uint32_t(block), !bytes, bytes ? raw : out, bytes ? memoBytes_.size() - 1 : capacity,
+                                stored, length);
     if (bytes) {
         hexBytes(raw, stored, out);
         stored *= 2;
@@ -287,7 +286,7 @@ int16_t TDBaseTable::loadFieldsFromFile() {
     return 0;
 }
 
-int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                               TConverterPtr converter) {
     char stored[12];
     normaliseDBaseFieldName(name ? name : "", stored);
@@ -296,7 +295,22 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int16_t length
     if (side_ == 0 && (typeCode == ftStrVar || typeCode == ftInt32 || typeCode == ftDouble))
         m = TFieldMapping{typeCode, length, decimals};
     if (m.code == 0) return -1;
-    int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);
+    const int32_t used = capFieldLength(m.code, m.length);
+    // A memo of an input from a definition file is shown from its slot once the table is
+    // opened: it takes no record bytes.
+    if (side_ == 0 && m.code == ftStrVar) {
+        copyMnemonicFromTypeList(appendField(stored, converter, m.code, nullptr, used, m.decimals));
+        return 0;
+    }
+    // A text longer than a character field goes to the memo file: its value lives in a
+    // slot of its own, not in the record buffer.
+    if (side_ == 1 && m.code == ftStrPadded && used > kLongestCharacterField) {
+        uint8_t* slot = memoSlotFor(nullptr, used);
+        TTableField* f = appendField(stored, converter, m.code, slot, used, m.decimals);
+        memoSlots_.back().field = f;
+        copyMnemonicFromTypeList(f);
+        return 0;
+    }
     // The layout stays inside the record buffer; the caller keeps its converter.
     if (layoutCursor_ + used > kRecordBufferSize) return -1;
     TTableField* f = appendField(stored, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
@@ -306,7 +320,7 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int16_t length
     return 0;
 }
 
-int16_t TDBaseTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+int16_t TDBaseTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                               int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                               const char* filterText) {
     char stored[12];
@@ -352,8 +366,18 @@ int16_t TDBaseTable::create() {
     segments_.clear();
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
+        if (isWrittenAsMemo(f)) {
+            uint8_t* slot = memoSlotFor(f, f->length());
+            f->setData(slot);
+            segments_.push_back({slot, uint32_t(f->length()), true});
+            continue;
+        }
+        if (position + f->length() > kRecordBufferSize) {
+            reportError("Field %s does not fit in the %d-byte record", f->name(), kRecordBufferSize);
+            return -1;
+        }
         f->setData(recordBuffer_ + position);
-        if (memo) segments_.push_back({uint16_t(position), uint16_t(f->length()), isWrittenAsMemo(f)});
+        if (memo) segments_.push_back({recordBuffer_ + position, uint32_t(f->length()), false});
         position += f->length();
     }
     writeBuffer_.assign(memo ? size_t(recordLength) : 0, 0);
@@ -511,7 +535,7 @@ int16_t TDBaseTable::writeRecord() {
         out[0] = kDBaseLive;
         size_t at = 1;
         for (const TSegment& s : segments_) {
-            const uint8_t* p = recordBuffer_ + s.offset;
+            const uint8_t* p = s.data;
             if (!s.memo) {
                 std::memcpy(out + at, p, s.length);
                 at += s.length;
@@ -544,6 +568,19 @@ std::vector<std::string> TDBaseTable::outputFileNames() const {
             break;
         }
     return names;
+}
+
+uint8_t* TDBaseTable::memoSlotFor(TTableField* f, int32_t length) {
+    for (TMemoSlot& m : memoSlots_)
+        if (f && m.field == f) {
+            if (m.size < size_t(length)) {
+                m.bytes = std::make_unique<uint8_t[]>(size_t(length));
+                m.size = size_t(length);
+            }
+            return m.bytes.get();
+        }
+    memoSlots_.push_back({f, std::make_unique<uint8_t[]>(size_t(length)), size_t(length)});
+    return memoSlots_.back().bytes.get();
 }
 
 bool TDBaseTable::isWrittenAsMemo(const TTableField* f) const {

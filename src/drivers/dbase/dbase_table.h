@@ -34,9 +34,9 @@ public:
     // One field per descriptor; -1 with a message at a type letter it cannot read or a
     // descriptor area that does not fit the header or the record.
     int16_t loadFieldsFromFile() override;
-    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                      TConverterPtr converter) override;
-    int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+    int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                      int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                      const char* filterText) override;
     // Header and descriptors of the fields in use. A field whose type has no dBase letter,
@@ -81,9 +81,21 @@ private:
     static constexpr int kLongestCharacterField = 254;
     static constexpr int kMemoPointerSize = 10;
     struct TSegment {
-        uint16_t offset, length;
+        const uint8_t* data;  // in the record buffer, or a memo field's slot
+        uint32_t length;
         bool memo;
     };
+    // An output memo field's value, outside the record buffer: a text up to the longest.
+    struct TMemoSlot {
+        TTableField* field;
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size;
+    };
+    // The slot of f (a new one when f has none, or null for a field about to be made),
+    // holding at least length bytes.
+    uint8_t* memoSlotFor(TTableField* f, int32_t length);
+    // A memo value read: the longest text and its terminator.
+    static constexpr size_t kMemoSlotSize = size_t(kMaxTextValueLength) + 1;
 
     TDBaseHeader header_;
     int16_t headerChanged_ = 0;
@@ -104,4 +116,6 @@ private:
     std::vector<TSegment> segments_;
     std::vector<uint8_t> writeBuffer_;
     TDBaseMemoWriter memoWriter_;
+    std::vector<TMemoSlot> memoSlots_;
+    std::vector<uint8_t> memoBytes_;  // a binary memo's bytes before they are shown in hex
 };

@@ -117,7 +117,7 @@ int16_t TFixedRecordTable::writeRecord() {
     return file_.write(recordBuffer_, size_t(recordLength_)) == size_t(recordLength_) ? 0 : -1;
 }
 
-int16_t TFixedRecordTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+int16_t TFixedRecordTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                     TConverterPtr converter) {
     TFieldMapping m = mapAddField(format_, typeCode, length, decimals);
     int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);

@@ -20,7 +20,7 @@ public:
     int16_t writeRecord() override;
     // Maps the requested type with the format's add-field mapping and places the field at
     // the layout cursor.
-    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                      TConverterPtr converter) override;
 
 protected:

@@ -430,22 +430,17 @@ bool parseType(const char* text, TParsedType& typeInfo) {
         return true;
     }
     if (*rest) return false;
-    switch (letter) {
-        case 'N':
-            typeInfo = {pxfNumber, 8};
+    // The types of one letter and a fixed size.
+    static constexpr struct {
+        char letter;
+        TParsedType info;
+    } kFixed[] = {{'N', {pxfNumber, 8}}, {'$', {pxfCurrency, 8}}, {'S', {pxfShort, 2}}, {'D', {pxfDate, 4}}};
+    for (const auto& f : kFixed)
+        if (f.letter == letter) {
+            typeInfo = f.info;
             return true;
-        case '$':
-            typeInfo = {pxfCurrency, 8};
-            return true;
-        case 'S':
-            typeInfo = {pxfShort, 2};
-            return true;
-        case 'D':
-            typeInfo = {pxfDate, 4};
-            return true;
-        default:
-            return false;
-    }
+        }
+    return false;
 }
 
 // Writes the table header for the fields into the open file through pxlib; the document

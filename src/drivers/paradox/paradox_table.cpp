@@ -177,7 +177,10 @@ void TParadoxTable::bindFieldStates() {
         state.code = f->typeCode();
         state.length = f->length();
         state.decimals = f->decimals();
-        if (state.code == ftStrVar) f->setData(emptyText);
+        if (state.code == ftStrVar) {
+            f->setData(emptyText);
+            state.text.resize(kBlobTextRoom);
+        }
         state.data = f->data();
         if (!std::strchr("AN$SD", type[0])) {
             const char letter[2] = {type[0], 0};
@@ -292,13 +295,14 @@ int16_t TParadoxTable::loadFieldsFromFile() {
         state.length = length;
         state.decimals = decimals;
         state.data = data;
+        if (code == ftStrVar) state.text.resize(kBlobTextRoom);
         states_.push_back(std::move(state));
         layoutCursor_ += length;
     }
     return 0;
 }
 
-int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
     TFieldMapping m = mapAddField(TTypeListId::paradox, typeCode, length, decimals);
     // An input's fields from a definition are the table's own: the codes its reading gives
@@ -306,7 +310,7 @@ int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int16_t leng
     if (side_ == 0 && (typeCode == ftInt32 || typeCode == ftLogicBin || typeCode == ftTimeText ||
                        typeCode == ftNumText || typeCode == ftStrVar))
         m = {typeCode, length, decimals};
-    int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);
+    int16_t used = int16_t(m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length));
     // Room for the zero that follows fetched text; the caller keeps its converter.
     if (layoutCursor_ + used + 1 > kRecordBufferSize) return -1;
     TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
@@ -316,7 +320,7 @@ int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int16_t leng
     return 0;
 }
 
-int16_t TParadoxTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+int16_t TParadoxTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                                 int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                                 const char* filterText) {
     char cut[paradoxNameLimit + 1] = {};
@@ -526,23 +530,23 @@ void TParadoxTable::getExtendedValue(TTableField* f, TFieldState& s, int16_t num
             status = PXGetBlob(recordHandle_, number, &bytes, &size);
             if (status != pxSuccess || isBlank) size = 0;
             // Formatted memos hold their formatting as bytes among the text. A value holds
-            // at most the value buffer's text, so only that much is kept (hex: its bytes).
+            // at most the longest text, so only that much is kept (hex: its bytes).
             const bool text = s.letter == 'M';
             const size_t length = text ? size_t(size) : 2 * size_t(size);
-            const size_t kept = std::min<size_t>(length, kMaxValueLength);
+            const size_t kept = std::min<size_t>(length, kMaxTextValueLength);
             if (s.text.size() < kept + 2) s.text.resize(kept + 2);
             if (text)
                 std::memcpy(s.text.data(), bytes, kept);
             else
                 paradox_codec::hexDigits(bytes, int64_t((kept + 1) / 2), s.text.data());
             s.text[kept] = '\0';
-            const int16_t readable = int16_t(kept);
+            const int32_t readable = int32_t(kept);
             if (kept < length) {
                 // Counted for the run's report of changed values, and said once here.
                 f->converter()->noteCut(int(std::min<size_t>(length, INT32_MAX)), int(kept));
                 if (!cutWarningShown_)
                     reportError("Warning: %s: memo and binary values longer than %d characters are cut to that length",
-                                fileName_.c_str(), kMaxValueLength);
+                                fileName_.c_str(), kMaxTextValueLength);
                 cutWarningShown_ = true;
             }
             f->setData(reinterpret_cast<uint8_t*>(s.text.data()));

@@ -26,9 +26,9 @@ public:
     int16_t verifyFile() override;
     int16_t describesOwnFields() override;
     int16_t loadFieldsFromFile() override;
-    int16_t addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                      TConverterPtr converter) override;
-    int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+    int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                      int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                      const char* filterText) override;
     int16_t create() override;
@@ -46,12 +46,16 @@ public:
 private:
     // What an input field reads beyond its record buffer bytes.
     struct TFieldState {
-        int16_t code = 0, length = 0, decimals = 0;
+        int16_t code = 0, decimals = 0;
+        int32_t length = 0;
         uint8_t* data = nullptr;
         char letter = 0;  // the Paradox type letter
         bool damageShown = false;
         std::vector<char> text;  // blob text or hexadecimal bytes, as much as a value holds
     };
+    // The room of a blob field's text, sized when its field is bound: the longest text,
+    // its terminator and a spare byte.
+    static constexpr size_t kBlobTextRoom = size_t(kMaxTextValueLength) + 2;
     // Notes the system's reason of a failed create or write for the run (false when the
     // engine knows none, and its number is to be shown instead).
     bool noteSystemFailure(int16_t status);

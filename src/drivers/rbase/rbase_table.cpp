@@ -232,7 +232,7 @@ int16_t TRBaseTable::loadFieldsFromFile() {
     return 0;
 }
 
-int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int16_t length, int16_t decimals,
+int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                               TConverterPtr converter) {
     char stored[9];
     columnName(name, stored);
@@ -250,7 +250,7 @@ int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int16_t length
     return 0;
 }
 
-int16_t TRBaseTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int16_t length,
+int16_t TRBaseTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                               int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                               const char* filterText) {
     char stored[9];
@@ -402,7 +402,13 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
         if (!isNote(f)) continue;
         const uint8_t* value = f->isUsed() ? f->valueBuffer() : nullptr;
         const char* text = value ? reinterpret_cast<const char*>(value) : "";
-        int n = int(strnlen(text, 255));
+        int n = value ? int(strnlen(text, size_t(f->valueRoom()) + 1)) : 0;
+        // A note longer than the record has room left for is cut to that room, and counted.
+        const int left = (kMaxDataLength - length) & ~1;
+        if (n > 4 && n > left && left >= 4) {
+            f->converter()->noteWrittenCut(n, left);
+            n = left;
+        }
         int stored = n < 4 ? 4 : n;
         int room = roundEven(stored);
         if (length + room > kMaxDataLength) {
@@ -523,7 +529,7 @@ int16_t TRBaseTable::readRecordAt(int64_t offset) {
                                   f->name(), position);
             }
             f->setData(recordBuffer_ + start);
-            f->setLength(int16_t(word1 > 255 ? 255 : word1), 0);
+            f->setLength(word1, 0);
         } else if (f->typeCode() == ftDateLong && slot >= 4) {
             putU32(part, getU32(part) - uint32_t(kDateOffset));
         }

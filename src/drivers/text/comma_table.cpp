@@ -25,14 +25,12 @@ inline unsigned byteMask(TChunk marks) {
     return mask;
 #endif
 }
-// Room for one field built in place: two quotes, every byte doubled, and the spill of
-// the sixteen-byte copies.
-constexpr size_t kFieldRoom = 2 + 2 * TTableField::kValueBufferSize + 16;
-// The most a whole record built in place may ask of the file's buffer.
-constexpr size_t kRecordRoomLimit = 48 * 1024;
+// What a record built in place asks of the file's buffer at a time; a field that needs
+// more asks for its own room.
+constexpr size_t kRecordChunk = 16 * 1024;
 
-// Copies length (at most 255) bytes of a 256-byte value buffer sixteen at a time; up to
-// 15 bytes after out + length are overwritten.
+// Copies length bytes of a value buffer sixteen at a time; up to 15 bytes after
+// out + length are overwritten, and up to 15 after text + length read (the buffer has them).
 inline void copyChunks(uint8_t* out, const uint8_t* text, int length) {
     for (int at = 0; at < length; at += 16) std::memcpy(out + at, text + at, 16);
 }
@@ -222,8 +220,9 @@ void TCommaTable::parseRecord() {
             }
         }
         TTableField* f = fields_[size_t(i)];
-        if (size > 255) f->converter()->noteCut(size, 255);  // the field it feeds reports it
-        f->setLength(int16_t(std::min(size, 255)), 0);
+        if (size > kMaxTextValueLength)  // the field it feeds reports it
+            f->converter()->noteCut(size, kMaxTextValueLength);
+        f->setLength(std::min(size, kMaxTextValueLength), 0);
         f->setData(data);
     }
 }
@@ -240,53 +239,61 @@ int16_t TCommaTable::create() {
     return TTextTable::create();
 }
 
-// One field's text at out, quoted when it must be; answers the end of what it wrote
-// (at most kFieldRoom bytes, spill included).
-[[gnu::always_inline]] inline uint8_t* TCommaTable::putFieldText(uint8_t* out, TTableField* field) const {
-    const uint8_t* text = field->valueBuffer();
+// Every field of every record comes here, so the terminator, the bytes that would need
+// quotes and the quotes to double are looked for together, sixteen bytes at a time: the
+// value buffer is read in whole chunks (it has room for them past its text), and the text
+// is the bytes before its first zero, at most one past the buffer's room.
+[[gnu::always_inline]] inline TCommaTable::TFieldText TCommaTable::scanFieldText(TTableField* field) const {
+    TFieldText t;
+    t.text = field->valueBuffer();
     const bool always = quoteTexts_ && field->typeCode() != ftNumVar;
-    // Every field of every record comes here, so the terminator, the bytes that would
-    // need quotes and the quotes to double are looked for together, sixteen bytes at a
-    // time: the 256-byte buffer is read in whole chunks, and the text is the bytes
-    // before its first zero, at most 255.
-    static_assert(TTableField::kValueBufferSize == 256);
-    int length = 0, firstQuote = 256;
+    const int limit = field->valueRoom() + 1;
+    t.firstQuote = limit;
     bool trigger = false;
-    if (text) {
+    if (t.text) {
         const TChunk quotes = TChunk{} + kQuote;
-        length = 255;
-        for (int at = 0; at < 256; at += 16) {
+        t.length = limit;
+        for (int at = 0; at < limit; at += 16) {
             TChunk chunk;
-            std::memcpy(&chunk, text + at, 16);
-            const unsigned zero = byteMask(chunk == 0);
-            // The bytes of this chunk that belong to the text (the 256th never does).
-            const unsigned live = zero ? (zero & (0u - zero)) - 1 : (at == 240 ? 0x7FFFu : 0xFFFFu);
+            std::memcpy(&chunk, t.text + at, 16);
+            // The bytes of this chunk inside the limit, and of those the text's.
+            const unsigned inside = at + 16 > limit ? (1u << (limit - at)) - 1 : 0xFFFFu;
+            const unsigned zero = byteMask(chunk == 0) & inside;
+            const unsigned live = zero ? (zero & (0u - zero)) - 1 : inside;
             if (!always)
                 trigger |= (byteMask((chunk == triggerLanes_[0]) | (chunk == triggerLanes_[1]) |
                                      (chunk == triggerLanes_[2]) | (chunk == triggerLanes_[3])) &
                             live) != 0;
             const unsigned q = byteMask(chunk == quotes) & live;
-            if (q && firstQuote == 256) firstQuote = at + std::countr_zero(q);
+            if (q && t.firstQuote == limit) t.firstQuote = at + std::countr_zero(q);
             if (zero) {
-                const int end = at + std::countr_zero(zero);
-                length = end < 255 ? end : 255;
+                t.length = at + std::countr_zero(zero);
                 break;
             }
         }
     }
     // Written bare, a text must read back as one piece.
-    if (!always && !trigger && firstQuote != 0) {
+    t.quoted = always || trigger || t.firstQuote == 0;
+    return t;
+}
+
+// The field's text at out, quoted when it must be; answers the end of what it wrote (at
+// most t.room() bytes, spill included).
+[[gnu::always_inline]] inline uint8_t* TCommaTable::putFieldText(uint8_t* out, const TFieldText& t) const {
+    const uint8_t* text = t.text;
+    const int length = t.length;
+    if (!t.quoted) {
         copyChunks(out, text, length);
         return out + length;
     }
     *out++ = kQuote;
-    if (firstQuote >= length) {
+    if (t.firstQuote >= length) {
         copyChunks(out, text, length);
         out += length;
     } else {
-        copyChunks(out, text, firstQuote);
-        out += firstQuote;
-        for (int i = firstQuote; i < length; ++i) {
+        copyChunks(out, text, t.firstQuote);
+        out += t.firstQuote;
+        for (int i = t.firstQuote; i < length; ++i) {
             *out++ = text[i];
             if (text[i] == kQuote) *out++ = kQuote;  // and once more
         }
@@ -295,45 +302,94 @@ int16_t TCommaTable::create() {
     return out;
 }
 
-void TCommaTable::writeFieldText(TTableField* field) {
-    uint8_t* out = file_.reserve(kFieldRoom);
-    if (out) {
-        file_.commit(putFieldText(out, field));
+void TCommaTable::writeScannedText(const TFieldText& t) {
+    if (!t.quoted) {
+        file_.write(t.text, size_t(t.length));
         return;
     }
-    // The buffer takes no bytes now (a flush failed): the same bytes through a plain
-    // write, which meets the failure or tries again.
-    uint8_t local[kFieldRoom];
-    const uint8_t* end = putFieldText(local, field);
-    file_.write(local, size_t(end - local));
+    file_.put(kQuote);
+    // Each quote ends one write and starts the next, so it goes out twice.
+    int from = 0;
+    for (int i = t.firstQuote; i < t.length; ++i)
+        if (t.text[i] == kQuote) {
+            file_.write(t.text + from, size_t(i + 1 - from));
+            from = i;
+        }
+    file_.write(t.text + from, size_t(t.length - from));
+    file_.put(kQuote);
+}
+
+void TCommaTable::writeFieldText(TTableField* field) {
+    const TFieldText t = scanFieldText(field);
+    // When the buffer takes no bytes now (a flush failed) or the text is longer than it,
+    // the same bytes go through plain writes, which meet the failure or try again.
+    uint8_t* out = file_.reserve(t.room());
+    if (out)
+        file_.commit(putFieldText(out, t));
+    else
+        writeScannedText(t);
 }
 
 int16_t TCommaTable::writeRecord() {
-    // The whole record is built in the file's buffer when it has room for the largest
-    // record these fields can make; otherwise field by field.
-    const size_t room = size_t(fieldCount()) * (kFieldRoom + kMaxDelimiterLength) + kMaxDelimiterLength;
-    if (!openFlag_ || room > kRecordRoomLimit) return TTextTable::writeRecord();
+    if (!openFlag_) return -1;
     if (!recordPassesFilters()) return kFilteredOut;
-    uint8_t* out = file_.reserve(room);
+    // The record is built in the file's buffer, a chunk at a time: a field that does not
+    // fit in what is left of the chunk commits what is built and asks for more.
+    uint8_t* out = file_.reserve(kRecordChunk);
     if (!out) return TTextTable::writeRecord();
-    auto putDelimiter = [&out](const uint8_t* bytes, int count) {
-        for (int k = 0; k < count; ++k) *out++ = bytes[k];
-    };
+    uint8_t* end = out + kRecordChunk;
     // A comma or a tab between the fields: one byte, known before the loop.
     const bool single = fieldDelimiterLength_ == 1;
     const uint8_t separator = fieldDelimiter_[0];
+    auto putDelimiter = [&out](const uint8_t* bytes, int count) {
+        for (int k = 0; k < count; ++k) *out++ = bytes[k];
+    };
     bool first = true;
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
+        const TFieldText t = scanFieldText(f);
+        // Its text, the delimiter before it and the record delimiter after it.
+        const size_t need = t.room() + 2 * kMaxDelimiterLength;
+        if (size_t(end - out) < need) {
+            file_.commit(out);
+            const size_t ask = need > kRecordChunk ? need : kRecordChunk;
+            out = file_.reserve(ask);
+            if (!out) {
+                // Longer than the buffer, or a failed flush: this field through plain
+                // writes, and the rest of the record in a new chunk.
+                if (!first) file_.write(fieldDelimiter_, size_t(fieldDelimiterLength_));
+                first = false;
+                writeScannedText(t);
+                out = file_.reserve(kRecordChunk);
+                if (!out) {
+                    // Nothing takes bytes in place: the rest field by field.
+                    bool after = false;
+                    for (TTableField* g : fields_) {
+                        if (g == f) {
+                            after = true;
+                            continue;
+                        }
+                        if (!after || !g->isUsed()) continue;
+                        file_.write(fieldDelimiter_, size_t(fieldDelimiterLength_));
+                        writeScannedText(scanFieldText(g));
+                    }
+                    file_.write(recordDelimiter_, size_t(recordDelimiterLength_));
+                    return file_.writeFailed() ? -1 : 0;
+                }
+                end = out + kRecordChunk;
+                continue;
+            }
+            end = out + ask;
+        }
         if (first)
             first = false;
         else if (single)
             *out++ = separator;
         else
             putDelimiter(fieldDelimiter_, fieldDelimiterLength_);
-        out = putFieldText(out, f);
+        out = putFieldText(out, t);
     }
     putDelimiter(recordDelimiter_, recordDelimiterLength_);
     file_.commit(out);
-    return 0;
+    return file_.writeFailed() ? -1 : 0;
 }

@@ -42,7 +42,20 @@ protected:
     bool quoteTexts_ = true;
 
 private:
-    uint8_t* putFieldText(uint8_t* out, TTableField* field) const;
+    // One field's text as the writer found it: its bytes, whether it goes between quotes,
+    // and where its first quote is (past the end when it has none).
+    struct TFieldText {
+        const uint8_t* text = nullptr;
+        int length = 0;
+        int firstQuote = 0;
+        bool quoted = false;
+        // The most bytes putFieldText writes for it, the spill of its chunk copies included.
+        size_t room() const { return quoted ? size_t(2 + 2 * length + 16) : size_t(length + 16); }
+    };
+    TFieldText scanFieldText(TTableField* field) const;
+    uint8_t* putFieldText(uint8_t* out, const TFieldText& t) const;
+    // The same bytes through plain writes, for a text too long to build in place.
+    void writeScannedText(const TFieldText& t);
 
     // Bytes that make a text need quotes (CR, LF, the first bytes of both delimiters;
     // some may repeat), each in all sixteen bytes of a chunk; set when the file is

@@ -98,7 +98,7 @@ void TTextTable::writeNamesRow() {
         if (!first)
             for (int k = 0; k < fieldDelimiterLength_; ++k) file_.put(fieldDelimiter_[k]);
         first = false;
-        std::snprintf(reinterpret_cast<char*>(buffer), TTableField::kValueBufferSize, "%s", f->name());
+        std::snprintf(reinterpret_cast<char*>(buffer), size_t(f->valueRoom()) + 1, "%s", f->name());
         writeFieldText(f);
         buffer[0] = 0;
     }
@@ -117,7 +117,7 @@ int16_t TTextTable::openAppend() {
 
 // ---- fields
 
-int16_t TTextTable::addField(const char* name, int16_t typeCode, int16_t, int16_t, TConverterPtr converter) {
+int16_t TTextTable::addField(const char* name, int16_t typeCode, int32_t, int16_t, TConverterPtr converter) {
     // Text fields have no fixed place: their data address is set by every read.
     TTableField* f = appendField(name, converter, textTypeFor(typeCode), nullptr, 0, 0);
     copyMnemonicFromTypeList(f);
@@ -333,8 +333,9 @@ void TTextTable::parseRecord() {
         int start;
         int length = nextField(start, i);
         TTableField* f = fields_[size_t(i)];
-        if (length > 255) f->converter()->noteCut(length, 255);  // the field it feeds reports it
-        f->setLength(int16_t(std::min(length, 255)), 0);
+        if (length > kMaxTextValueLength)  // the field it feeds reports it
+            f->converter()->noteCut(length, kMaxTextValueLength);
+        f->setLength(std::min(length, kMaxTextValueLength), 0);
         f->setData(recordBuffer_ + start);
     }
 }
@@ -503,7 +504,7 @@ void TTextTable::setHeaderLength(int32_t) {}
 
 int TTextTable::fieldText(TTableField* field, const uint8_t*& text) {
     text = field->valueBuffer();
-    return text ? int(strnlen(reinterpret_cast<const char*>(text), 255)) : 0;
+    return text ? int(strnlen(reinterpret_cast<const char*>(text), size_t(field->valueRoom()) + 1)) : 0;
 }
 
 void TTextTable::writeFieldText(TTableField* field) {

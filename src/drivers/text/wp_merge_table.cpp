@@ -227,10 +227,10 @@ void TWPMergeTable::compactRecord(bool countLosses) {
         TTableField* f = fields_[size_t(i)];
         // The field it feeds reports what was cut or replaced.
         if (countLosses && f->converter()) {
-            if (kept > 255) f->converter()->noteCut(kept, 255);
+            if (kept > kMaxTextValueLength) f->converter()->noteCut(kept, kMaxTextValueLength);
             if (unknown) f->converter()->noteReplaced();
         }
-        f->setLength(int16_t(std::min(kept, 255)), 0);
+        f->setLength(std::min(kept, kMaxTextValueLength), 0);
         f->setData(recordBuffer_ + start);
     }
 }

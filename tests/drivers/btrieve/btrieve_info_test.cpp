@@ -15,9 +15,7 @@ TEST(BtrieveInfo, PrintsTheControlRecord) {
     TempDir dir;
     auto path = dir.file("INFO.DAT").string();
     Session s;
-    ASSERT_EQ(s.create(path, 100), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
-    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.insert(testRecord(uint32_t(i), 100)), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, 100, 12));
     ASSERT_EQ(s.close(), btrOk);  // inserts reach the disk by the time the file is closed
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(runBtrieveInfo(path.c_str()), 0);

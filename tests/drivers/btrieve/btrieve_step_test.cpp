@@ -53,9 +53,7 @@ TEST_P(BtrieveStep, Sequence) {
     TempDir dir;
     auto path = dir.file("STEP.DAT").string();
     Session s;
-    ASSERT_EQ(s.create(path, kLength), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
-    for (uint32_t i = 0; i < c.records; ++i) ASSERT_EQ(s.insert(testRecord(i, kLength)), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, kLength, c.records));
     ASSERT_EQ(s.close(), btrOk);
     ASSERT_EQ(s.open(path), btrOk);
     for (size_t i = 0; i < c.moves.size(); ++i) {
@@ -80,9 +78,7 @@ TEST(BtrieveCall, ShortBufferDeliversWhatFitsAndMovesOn) {
     TempDir dir;
     auto path = dir.file("SHORT.DAT").string();
     Session s;
-    ASSERT_EQ(s.create(path, kLength), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
-    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(s.insert(testRecord(i, kLength)), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, kLength, 3));
     ASSERT_EQ(s.step(btrStepFirst, 40), btrDataBufferShort);
     EXPECT_EQ(s.length, 40);
     auto want = testRecord(0, kLength);
@@ -136,9 +132,7 @@ TEST(BtrieveCall, AnotherBlockOfTheSameManagerSeesInsertedRecords) {
     TempDir dir;
     auto path = dir.file("TWO.DAT").string();
     Session s;
-    ASSERT_EQ(s.create(path, 10), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
-    ASSERT_EQ(s.insert(testRecord(0, 10)), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, 10, 1));
     uint8_t second[kBtrievePositionBlockSize] = {};
     char key[256] = {};
     path.copy(key, 255);

@@ -29,9 +29,7 @@ public:
 // A Btrieve file of n records of the given length, made through the record manager.
 void makeFile(const std::string& path, uint16_t length, uint32_t n) {
     Session s;
-    ASSERT_EQ(s.create(path, length), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
-    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(s.insert(testRecord(i, length)), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, length, n));
     ASSERT_EQ(s.close(), btrOk);
 }
 

@@ -2,6 +2,8 @@
 // small synthetic 6.x and pre-6 files whose every byte the test decides.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -96,6 +98,16 @@ struct Session {
         path.copy(key, 255);
         uint16_t n = 16;
         return manager.call(btrCreate, block, createBlock, &n, key, keyNumber);
+    }
+    // Creates the file, opens it and inserts records 0 to count - 1 of testRecord.
+    ::testing::AssertionResult createWithRecords(const std::string& path, uint16_t recordLength, uint32_t count) {
+        if (int16_t status = create(path, recordLength))
+            return ::testing::AssertionFailure() << "create answered " << status;
+        if (int16_t status = open(path)) return ::testing::AssertionFailure() << "open answered " << status;
+        for (uint32_t i = 0; i < count; ++i)
+            if (int16_t status = insert(testRecord(i, recordLength)))
+                return ::testing::AssertionFailure() << "insert of record " << i << " answered " << status;
+        return ::testing::AssertionSuccess();
     }
     // Every record from Step First on, Step Next until the status is not 0.
     std::vector<std::vector<uint8_t>> readAllForward(int16_t* endStatus = nullptr) {

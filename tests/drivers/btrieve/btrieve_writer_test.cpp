@@ -59,9 +59,7 @@ TEST_P(BtrieveRoundTrip, InsertedRecordsReadBackWithConsistentControlRecord) {
     auto path = dir.file("OUT.DAT").string();
     {
         Session w;
-        ASSERT_EQ(w.create(path, length), btrOk);
-        ASSERT_EQ(w.open(path), btrOk);
-        for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(w.insert(testRecord(i, length)), btrOk) << i;
+        ASSERT_TRUE(w.createWithRecords(path, length, count));
         ASSERT_EQ(w.close(), btrOk);
     }
     auto f = readAll(path);
@@ -153,9 +151,7 @@ TEST(BtrieveCreate, ReplacingAFileOpenInTheRecordManagerIsRefused) {
     TempDir dir;
     auto path = dir.file("IN.DAT").string();
     Session s;
-    ASSERT_EQ(s.create(path, 10), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
-    ASSERT_EQ(s.insert(testRecord(0, 10)), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, 10, 1));
     EXPECT_EQ(s.create(path, 10), btrFileLocked);
     ASSERT_EQ(s.close(), btrOk);
     EXPECT_EQ(s.create(path, 10), btrOk);
@@ -165,8 +161,7 @@ TEST(BtrieveInsert, ShortRecordIsRefused) {
     TempDir dir;
     auto path = dir.file("S.DAT").string();
     Session s;
-    ASSERT_EQ(s.create(path, 10), btrOk);
-    ASSERT_EQ(s.open(path), btrOk);
+    ASSERT_TRUE(s.createWithRecords(path, 10, 0));
     EXPECT_EQ(s.insert(std::vector<uint8_t>(9, 1)), btrDataBufferShort);
     // A longer buffer stores the record length.
     ASSERT_EQ(s.insert(std::vector<uint8_t>(12, 7)), btrOk);

@@ -112,7 +112,9 @@ constexpr int kSourceLength = 255;  // each source text field
 // A written table's field as the reader is given it.
 struct TLaidOut {
     std::string name;
-    int16_t code, length, decimals;
+    int16_t code;
+    int32_t length;
+    int16_t decimals;
 };
 using TLayout = std::vector<TLaidOut>;
 

@@ -211,7 +211,7 @@ struct TMemoCase {
 };
 
 TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
-    const std::string longText = std::string(200, 'a') + std::string(200, 'b');  // spans blocks
+    const std::string longText = std::string(5000, 'a') + std::string(5000, 'b');  // spans blocks
     const TMemoCase cases[] = {
         {"dbt3", 0x83, ".dbt", 3, 512},  {"dbt4", 0x8B, ".DBT", 4, 512}, {"dbt4small", 0x8B, ".Dbt", 4, 64},
         {"dbt7", 0x8C, ".dbt", 4, 1024}, {"fpt64", 0xF5, ".FPT", 0, 64}, {"fpt1", 0x30, ".fpt", 0, 1},
@@ -240,12 +240,11 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
         std::vector<std::string> r = rows(t);
         ASSERT_EQ(4u, r.size()) << c.name << " " << ::testing::PrintToString(r) << kept.all();
         EXPECT_EQ("1|First line\r\nsecond line|one", r[0]) << c.name;
-        // A value holds 255 characters: the rest is cut, and that is said once.
-        EXPECT_EQ("2|" + longText.substr(0, 255) + "|two", r[1]) << c.name;
+        // A memo is held whole.
+        EXPECT_EQ("2|" + longText + "|two", r[1]) << c.name;
         EXPECT_EQ("3||thr", r[2]) << c.name;
         EXPECT_EQ("4|x|for", r[3]) << c.name;
-        ASSERT_EQ(1u, kept.messages.size()) << c.name << kept.all();
-        EXPECT_NE(std::string::npos, kept.messages[0].find("cut")) << kept.all();
+        EXPECT_TRUE(kept.messages.empty()) << c.name << kept.all();
         // A short memo after a long one holds nothing behind its terminator: the long one
         // left no bytes there that would read as a text cut at a zero byte.
         ASSERT_EQ(0, t.readFirst());
@@ -372,11 +371,11 @@ TEST(DBaseFamilyTest, AFoxProCharacterFieldOver255KeepsEveryLaterFieldInPlace) {
         } else {
             EXPECT_EQ(text300.size(), t.layout().fields[1].size);
             EXPECT_EQ(304, int(t.field(2)->data() - t.recordBuffer()));
-            // Values hold 255 characters for now: the cut is said, the field after is whole.
-            EXPECT_EQ("1|" + text300.substr(0, 255) + "|after", r[0]);
+            // The long text is held whole, and the field after it in place.
+            EXPECT_EQ(300, t.field(1)->length());
+            EXPECT_EQ("1|" + text300 + "|after", r[0]);
             EXPECT_EQ("2|short|last.", r[1]);
-            ASSERT_EQ(1u, kept.messages.size()) << kept.all();
-            EXPECT_NE(std::string::npos, kept.messages[0].find("LONG holds 300 characters")) << kept.all();
+            EXPECT_TRUE(kept.messages.empty()) << kept.all();
         }
         t.close();
     }

@@ -84,15 +84,15 @@ def same(v, code, b):
     if isinstance(v, datetime.date):
         return b.decode() == v.strftime('%Y%m%d')
     if isinstance(v, bytes):
-        return b.decode() == v.hex().upper()[:len(b)] and len(b) >= min(len(v) * 2, 254)
+        return b.decode() == v.hex().upper()[:len(b)] and len(b) >= min(len(v) * 2, 65532)
     if isinstance(v, (int, float)):
         if code == 55: return struct.unpack('<i', b)[0] == v
         if code == 60: return struct.unpack('<d', b)[0] == v
         return abs(float(b.decode().strip().strip('*')) - v) <= 1e-9 * max(1.0, abs(v))
     text = v.encode('latin-1')
     if code == 4:
-        return b == text[:len(b)] and len(b) == min(len(text), 255)
-    return b.rstrip(b' \0') == text.rstrip(b' \0')[:255]
+        return b == text[:len(b)] and len(b) == min(len(text), 65535)
+    return b.rstrip(b' \0') == text.rstrip(b' \0')[:65535]
 n = 0
 for r in t:
     if n >= len(rows):
@@ -141,10 +141,10 @@ TEST(DBaseOutsideTest, EverySampleFileIsReadInBothDirectionsAndAgreesWithAnother
         {"javadbf/test_delete.dbf", 2, false, nullptr},
         {"infused_dbf/polygon.dbf", 1, true, nullptr},
         {"infused_dbf/dbase_03.dbf", 14, true, nullptr},
-        {"infused_dbf/dbase_30.dbf", 34, true, "memo values longer than 255"},
-        {"infused_dbf/dbase_83.dbf", 67, true, "memo values longer than 255"},
+        {"infused_dbf/dbase_30.dbf", 34, true, nullptr},  // memos of any length held whole
+        {"infused_dbf/dbase_83.dbf", 67, true, nullptr},  // memos of any length held whole
         {"infused_dbf/dbase_8b.dbf", 10, true, nullptr},
-        {"infused_dbf/dbase_f5.dbf", 975, true, "memo values longer than 255"},
+        {"infused_dbf/dbase_f5.dbf", 975, true, nullptr},  // memos of any length held whole
         {"infused_dbf/cp1251.dbf", 4, true, nullptr},
         // Live records flagged 0x00 rather than a blank: the other reader passes over them,
         // while only "*" marks a deleted record.
@@ -311,22 +311,23 @@ namespace {
 
 TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRead) {
     std::string path = tempPath("with_memo.dbf");
-    const std::string longText = "Line one\r\n" + std::string(240, 'z') + "END";  // 253 + 10
+    // Longer than a value of old held, and than one memo block.
+    const std::string longText = "Line one\r\n" + std::string(887, 'z') + "END";  // 900
     {
         TDBaseTable t(path.c_str(), 1);
         ASSERT_EQ(0, t.addField("Code", ftStrPadded, 4, 0, nullptr));
-        ASSERT_EQ(0, t.addField("Notes", ftStrPadded, 255, 0, nullptr));
+        ASSERT_EQ(0, t.addField("Notes", ftStrPadded, 1000, 0, nullptr));
         ASSERT_EQ(0, t.addField("Short", ftStrPadded, 254, 0, nullptr));  // still a character field
         t.layoutFields(0);
         EXPECT_EQ((std::vector<std::string>{path, tempPath("with_memo.dbt")}), t.outputFileNames());
         ASSERT_EQ(0, t.create());
         const char* notes[] = {longText.c_str(), "", "tiny"};
+        const int lengths[] = {4, 1000, 254};
         for (int i = 0; i < 3; ++i) {
-            uint8_t* r = t.recordBuffer();
-            std::memset(r + 1, ' ', 4 + 255 + 254);
-            r[1] = char('A' + i);
-            std::memcpy(r + 5, notes[i], std::strlen(notes[i]));
-            r[260] = 's';
+            for (int k = 0; k < 3; ++k) std::memset(t.field(k)->data(), ' ', size_t(lengths[k]));
+            t.field(0)->data()[0] = uint8_t('A' + i);
+            std::memcpy(t.field(1)->data(), notes[i], std::strlen(notes[i]));
+            t.field(2)->data()[0] = 's';
             ASSERT_EQ(0, t.writeRecord());
         }
         ASSERT_EQ(0, t.close());
@@ -336,8 +337,8 @@ TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRea
     EXPECT_EQ(0x83, uint8_t(table[0]));
     EXPECT_EQ(1 + 4 + 10 + 254, uint8_t(table[10]) | uint8_t(table[11]) << 8);
     std::string memo = readBytes(tempPath("with_memo.dbt"));
-    ASSERT_EQ(512u * 3, memo.size());  // header, one block for the long text, one for "tiny"
-    EXPECT_EQ(3, uint8_t(memo[0]));    // next free block
+    ASSERT_EQ(512u * 4, memo.size());  // header, two blocks for the long text, one for "tiny"
+    EXPECT_EQ(4, uint8_t(memo[0]));    // next free block
 
     TCaptureReporter kept;
     TDBaseTable back(path.c_str(), 0);
@@ -362,7 +363,7 @@ TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRea
                "    print(repr(r['NOTES']), r['SHORT'])\n");
     std::string out;
     ASSERT_TRUE(runCommand(std::string(kPython) + " " + script + " '" + path + "' 2>&1", out)) << out;
-    EXPECT_EQ("CODE:C4,NOTES:M10,SHORT:C254\n'Line one\\r\\n" + std::string(240, 'z') + "END' s\nNone s\n'tiny' s\n",
+    EXPECT_EQ("CODE:C4,NOTES:M10,SHORT:C254\n'Line one\\r\\n" + std::string(887, 'z') + "END' s\nNone s\n'tiny' s\n",
               out);
 }
 

@@ -185,17 +185,19 @@ TEST_F(ParadoxTable, EverySampleTableAgreesWithPxlib) {
                 } else if (v.prefixOnly) {
                     size_t known = std::min<size_t>(v.held.size(), 255);
                     EXPECT_EQ(fieldBytes(f).substr(0, known), v.held.substr(0, known)) << where;
-                    EXPECT_EQ(size_t(f->length()), std::min<size_t>(v.length, 255)) << where;
+                    EXPECT_EQ(size_t(f->length()), std::min<size_t>(v.length, size_t(kMaxTextValueLength))) << where;
                 } else {
-                    // Texts of any length are held whole; a value reads at most 255 of them.
-                    EXPECT_EQ(fieldBytes(f), f->typeCode() == ftStrVar ? v.held.substr(0, 255) : v.held) << where;
+                    // Texts of any length are held whole; a value reads at most the longest text.
+                    EXPECT_EQ(fieldBytes(f),
+                              f->typeCode() == ftStrVar ? v.held.substr(0, size_t(kMaxTextValueLength)) : v.held)
+                        << where;
                 }
             }
         }
         EXPECT_EQ(r, expected.size()) << path;
         // Nothing is said but that values longer than a value can hold are cut.
         for (const std::string& m : reporter.messages)
-            EXPECT_NE(m.find("values longer than 255 characters are cut"), std::string::npos) << path << ": " << m;
+            EXPECT_NE(m.find("values longer than 65535 characters are cut"), std::string::npos) << path << ": " << m;
         ++tables;
         t->close();
     }

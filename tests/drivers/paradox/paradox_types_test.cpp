@@ -417,7 +417,7 @@ void putPointer(char* field, int length, uint32_t where, uint32_t size) {
 // than a block) and from shared blocks; a pointer past the file's end is reported as
 // damage; without the .MB file only the values in the records are read, after a warning.
 TEST_F(ParadoxTypes, BlobsFromTheRecordAndTheMemoFile) {
-    std::string longText(5000, 'x');
+    std::string longText(70000, 'x');  // longer than the longest text
     for (size_t i = 0; i < longText.size(); i += 97) longText[i] = char('a' + i % 26);
     std::string binary("\x00\x01\x02\xFE\xFF\x00", 6), picture(3000, '\x42');
     TBlobFileMaker mb;
@@ -474,14 +474,15 @@ TEST_F(ParadoxTypes, BlobsFromTheRecordAndTheMemoFile) {
     r = 0;
     for (int16_t s = t->readFirst(); s == 0; s = t->readNext(), ++r)
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(std::string(t->field(i)->valueText()), expected[size_t(r)][size_t(i)].substr(0, 255))
+            EXPECT_EQ(std::string(t->field(i)->valueText()),
+                      expected[size_t(r)][size_t(i)].substr(0, size_t(kMaxTextValueLength)))
                 << r << " " << i;
     // The one memo longer than a value holds is counted as cut, for the run's report.
     EXPECT_EQ(t->field(0)->converter()->loss().of(TValueLossKind::cut), 1);
     EXPECT_EQ(t->field(0)->converter()->loss().longest, int(longText.size()));
     EXPECT_FALSE(t->field(1)->converter()->loss().any());
     EXPECT_EQ(reporter.all(), "Warning: " + dir.file("BLOBS.DB") +
-                                  ": memo and binary values longer than 255 characters are cut to that length\n"
+                                  ": memo and binary values longer than 65535 characters are cut to that length\n"
                                   "Paradox field \"Bin\" (binary) holds a damaged value in record 3 of " +
                                   dir.file("BLOBS.DB") + "; it is left empty\n");
     t->close();

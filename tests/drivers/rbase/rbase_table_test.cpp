@@ -458,9 +458,9 @@ TEST_F(RBaseTable, NotesAreReadOnlyFromInsideTheRecord) {
     }
 }
 
-// A note that would run past the record buffer refuses its record with a message; one
-// that just fits is written and read back whole.
-TEST_F(RBaseTable, NotesThatDoNotFitRefuseTheirRecord) {
+// A note longer than the record has room left for is cut to that room and counted as a
+// changed value; a record is written, and reads back with the cut note.
+TEST_F(RBaseTable, NotesThatDoNotFitAreCutToTheRoomLeft) {
     TRBaseTable out(path("full").c_str(), nullptr, 1);
     for (int i = 0; i < 16; ++i)
         ASSERT_EQ(out.addField(("T" + std::to_string(i)).c_str(), ftStrPadded, 254, 0, nullptr), 0);
@@ -469,20 +469,25 @@ TEST_F(RBaseTable, NotesThatDoNotFitRefuseTheirRecord) {
     for (int i = 0; i < 16; ++i) putField(out.field(i), std::string(254, char('a' + i)));
     // 16 × 254 + 4 = 4068 bytes of fixed parts leave 18 of the 4086 for the note.
     putNote(out.field(16), std::string(19, 'x'));
-    EXPECT_EQ(out.writeRecord(), -1);
-    ASSERT_EQ(capture_.messages.size(), 1u);
-    EXPECT_NE(capture_.messages[0].find("the note in field MEMO does not fit"), std::string::npos)
-        << capture_.messages[0];
+    EXPECT_EQ(out.writeRecord(), 0);
+    const TValueLoss& loss = out.field(16)->converter()->loss();
+    EXPECT_EQ(loss.of(TValueLossKind::cut), 1);
+    EXPECT_EQ(loss.room, 18);
+    EXPECT_EQ(loss.longest, 19);
     putNote(out.field(16), std::string(18, 'y'));
     EXPECT_EQ(out.writeRecord(), 0);
+    EXPECT_EQ(loss.of(TValueLossKind::cut), 1);
+    EXPECT_TRUE(capture_.messages.empty());
     ASSERT_EQ(out.close(), 0);
-    EXPECT_EQ(le32(read(path("FULL1.RBF")), 1217 + 28), 1u);
+    EXPECT_EQ(le32(read(path("FULL1.RBF")), 1217 + 28), 2u);
 
     TRBaseTable in(path("full").c_str(), "CONVERT", 0);
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
     ASSERT_EQ(in.readFirst(), 0);
     EXPECT_EQ(fieldBytes(in.field(15)), std::string(254, 'p'));
+    EXPECT_EQ(noteText(in.field(16)), std::string(18, 'x'));
+    ASSERT_EQ(in.readNext(), 0);
     EXPECT_EQ(noteText(in.field(16)), std::string(18, 'y'));
     EXPECT_EQ(in.readNext(), -1);
 }

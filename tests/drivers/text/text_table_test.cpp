@@ -135,7 +135,7 @@ TEST_F(TextTable, BackwardReadingAcrossWindowRefills) {
         std::string a(size_t(random() % 90), char('a' + r % 26));
         std::string b = std::to_string(r) + std::string(size_t(random() % 3 == 0 ? random() % 1500 : 0), 'z');
         bytes += a + "|" + b + "\r\n";
-        expected.push_back({a, b.substr(0, 255)});  // a field keeps at most 255 bytes
+        expected.push_back({a, b});  // a field keeps its whole text
     }
     ASSERT_GT(bytes.size(), 10u * TTextTable::kWindowSize);
     auto t = openDelimited(bytes, "|", "\r\n");
@@ -155,7 +155,7 @@ TEST_F(TextTable, DelimiterSplitAtTheEndOfTheWindow) {
     Records all = readAll(*t);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0][0], "ab");
-    EXPECT_EQ(all[1][0].size(), 255u);  // a field keeps at most 255 bytes
+    EXPECT_EQ(all[1][0].size(), size_t(TTextTable::kWindowSize - 5));  // the whole piece
     EXPECT_EQ(all[2][0], "tail");
     t->close();
 }
