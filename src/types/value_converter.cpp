@@ -2,8 +2,12 @@
 // conversion. The paths themselves live one file per source class (*_paths.cpp).
 #include "types/value_converter.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "types/field_filter.h"
 #include "types/field_types.h"
@@ -62,6 +66,42 @@ const TConversionPath kConversionPaths[kValueClassCount][kValueClassCount] = {
     /* binary */       {kNone, numberToString<true>,  numberToDate<true>,  numberToTime<true>,  numberToLogic<true>,  binaryToNumericText,        binaryToBinary},
 };
 // clang-format on
+
+// Below a few pages the heap's zeroed bytes; above, pages of their own, which the system
+// maps as they are first written.
+constexpr size_t kOwnPagesFrom = 16 * 1024;
+
+TValueConverter::TZeroedBytes::TZeroedBytes(size_t size) : size_(size) {
+    void* p = size >= kOwnPagesFrom ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                    : std::calloc(size, 1);
+    if (p == MAP_FAILED || !p) throw std::bad_alloc();
+    bytes_ = static_cast<uint8_t*>(p);
+}
+
+TValueConverter::TZeroedBytes::TZeroedBytes(TZeroedBytes&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
+    other.bytes_ = nullptr;
+    other.size_ = 0;
+}
+
+TValueConverter::TZeroedBytes& TValueConverter::TZeroedBytes::operator=(TZeroedBytes&& other) noexcept {
+    if (this != &other) {
+        this->~TZeroedBytes();
+        bytes_ = other.bytes_;
+        size_ = other.size_;
+        other.bytes_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+TValueConverter::TZeroedBytes::~TZeroedBytes() {
+    if (!bytes_) return;
+    if (size_ >= kOwnPagesFrom)
+        munmap(bytes_, size_);
+    else
+        std::free(bytes_);
+    bytes_ = nullptr;
+}
 
 TValueConverter::TValueConverter() {
     s_.src.date = &sourceDate_;
@@ -133,7 +173,7 @@ void TValueConverter::keepDestinationText(bool keep) {
         return;
     }
     if (s_.dst.address && s_.dst.address == destinationText_.get()) s_.dst.address = nullptr;
-    destinationText_.reset();
+    destinationText_ = TZeroedBytes();
     destinationTextRoom_ = 0;
     s_.dst.room = kMaxValueLength - 1;
 }
@@ -149,7 +189,7 @@ void TValueConverter::fitBuffers() {
         }
         if (need > destinationTextRoom_) {
             // The terminator, a spare byte, and the sixteen-byte chunks writers read in.
-            destinationText_ = std::make_unique<uint8_t[]>(size_t(need) + 2 + 16);
+            destinationText_ = TZeroedBytes(size_t(need) + 2 + 16);
             destinationTextRoom_ = need;
         }
         s_.dst.address = destinationText_.get();
@@ -166,8 +206,8 @@ void TValueConverter::fitBuffers() {
 void TValueConverter::reserveText(int32_t bytes) {
     if (bytes > kMaxTextValueLength + 2) bytes = kMaxTextValueLength + 2;
     if (bytes <= s_.textCapacity) return;
-    textStore_ = std::make_unique<char[]>(size_t(bytes));
-    s_.text = textStore_.get();
+    textStore_ = TZeroedBytes(size_t(bytes));
+    s_.text = reinterpret_cast<char*>(textStore_.get());
     s_.textCapacity = bytes;
 }
 

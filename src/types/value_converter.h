@@ -2,6 +2,7 @@
 // encoding, applying the output field's Format, Filter and date base on the way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -112,8 +113,23 @@ public:
 
 private:
     TConverterState s_;
-    std::unique_ptr<char[]> textStore_;           // the text buffer once longer than the inline one
-    std::unique_ptr<uint8_t[]> destinationText_;  // see keepDestinationText
+    // Zeroed bytes whose pages the system gives only as values reach them: a buffer sized
+    // for the longest text costs memory only as far as the texts written into it go.
+    class TZeroedBytes {
+    public:
+        TZeroedBytes() = default;
+        explicit TZeroedBytes(size_t size);
+        TZeroedBytes(TZeroedBytes&& other) noexcept;
+        TZeroedBytes& operator=(TZeroedBytes&& other) noexcept;
+        ~TZeroedBytes();
+        uint8_t* get() const { return bytes_; }
+
+    private:
+        uint8_t* bytes_ = nullptr;
+        size_t size_ = 0;
+    };
+    TZeroedBytes textStore_;        // the text buffer once longer than the inline one
+    TZeroedBytes destinationText_;  // see keepDestinationText
     int32_t destinationTextRoom_ = 0;
     bool keepsDestinationText_ = false;
     TDateValue sourceDate_;

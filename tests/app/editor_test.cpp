@@ -13,10 +13,13 @@
 #include "dialogs/display_line.h"
 #include "dialogs/field_lists.h"
 #include "drivers/registry.h"
+#include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "types/field_types.h"
 
 namespace {
+
+const char* kFiveFields = "a,b,c,d,e\r\n1,2,3,4,5\r\n";
 
 class EditorTest : public AppTest {
 protected:
@@ -37,6 +40,16 @@ protected:
         app->savingBoxMs = 0;
     }
     // New on a comma file: the file dialog takes the name, File Types its first row.
+    // The editor on a new conversion of kFiveFields, its output list focused on field n.
+    TConversionWindow* fiveFieldsFocused(int n) {
+        startEditor();
+        newCommaConversion("in.csv", kFiveFields);
+        TConversionWindow* w = app->window();
+        w->outputList->select();
+        w->outputList->focusItemNum(n);
+        return w;
+    }
+
     void newCommaConversion(const std::string& name, const std::string& bytes) {
         writeFile(name, bytes);
         screen.pushText(dir + name);
@@ -75,8 +88,6 @@ protected:
     std::string editedName;
 };
 
-const char* kFiveFields = "a,b,c,d,e\r\n1,2,3,4,5\r\n";
-
 std::string records(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += std::to_string(i) + ",name" + std::to_string(i) + "\r\n";
@@ -87,12 +98,8 @@ TEST_F(EditorTest, NewCommaFileShowsBothSidesWithTheDefaultOutput) {
     startEditor();
     newCommaConversion("in.csv", kFiveFields);
     EXPECT_EQ(layoutEdits, 1);
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("Conversion Definition"));
-        EXPECT_TRUE(screen.contains("Name:  in.csv"));
-        EXPECT_TRUE(screen.contains("Type:  ASCII Comma Delimited"));
-        EXPECT_TRUE(screen.contains(" Field 5                    S "));
-    });
+    expectShown(screen, {"Conversion Definition", "Name:  in.csv", "Type:  ASCII Comma Delimited",
+                         " Field 5                    S "});
     screen.pushIdle();
     TEvent e;
     app->getEvent(e);
@@ -100,11 +107,7 @@ TEST_F(EditorTest, NewCommaFileShowsBothSidesWithTheDefaultOutput) {
 }
 
 TEST_F(EditorTest, InsertNamesTheFieldByItsRowAndBothListsGrow) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(3);
+    TConversionWindow* w = fiveFieldsFocused(3);
     keys({kbIns});
     EXPECT_EQ(editedName, "Field 4");
     EXPECT_EQ(outputNames(),
@@ -123,15 +126,8 @@ TEST_F(EditorTest, InsertNamesTheFieldByItsRowAndBothListsGrow) {
 }
 
 TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(1);
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("This field may not be deleted."));
-        EXPECT_TRUE(screen.contains("Set \"Not Used\" flag instead."));
-    });
+    TConversionWindow* w = fiveFieldsFocused(1);
+    expectShown(screen, {"This field may not be deleted.", "Set \"Not Used\" flag instead."});
     screen.pushKey(kbEnter);
     keys({kbDel});
     EXPECT_EQ(outputNames().size(), 5u);
@@ -142,7 +138,7 @@ TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
         size_t fieldsAfter;
     } cases[] = {{'n', 6}, {kbEsc, 6}, {getAltCode('Y'), 5}};
     for (const Case& c : cases) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Delete the current field?")); });
+        expectShown(screen, {"Delete the current field?"});
         screen.pushKey(c.answer);
         keys({kbDel});
         EXPECT_EQ(outputNames().size(), c.fieldsAfter) << c.answer;
@@ -153,11 +149,7 @@ TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
 }
 
 TEST_F(EditorTest, CtrlArrowsMoveTheFocusedFieldAndTheFocusFollows) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(0);
+    TConversionWindow* w = fiveFieldsFocused(0);
     keys({kbCtrlLeft});
     EXPECT_EQ(outputNames()[0], "Field 1");
     EXPECT_EQ(w->outputList->focused, 0);
@@ -172,11 +164,7 @@ TEST_F(EditorTest, CtrlArrowsMoveTheFocusedFieldAndTheFocusFollows) {
 }
 
 TEST_F(EditorTest, EnterOnEitherListEditsTheOutputFieldOfTheFocusedRow) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(3);
+    TConversionWindow* w = fiveFieldsFocused(3);
     w->inputList->select();
     EXPECT_EQ(w->inputList->focused, 3) << "the lists scroll together";
     keys({kbEnter});
@@ -212,7 +200,7 @@ TEST_F(EditorTest, CancelledDelimitersOfferTheFileTypesAgain) {
     EXPECT_EQ(app->conversion()->outputType(), 0x1001);
     EXPECT_EQ(output()->fileType(), 0x1001);
     EXPECT_EQ(outputNames().size(), 5u);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Type:  ASCII Delimited")); });
+    expectShown(screen, {"Type:  ASCII Delimited"});
     screen.pushIdle();
     TEvent e;
     app->getEvent(e);
@@ -240,7 +228,7 @@ TEST_F(EditorTest, TransferCancelAskedAndAnswered) {
                 screen.push(TEvent::mouseDown({1, 1}));
             else
                 screen.pushKey('x');
-            screen.pushAction([&] { EXPECT_TRUE(screen.contains("Do you wish to cancel transfer?")); });
+            expectShown(screen, {"Do you wish to cancel transfer?"});
             screen.pushKey(c.answer);
         } else {
             screen.pushIdle();
@@ -297,11 +285,7 @@ TEST_F(EditorTest, EmptyInputGivesNoRecordsAndAHeaderOnlyOutput) {
     screen.pushKey(kbEnter);
     app->chooseInput();
     EXPECT_EQ(app->conversion()->inputFileName(), dir + "empty.csv");
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("Data Transfer Complete!"));
-        EXPECT_TRUE(screen.contains("   Records Read: 0"));
-        EXPECT_TRUE(screen.contains("Records Written: 0"));
-    });
+    expectShown(screen, {"Data Transfer Complete!", "   Records Read: 0", "Records Written: 0"});
     screen.pushKey(kbEnter);
     app->go();
     std::string out = readFile("out.dbf");
@@ -318,7 +302,7 @@ TEST_F(EditorTest, AnOutputNameLongerThanTheDefinitionHoldsIsRefusedNotCut) {
     app->window()->outputName->setText("out.csv");
     ASSERT_EQ(app->window()->outputPath->text().size(), 73u) << "the line takes more than it shows";
     for (int i = 0; i < 2; ++i) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Error")); });
+        expectShown(screen, {"Error"});
         screen.pushKey(kbEnter);
     }
     app->go();
@@ -353,10 +337,10 @@ TEST_F(EditorTest, RBaseAsksForTheTableUntilOneIsChosen) {
     screen.pushText(db);
     screen.pushKey(kbEnter);
     for (int i = 0; i < 2; ++i) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Select Table ")); });
+        expectShown(screen, {"Select Table "});
         screen.pushKey(kbEsc);
     }
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Select Table ")); });
+    expectShown(screen, {"Select Table "});
     screen.pushKey(kbEnter);
     app->newConversion();
     ASSERT_NE(app->conversion(), nullptr);
@@ -401,19 +385,16 @@ TEST_F(EditorTest, EditFormatOnlyForLaidOutInputs) {
 }
 
 TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    app->window()->outputList->select();
-    app->window()->outputList->focusItemNum(0);
+    fiveFieldsFocused(0);
     keys({kbCtrlRight});
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Save Definition As ")); });
+    expectShown(screen, {" Save Definition As "});
     screen.pushText(dir + "conv.kdf");
     screen.pushKey(kbEnter);
     app->saveAs();
     std::string saved = readFile("conv.kdf");
     ASSERT_FALSE(saved.empty());
     // Save with a name writes at once, with its box.
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Saving Definition")); });
+    expectShown(screen, {"Saving Definition"});
     screen.pushIdle();
     app->savingBoxMs = 1;
     app->save();
@@ -421,7 +402,7 @@ TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
 
     // A conversion without a name asks for one; cancelled, nothing is written.
     app->conversion()->setDefinitionName("");
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Save Definition ")); });
+    expectShown(screen, {" Save Definition "});
     screen.pushKey(kbEsc);
     app->save();
     EXPECT_EQ(app->conversion()->definitionName(), "");
@@ -429,7 +410,7 @@ TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
 
     // Load: the open conversion is offered for saving first (No), then the file dialog.
     screen.pushKey(getAltCode('N'));
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Load Definition ")); });
+    expectShown(screen, {" Load Definition "});
     screen.pushText(dir + "conv.kdf");
     screen.pushKey(kbEnter);
     app->loadConversion();
@@ -461,14 +442,10 @@ TEST_F(EditorTest, LoadAsksForAMovedInput) {
         screen.pushKey(getAltCode('N'));  // no save of the open one
         screen.pushText(dir + "moved.kdf");
         screen.pushKey(kbEnter);
-        screen.pushAction([&] {
-            EXPECT_TRUE(screen.contains("Unable to find file specified"));
-            EXPECT_TRUE(screen.contains("Select Ok to change file or"));
-            EXPECT_TRUE(screen.contains("Cancel to continue"));
-        });
+        expectShown(screen, {"Unable to find file specified", "Select Ok to change file or", "Cancel to continue"});
         if (c.change) {
             screen.pushKey(kbEnter);
-            screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Select Input File ")); });
+            expectShown(screen, {" Select Input File "});
             screen.pushText(dir + "new.csv");
             screen.pushKey(kbEnter);
         } else {
@@ -486,7 +463,7 @@ TEST_F(EditorTest, NewOnAnOpenConversionCancelledChangesNothing) {
     startEditor();
     newCommaConversion("in.csv", kFiveFields);
     TConversion* open = app->conversion();
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Save changes to Definition?")); });
+    expectShown(screen, {"Save changes to Definition?"});
     screen.pushKey(kbEsc);
     app->newConversion();
     EXPECT_EQ(app->conversion(), open);
@@ -513,7 +490,7 @@ TEST_F(EditorTest, GoAsksBeforeReplacingAFileUnderAnotherName) {
     app->window()->outputName->setText("out");
     writeFile("out.DBF", "old");
     for (int key : {int(kbEsc), int(kbEnter)}) {
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains("Replace the existing out.DBF?")); });
+        expectShown(screen, {"Replace the existing out.DBF?"});
         screen.pushKey(key);
         if (key == kbEnter) screen.pushKey(kbEnter);  // the closing message
         app->go();

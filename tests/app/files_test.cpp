@@ -6,6 +6,7 @@
 #include "app/palette_file.h"
 #include "app_fixture.h"
 #include "core/settings.h"
+#include "support/screen_checks.h"
 #include "types/file_type_codes.h"
 
 namespace {
@@ -25,11 +26,7 @@ std::string defaultConfig() {
 }
 
 TEST_F(AppTest, FirstStartWritesDefaultsPaletteAndHelpAndShowsAbout) {
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains(" About Korvane "));
-        EXPECT_TRUE(screen.contains("Data Conversion Utility"));
-        EXPECT_TRUE(screen.contains("Version 1.1"));
-    });
+    expectShown(screen, {" About Korvane ", "Data Conversion Utility", "Version 1.1"});
     start();
     EXPECT_FALSE(screen.exhausted());
     EXPECT_EQ(readFile("Korvane.CFG"), defaultConfig());
@@ -73,12 +70,9 @@ TEST_F(AppTest, ShortConfigurationLeavesTheRestZero) {
 
 TEST_F(AppTest, UnwritableDirectoryIsReportedAndDefaultsUsed) {
     dir += "missing/deeper/";
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Could not create palette file")); });
+    expectShown(screen, {"Could not create palette file"});
     screen.pushKey(kbEnter);
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("Unable to create configuration file"));
-        EXPECT_TRUE(screen.contains("Using system defaults"));
-    });
+    expectShown(screen, {"Unable to create configuration file", "Using system defaults"});
     screen.pushKey(kbEnter);
     start();
     EXPECT_EQ(app->settings().btrievePageSize, 1024);

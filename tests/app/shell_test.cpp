@@ -9,6 +9,7 @@
 #include "dialogs/commands.h"
 #include "dialogs/free_memory_view.h"
 #include "dialogs/time_view.h"
+#include "support/screen_checks.h"
 #include "tui/button.h"
 #include "tui/desktop.h"
 #include "tui/dialog.h"
@@ -190,26 +191,22 @@ TEST_F(AppTest, MenuBarStatusLineAndGadgetsOnScreen) {
         EXPECT_NE(app->timeView()->text(), "        ") << "refreshed in idle time";
         EXPECT_EQ(screen.rawRow(24).substr(67), app->freeMemoryView()->text() + " ");
     });
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, SaveWithoutConversionAndOtherCommands) {
     start();
     screen.pushKey(kbF2);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("No Conversion Defined!")); });
+    expectShown(screen, {"No Conversion Defined!"});
     screen.pushKey(kbEnter);
     screen.pushKey(getAltCode('H'));
     screen.pushKey('a');  // About Korvane
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" About Korvane ")); });
+    expectShown(screen, {" About Korvane "});
     screen.pushKey(kbEsc);
     screen.pushCommand(cmNew);  // the file dialog, cancelled: no conversion
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Select Input File ")); });
+    expectShown(screen, {" Select Input File "});
     screen.pushKey(kbEsc);
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, RightButtonDoesNothing) {
@@ -220,14 +217,12 @@ TEST_F(AppTest, RightButtonDoesNothing) {
     screen.pushAction([&] { EXPECT_NE(screen.row(2).find("New"), std::string::npos); });
     screen.pushKey(kbEsc);
     screen.pushKey(kbEsc);
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, HelpShowsTheTopicOfTheCurrentContext) {
     screen.pushKey(kbF1);  // inside the About box: context 150
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Help: About")); });
+    expectShown(screen, {"Help: About"});
     screen.pushKey(kbF1);  // help is already showing: nothing more opens
     screen.pushKey(kbEsc);
     screen.pushAction([&] { EXPECT_TRUE(screen.contains(" About Korvane ")) << "back in the About box"; });
@@ -246,11 +241,9 @@ TEST_F(AppTest, HelpShowsTheTopicOfTheCurrentContext) {
     screen.pushKey(kbEsc);
     screen.pushAction([&] { std::remove((dir + "korhelp.hlp").c_str()); });
     screen.pushKey(kbF1);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Could not open help file")); });
+    expectShown(screen, {"Could not open help file"});
     screen.pushKey(kbEnter);
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, EveryHelpContextHasATopic) {
@@ -267,7 +260,7 @@ TEST_F(AppTest, ExhaustedMemoryReserveShowsTheBoxOnce) {
     start();
     releaseMemoryReserve();
     screen.pushIdle();
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Insufficient Memory.")); });
+    expectShown(screen, {"Insufficient Memory."});
     screen.pushIdle();  // idle inside the box must not open another one
     screen.pushKey(kbEnter);
     screen.pushAction([&] { EXPECT_FALSE(screen.contains("Insufficient Memory.")); });
@@ -309,7 +302,7 @@ TEST_F(AppTest, OptionsWritesTheConfigurationOnlyWhenConfirmed) {
     auto options = [&](const char* pageSize, uint16_t endKey) {
         screen.pushKey(getAltCode('D'));
         screen.pushKey('p');
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Defaults ")); });
+        expectShown(screen, {" Defaults "});
         for (int i = 0; i < 5; ++i) screen.pushKey(kbTab);
         screen.pushKey(kbCtrlY);
         screen.pushText(pageSize);
@@ -342,7 +335,7 @@ TEST_F(AppTest, ColorsChangeThePaletteAndItsFile) {
         uint8_t before = app->appPalette()[1];
         screen.pushKey(getAltCode(' '));
         screen.pushKey('o');
-        screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Colors ")); });
+        expectShown(screen, {" Colors "});
         screen.pushKey(kbTab);  // items of "Menus & Status": "Desktop Background"
         screen.pushKey(kbTab);  // foreground selector
         screen.pushKey(kbRight);
@@ -377,7 +370,7 @@ TEST_F(AppTest, SmallAndResizedTerminals) {
     });
     screen.pushKey(kbEnter);
     screen.pushResize(70, 30);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("This terminal is 70 x 30.")); });
+    expectShown(screen, {"This terminal is 70 x 30."});
     screen.pushResize(80, 25);
     screen.pushAction([&] { EXPECT_NE(screen.row(24).find("Alt-X Exit"), std::string::npos) << screen.row(24); });
     screen.pushKey(kbAltX);
@@ -392,12 +385,9 @@ TEST_F(AppTest, ChooseFileAsksAgainForAMissingInputFile) {
     writeFile("input.dbf", "x");
     screen.pushText(dir + "nothere.dbf");
     screen.pushKey(kbEnter);
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("Unable to find file specified"));
-        EXPECT_TRUE(screen.contains("Please try again"));
-    });
+    expectShown(screen, {"Unable to find file specified", "Please try again"});
     screen.pushKey(kbEnter);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Select Input File ")); });
+    expectShown(screen, {" Select Input File "});
     screen.pushText(existing);
     screen.pushKey(kbEnter);
     std::string chosen;

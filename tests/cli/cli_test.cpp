@@ -461,6 +461,36 @@ TEST(Cli, FailedWritesExitOne) {
     unlink(big.c_str());
 }
 
+// A text longer than a dBase character field goes to a memo and comes back whole; one of
+// 254 stays a character field. Another reader finds the same texts in the table.
+TEST(Cli, LongTextsReachADBaseTableAndComeBackWhole) {
+    const bool dbfread = std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0;
+    for (size_t length : {254, 255, 256, 1000, 3000}) {
+        SCOPED_TRACE(length);
+        std::string text = "ab, \"c\" " + std::string(length - 8, 'x');
+        std::string quoted;
+        for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        const std::string base = temp("long-" + std::to_string(length));
+        const std::string in = base + ".csv", dbf = base + ".dbf", back = base + "-back.csv";
+        writeBytes(in, "\"" + quoted + "\",5\r\nshort,7\r\n");
+        TRun r = korvane("convert --classic '" + in + "' '" + dbf + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        r = korvane("convert --classic '" + dbf + "' '" + back + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readBytes(back).substr(0, quoted.size() + 4), "\"" + quoted + "\",5");
+        if (!dbfread) continue;
+        std::string script = temp("long.py");
+        writeBytes(script,
+                   "import sys, dbfread\n"
+                   "t = dbfread.DBF(sys.argv[1])\n"
+                   "print(t.fields[0].type, ' '.join(str(len(r['FIELD_1'])) for r in t))\n");
+        const std::string said = temp("long.out");
+        ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + dbf + "' >'" + said + "' 2>&1").c_str()), 0);
+        EXPECT_EQ(readBytes(said), std::string(length > 254 ? "M " : "C ") + std::to_string(length) + " 5\n");
+    }
+}
+
 // A run that had to cut or change values finishes with exit status 3 and a NOTE line per
 // output field; one that kept everything exits 0 and says nothing.
 TEST(Cli, ValuesChangedToFitExitThreeWithANotePerField) {

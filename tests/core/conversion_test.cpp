@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/field_record.h"
 #include "core/field_shapes.h"
 #include "core/table.h"
 #include "core/test_support.h"
@@ -233,6 +234,46 @@ TEST(DefinitionFile, ChangeOutputKeepsFieldsAndTheirConverters) {
 
 // Every prefix of a good definition, and a set of corrupt ones, is refused with a
 // message; the conversion is left without tables.
+// A text field longer than 255 keeps its length through the definition file: its two
+// bytes hold it unsigned, up to 65,535, and a save after a load gives the same bytes.
+TEST(DefinitionFile, ALongTextFieldIsSavedAndLoadedBackByteForByte) {
+    std::string in = tempPath("long.bin"), out = tempPath("long-out.bin"), def = tempPath("long.KDF");
+    writeBytes(in, std::string(1004, 'x'));
+    {
+        TConversion c(formatRegistry());
+        ASSERT_TRUE(makeInput(c, fileBinary, in));
+        c.inputTable()->addField("Notes", ftStrPadded, 1000, 0, nullptr);
+        c.inputTable()->addField("Count", ftNumText, 300, 0, nullptr);  // a number's text: 255
+        ASSERT_EQ(c.openInput(), 0);
+        ASSERT_TRUE(makeOutput(c, fileBinary, out));
+        ASSERT_TRUE(saveDefinition(c, def));
+    }
+    const std::string saved = readBytes(def);
+    const size_t inField0 = 80 + 2 + 4 + 16 + 2;
+    EXPECT_EQ(uint8_t(saved[inField0 + 28]) | uint8_t(saved[inField0 + 29]) << 8, 1000);
+    EXPECT_EQ(uint8_t(saved[inField0 + 52 + 28]), 255);
+    TConversion c(formatRegistry());
+    ASSERT_EQ(c.load(def.c_str()), 0);
+    EXPECT_EQ(c.inputTable()->field(0)->length(), 1000);
+    EXPECT_EQ(c.outputTable()->field(0)->length(), 1000);
+    EXPECT_EQ(c.outputTable()->field(1)->data() - c.outputTable()->recordBuffer(), 1000);
+    std::string again = tempPath("long-again.KDF");
+    ASSERT_TRUE(saveDefinition(c, again));
+    EXPECT_EQ(readBytes(again), saved);
+
+    // The longest text reads back whole; other fields keep their signed reading.
+    TFieldRecord text;
+    text.typeCode = ftStrVar;
+    text.length = kMaxTextValueLength;
+    uint8_t rec[TFieldRecord::kOutputSize];
+    text.encode(1, rec);
+    EXPECT_EQ(TFieldRecord::decode(1, rec).length, kMaxTextValueLength);
+    TFieldRecord number = text;
+    number.typeCode = ftNumText;
+    number.encode(1, rec);
+    EXPECT_EQ(TFieldRecord::decode(1, rec).length, -1);
+}
+
 TEST(DefinitionFile, TruncatedOrCorruptDefinitionsAreRefused) {
     std::string in = tempPath("bad.bin"), def = tempPath("bad.KDF");
     ASSERT_NO_FATAL_FAILURE(saveBinaryCopy(in, tempPath("bad-out.bin"), def));

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "dialogs/commands.h"
 #include "dialogs/defaults_dialog.h"
+#include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
 #include "types/file_type_codes.h"
@@ -101,7 +102,7 @@ TEST_F(Defaults, TheArrowButtonChoosesTheOutputType) {
     screen.pushKey(kbDown);
     screen.pushText("P");  // "Paradox"
     screen.pushKey(kbEnter);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Paradox")); });
+    expectShown(screen, {"Paradox"});
     screen.pushKey(getAltCode('O'));  // Enter would open the list again: the arrow has the focus
     EXPECT_EQ(runDefaults(settings), cmSave);
     EXPECT_EQ(settings.defaultOutputType, fileParadox);

@@ -15,6 +15,7 @@
 #include "dialogs/transfer_dialog.h"
 #include "dialogs/type_ahead_list.h"
 #include "drivers/registry.h"
+#include "support/screen_checks.h"
 #include "tui/button.h"
 #include "tui/input_line.h"
 #include "tui/list_viewer.h"
@@ -225,10 +226,7 @@ TEST_F(RecordViewer, StepsAndStopsAtBothEnds) {
     ASSERT_EQ(v.readFirstRecord(), 0);
     EXPECT_EQ(v.values->range, 2) << "one row per field and a blank one";
     EXPECT_EQ(v.values->getText(0, 60), "AA");
-    screen.pushAction([&] {
-        EXPECT_TRUE(screen.contains("You have reached the top"));
-        EXPECT_TRUE(screen.contains("No more records to view"));
-    });
+    expectShown(screen, {"You have reached the top", "No more records to view"});
     screen.pushKey(kbEnter);
     EXPECT_FALSE(v.step(false));
     EXPECT_EQ(v.recordNumber(), 1);
@@ -236,7 +234,7 @@ TEST_F(RecordViewer, StepsAndStopsAtBothEnds) {
     EXPECT_TRUE(v.step(true));
     EXPECT_EQ(v.values->getText(0, 60), "CC");
     EXPECT_EQ(v.recordNumber(), 3);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("You have reached the bottom")); });
+    expectShown(screen, {"You have reached the bottom"});
     screen.pushKey(kbEnter);
     EXPECT_FALSE(v.step(true));
     EXPECT_EQ(v.recordNumber(), 3);
@@ -400,9 +398,9 @@ TEST_F(RecordViewer, TransferCountsEveryTenthRecordOrAtABoundedRate) {
 TEST_F(RecordViewer, NoRecordsSaysSoAndStillOpens) {
     input(fileBinary, "in.bin", "");
     in()->addField("CODE", ftStrPadded, 2, 0, nullptr);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("No records to view")); });
+    expectShown(screen, {"No records to view"});
     screen.pushKey(kbEnter);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains(" Browse Input ")); });
+    expectShown(screen, {" Browse Input "});
     screen.pushKey(kbEsc);
     runRecordViewer(&conversion, TRecordViewer::browseInput);
     EXPECT_EQ(screen.pending(), 0u);

@@ -4,6 +4,7 @@
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
 #include "dialogs/input_field_dialog.h"
+#include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
 #include "types/field_types.h"
@@ -93,7 +94,7 @@ TEST_F(InputField, PickingATypeWithoutTheLengthFlagEmptiesAndDisablesTheLength) 
     // "Binary BFloat (8-Byte)".
     screen.pushKey(kbTab);
     screen.pushKey(kbEnter);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("Binary Packed Decimal")); });
+    expectShown(screen, {"Binary Packed Decimal"});
     screen.pushKey(kbUp);
     screen.pushKey(kbEnter);
     screen.pushAction([&] {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/screen_checks.h"
 #include "tui/chdir_dialog.h"
 #include "tui/file_dialog.h"
 #include "tui/help_window.h"
@@ -102,14 +103,14 @@ TEST_F(TuiTest, HelpWindowScrollsAndClosesWithEsc) {
     f.parse(text);
     auto* w = new THelpWindow(f, 5);
     EXPECT_EQ(w->title, "Help: Long");
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("line 0 ")); });
+    expectShown(screen, {"line 0 "});
     screen.pushKey(kbPgDn);
     screen.pushAction([&] {
         EXPECT_FALSE(screen.contains("line 0 "));
         EXPECT_TRUE(screen.contains("line 16 "));
     });
     screen.pushKey(kbEnd);
-    screen.pushAction([&] { EXPECT_TRUE(screen.contains("line 39 ")); });
+    expectShown(screen, {"line 39 "});
     screen.pushKey(kbEsc);
     EXPECT_EQ(exec(w), cmCancel);
     EXPECT_FALSE(screen.exhausted());

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "types/converter_cases.h"
 #include "types/field_types.h"
+#include "types/text_transcoder.h"
 
 using namespace conv_test;
 
@@ -777,4 +781,95 @@ TEST(ValueConverter, ValueCutWhenReadAndWhenWrittenCountsOnce) {
     EXPECT_EQ(w.v.loss().of(TValueLossKind::cut), 4);
     EXPECT_EQ(w.v.loss().room, 4);
     EXPECT_EQ(w.v.loss().longest, 1000);
+}
+
+// A text is as long as its field, up to the longest text: whole into every text
+// destination that has the room, cut and counted where the destination has less (a
+// Pascal string counts at most 255, a C string keeps a byte for its terminator).
+TEST(ValueConverter, LongTextsGoWholeWhereTheirDestinationHasRoom) {
+    struct Case {
+        int32_t length;   // of the padded source
+        int16_t dstCode;  // 4: the converter's own variable text
+        int32_t dstLength;
+        const char* format;
+        int32_t kept;  // bytes written
+    } cases[] = {
+        {255, ftStrVar, 0, "", 255},
+        {256, ftStrVar, 0, "", 256},
+        {1000, ftStrVar, 0, "U", 1000},
+        {kMaxTextValueLength, ftStrVar, 0, "", kMaxTextValueLength},
+        {256, ftStrPadded, 256, "", 256},
+        {kMaxTextValueLength, ftStrPadded, kMaxTextValueLength, "", kMaxTextValueLength},
+        {1000, ftStrPadded, 300, "", 300},
+        {256, ftStrC, 257, "", 256},
+        {kMaxTextValueLength, ftStrC, kMaxTextValueLength, "", kMaxTextValueLength - 1},
+        {255, ftStrPascal, 256, "", 255},
+        {1000, ftStrPascal, 1001, "", 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " into code " + std::to_string(c.dstCode) + " " + c.format);
+        std::string text(size_t(c.length), 'a');
+        for (size_t i = 0; i < text.size(); i += 7) text[i] = char('a' + i % 26);
+        std::vector<uint8_t> src(text.begin(), text.end()), dst(size_t(c.dstLength) + 1, kUntouched);
+        TValueConverter v;
+        v.setSide(0, src.data(), ftStrPadded, c.length, 0);
+        v.setSide(1, dst.data(), c.dstCode, c.dstLength, 0);
+        if (c.dstCode == ftStrVar) v.keepDestinationText(true);
+        v.setFormat(c.format);
+        v.convert();
+        std::string want = text.substr(0, size_t(c.kept));
+        if (c.format[0] == 'U')
+            for (char& ch : want) ch = char(std::toupper(uint8_t(ch)));
+        const uint8_t* out = v.address(1) + (c.dstCode == ftStrPascal ? 1 : 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), size_t(c.kept)), want);
+        if (c.dstCode == ftStrVar || c.dstCode == ftStrC) {
+            EXPECT_EQ(out[c.kept], 0);
+        }
+        if (c.dstCode == ftStrPascal) {
+            EXPECT_EQ(v.address(1)[0], uint8_t(c.kept));
+        }
+        EXPECT_EQ(v.loss().of(TValueLossKind::cut), c.kept < c.length ? 1 : 0);
+        EXPECT_EQ(v.loss().longest, c.kept < c.length ? c.length : 0);
+        // The input side is shown whole.
+        EXPECT_EQ(std::strlen(v.displayText(0)), size_t(c.length));
+    }
+}
+
+// A variable text destination is sized for what its source may give: a short text for a
+// number, the longest text for a variable-length source; recoding may take more bytes, up
+// to the longest text, and a text that recodes longer is cut at a whole character.
+TEST(ValueConverter, VariableTextDestinationsAreSizedForTheirSource) {
+    TValueConverter v;
+    uint8_t number[8] = {};
+    v.setSide(0, number, ftDouble, 8, 0);
+    v.setSide(1, nullptr, ftStrVar, 0, 0);
+    v.keepDestinationText(true);
+    EXPECT_EQ(v.destinationRoom(), kMaxValueLength);
+    uint8_t piece[16] = "a piece";
+    v.setSide(0, piece, ftStrVar, 7, 0);
+    EXPECT_EQ(v.destinationRoom(), kMaxTextValueLength);
+    uint8_t* buffer = v.address(1);
+    v.setSide(0, piece, ftStrVar, 3, 0);  // a reader's next piece: nothing is allocated again
+    EXPECT_EQ(v.address(1), buffer);
+    v.convert();
+    EXPECT_STREQ(reinterpret_cast<const char*>(v.address(1)), "a p");
+    v.keepDestinationText(false);
+    EXPECT_EQ(v.address(1), nullptr);
+
+    TTextTranscoder utf8;
+    std::string reason;
+    ASSERT_TRUE(utf8.prepare("CP437", "UTF-8", reason)) << reason;
+    for (int32_t length : {1000, kMaxTextValueLength}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> accents(size_t(length), 0x82);  // two bytes each in UTF-8
+        TValueConverter t;
+        t.setSide(0, accents.data(), ftStrPadded, length, 0);
+        t.setSide(1, nullptr, ftStrVar, 0, 0);
+        t.keepDestinationText(true);
+        t.setTranscoder(&utf8);
+        t.convert();
+        const int32_t whole = 2 * length, kept = std::min(whole, kMaxTextValueLength - 1);
+        EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(t.address(1))), size_t(kept));
+        EXPECT_EQ(t.loss().of(TValueLossKind::cut), whole > kept ? 1 : 0);
+    }
 }

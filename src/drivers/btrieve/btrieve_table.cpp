@@ -60,7 +60,7 @@ int16_t TBtrieveTable::loadFieldsFromFile() {
 int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
     TFieldMapping m = mapAddField(TTypeListId::btrieve, typeCode, length, decimals);
-    int16_t used = m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length);
+    const int32_t used = capFieldLength(m.code, m.length);
     // The layout stays within what one call moves; the caller keeps its converter.
     if (layoutCursor_ + used > kLongestRecord) return -1;
     TTableField* f = appendField(name, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
