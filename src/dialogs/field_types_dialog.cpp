@@ -15,9 +15,8 @@ TFieldTypesDialog::TFieldTypesDialog(const TTypeListEntry* types, int focused)
     : TDialog(TRect(0, 0, 34, 13), "Field Types") {
     options |= ofCentered;
     helpCtx = hcFieldTypes;
-    auto* bar = new TScrollBar(TRect(32, 1, 33, 12));
-    insert(bar);
-    list = new TTypeAheadList(TRect(1, 1, 32, 12), bar);
+    const TRect listBounds(1, 1, 32, 12);
+    list = new TTypeAheadList(listBounds, insertScrollBarBeside(*this, listBounds));
     insert(list);
     std::vector<std::string> names;
     for (int i = 0, n = types ? typeListCount(types) : 0; i < n; ++i)

@@ -12,9 +12,8 @@ TFileTypesDialog::TFileTypesDialog(int16_t initialCode, const char* initialName)
     : TDialog(TRect(0, 0, 27, 11), "File Types") {
     options |= ofCentered;
     helpCtx = hcFileTypes;
-    auto* bar = new TScrollBar(TRect(25, 1, 26, 10));
-    insert(bar);
-    list = new TTypeAheadList(TRect(1, 1, 25, 10), bar);
+    const TRect listBounds(1, 1, 25, 10);
+    list = new TTypeAheadList(listBounds, insertScrollBarBeside(*this, listBounds));
     std::vector<std::string> names;
     int start = -1, byName = -1;
     for (const TFileFormat& f : formatRegistry().formats()) {

@@ -8,9 +8,8 @@
 
 TSelectTableDialog::TSelectTableDialog(std::vector<std::string> tableNames)
     : TDialog(TRect(21, 4, 44, 16), "Select Table") {
-    auto* bar = new TScrollBar(TRect(21, 1, 22, 11));
-    insert(bar);
-    list = new TListBox(TRect(1, 1, 21, 11), 1, bar);
+    const TRect listBounds(1, 1, 21, 11);
+    list = new TListBox(listBounds, 1, insertScrollBarBeside(*this, listBounds));
     list->newList(std::move(tableNames));
     insert(list);
 }

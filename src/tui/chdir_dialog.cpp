@@ -23,9 +23,9 @@ TChDirDialog::TChDirDialog(uint16_t, uint16_t historyId)
     options |= ofCentered;
     dirInput = insertLabelled(*this, new TInputLine(TRect(3, 3, 42, 4), 79), TRect(2, 2, 20, 3), "Directory ~n~ame");
     insert(new THistory(TRect(42, 3, 45, 4), dirInput, historyId));
-    auto* sb = new TScrollBar(TRect(32, 6, 33, 15));
-    insert(sb);
-    dirList = insertLabelled(*this, new TListBox(TRect(3, 6, 32, 15), 1, sb), TRect(2, 5, 20, 6), "Directory ~t~ree");
+    const TRect treeBounds(3, 6, 32, 15);
+    dirList = insertLabelled(*this, new TListBox(treeBounds, 1, insertScrollBarBeside(*this, treeBounds)),
+                             TRect(2, 5, 20, 6), "Directory ~t~ree");
     insert(new TButton(TRect(35, 6, 45, 8), "O~K~", cmOK, bfDefault));
     insert(new TButton(TRect(35, 9, 45, 11), "~C~hdir", cmChangeDir, bfNormal));
     insert(new TButton(TRect(35, 12, 45, 14), "~R~evert", cmRevert, bfNormal));

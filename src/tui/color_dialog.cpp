@@ -96,14 +96,14 @@ void TColorSelector::handleEvent(TEvent& event) {
 TColorDialog::TColorDialog(const TPalette& palette, std::vector<TColorGroup> groups)
     : TDialog(TRect(0, 0, 64, 21), "Colors"), pal_(palette), groups_(std::move(groups)) {
     options |= ofCentered;
-    auto* gsb = new TScrollBar(TRect(18, 3, 19, 17));
-    insert(gsb);
-    groupList = insertLabelled(*this, new TNotifyingList(TRect(3, 3, 18, 17), gsb, [this](int g) { showGroup(g); }),
-                               TRect(2, 2, 12, 3), "~G~roup");
-    auto* isb = new TScrollBar(TRect(40, 3, 41, 17));
-    insert(isb);
-    itemList = insertLabelled(*this, new TNotifyingList(TRect(21, 3, 40, 17), isb, [this](int i) { showItem(i); }),
-                              TRect(20, 2, 30, 3), "~I~tem");
+    const TRect groupBounds(3, 3, 18, 17), itemBounds(21, 3, 40, 17);
+    groupList = insertLabelled(
+        *this,
+        new TNotifyingList(groupBounds, insertScrollBarBeside(*this, groupBounds), [this](int g) { showGroup(g); }),
+        TRect(2, 2, 12, 3), "~G~roup");
+    itemList = insertLabelled(
+        *this, new TNotifyingList(itemBounds, insertScrollBarBeside(*this, itemBounds), [this](int i) { showItem(i); }),
+        TRect(20, 2, 30, 3), "~I~tem");
     foreground =
         insertLabelled(*this, new TColorSelector(TRect(45, 3, 57, 7), false), TRect(44, 2, 58, 3), "~F~oreground");
     background =

@@ -108,9 +108,9 @@ TFileDialog::TFileDialog(const std::string& wildCard, const std::string& title, 
     this->options |= ofCentered;
     fileName = insertLabelled(*this, new TInputLine(TRect(3, 3, 37, 4), 79), TRect(2, 2, 10, 3), "~N~ame");
     insert(new THistory(TRect(37, 3, 40, 4), fileName, historyId));
-    auto* sb = new TScrollBar(TRect(37, 6, 38, 16));
-    insert(sb);
-    fileList = insertLabelled(*this, new TFileList(TRect(3, 6, 37, 16), sb, fileName), TRect(2, 5, 10, 6), "~F~iles");
+    const TRect filesBounds(3, 6, 37, 16);
+    fileList = insertLabelled(*this, new TFileList(filesBounds, insertScrollBarBeside(*this, filesBounds), fileName),
+                              TRect(2, 5, 10, 6), "~F~iles");
     int y = 3;
     if (options & fdOpenButton) {
         insert(new TButton(TRect(40, y, 50, y + 2), "~O~pen", cmOK, bfDefault));

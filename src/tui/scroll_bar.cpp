@@ -78,3 +78,9 @@ void TScrollBar::handleEvent(TEvent& event) {
     setValue(v);
     clearEvent(event);
 }
+
+TScrollBar* insertScrollBarBeside(TGroup& owner, const TRect& listBounds) {
+    auto* bar = new TScrollBar(TRect(listBounds.b.x, listBounds.a.y, listBounds.b.x + 1, listBounds.b.y));
+    owner.insert(bar);
+    return bar;
+}

@@ -4,6 +4,8 @@
 
 #include "tui/view.h"
 
+class TGroup;
+
 class TScrollBar : public TView {
 public:
     explicit TScrollBar(const TRect& bounds);
@@ -19,3 +21,7 @@ public:
 
     int value = 0, minVal = 0, maxVal = 0, pgStep = 1, arStep = 1;
 };
+
+// A vertical scroll bar in the column just right of a list's bounds, as tall as the list,
+// inserted into owner; for the list to take.
+TScrollBar* insertScrollBarBeside(TGroup& owner, const TRect& listBounds);

@@ -30,6 +30,12 @@ protected:
         if (closeAbout) screen.pushKey(kbEnter);
         app = std::make_unique<TConvertApp>(screen, dir);
     }
+    // Alt-X ends the application's run, before the script runs out.
+    void runUntilQuit() {
+        screen.pushKey(kbAltX);
+        app->run();
+        EXPECT_FALSE(screen.exhausted()) << "the script ran out before Alt-X";
+    }
     std::string readFile(const std::string& name) const {
         std::ifstream in(dir + name, std::ios::binary);
         std::stringstream ss;

@@ -19,6 +19,8 @@
 
 namespace {
 
+const char* kFiveFields = "a,b,c,d,e\r\n1,2,3,4,5\r\n";
+
 class EditorTest : public AppTest {
 protected:
     // Starts the application; the layout editor and the field edit are taken as they are
@@ -38,6 +40,16 @@ protected:
         app->savingBoxMs = 0;
     }
     // New on a comma file: the file dialog takes the name, File Types its first row.
+    // The editor on a new conversion of kFiveFields, its output list focused on field n.
+    TConversionWindow* fiveFieldsFocused(int n) {
+        startEditor();
+        newCommaConversion("in.csv", kFiveFields);
+        TConversionWindow* w = app->window();
+        w->outputList->select();
+        w->outputList->focusItemNum(n);
+        return w;
+    }
+
     void newCommaConversion(const std::string& name, const std::string& bytes) {
         writeFile(name, bytes);
         screen.pushText(dir + name);
@@ -76,8 +88,6 @@ protected:
     std::string editedName;
 };
 
-const char* kFiveFields = "a,b,c,d,e\r\n1,2,3,4,5\r\n";
-
 std::string records(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += std::to_string(i) + ",name" + std::to_string(i) + "\r\n";
@@ -97,11 +107,7 @@ TEST_F(EditorTest, NewCommaFileShowsBothSidesWithTheDefaultOutput) {
 }
 
 TEST_F(EditorTest, InsertNamesTheFieldByItsRowAndBothListsGrow) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(3);
+    TConversionWindow* w = fiveFieldsFocused(3);
     keys({kbIns});
     EXPECT_EQ(editedName, "Field 4");
     EXPECT_EQ(outputNames(),
@@ -120,11 +126,7 @@ TEST_F(EditorTest, InsertNamesTheFieldByItsRowAndBothListsGrow) {
 }
 
 TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(1);
+    TConversionWindow* w = fiveFieldsFocused(1);
     expectShown(screen, {"This field may not be deleted.", "Set \"Not Used\" flag instead."});
     screen.pushKey(kbEnter);
     keys({kbDel});
@@ -147,11 +149,7 @@ TEST_F(EditorTest, DeleteRefusesFieldsWithASourceAndAsksForOthers) {
 }
 
 TEST_F(EditorTest, CtrlArrowsMoveTheFocusedFieldAndTheFocusFollows) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(0);
+    TConversionWindow* w = fiveFieldsFocused(0);
     keys({kbCtrlLeft});
     EXPECT_EQ(outputNames()[0], "Field 1");
     EXPECT_EQ(w->outputList->focused, 0);
@@ -166,11 +164,7 @@ TEST_F(EditorTest, CtrlArrowsMoveTheFocusedFieldAndTheFocusFollows) {
 }
 
 TEST_F(EditorTest, EnterOnEitherListEditsTheOutputFieldOfTheFocusedRow) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    TConversionWindow* w = app->window();
-    w->outputList->select();
-    w->outputList->focusItemNum(3);
+    TConversionWindow* w = fiveFieldsFocused(3);
     w->inputList->select();
     EXPECT_EQ(w->inputList->focused, 3) << "the lists scroll together";
     keys({kbEnter});
@@ -391,10 +385,7 @@ TEST_F(EditorTest, EditFormatOnlyForLaidOutInputs) {
 }
 
 TEST_F(EditorTest, SaveAsThenLoadBringsTheDefinitionBack) {
-    startEditor();
-    newCommaConversion("in.csv", kFiveFields);
-    app->window()->outputList->select();
-    app->window()->outputList->focusItemNum(0);
+    fiveFieldsFocused(0);
     keys({kbCtrlRight});
     expectShown(screen, {" Save Definition As "});
     screen.pushText(dir + "conv.kdf");

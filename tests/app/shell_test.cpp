@@ -191,9 +191,7 @@ TEST_F(AppTest, MenuBarStatusLineAndGadgetsOnScreen) {
         EXPECT_NE(app->timeView()->text(), "        ") << "refreshed in idle time";
         EXPECT_EQ(screen.rawRow(24).substr(67), app->freeMemoryView()->text() + " ");
     });
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, SaveWithoutConversionAndOtherCommands) {
@@ -208,9 +206,7 @@ TEST_F(AppTest, SaveWithoutConversionAndOtherCommands) {
     screen.pushCommand(cmNew);  // the file dialog, cancelled: no conversion
     expectShown(screen, {" Select Input File "});
     screen.pushKey(kbEsc);
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, RightButtonDoesNothing) {
@@ -221,9 +217,7 @@ TEST_F(AppTest, RightButtonDoesNothing) {
     screen.pushAction([&] { EXPECT_NE(screen.row(2).find("New"), std::string::npos); });
     screen.pushKey(kbEsc);
     screen.pushKey(kbEsc);
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, HelpShowsTheTopicOfTheCurrentContext) {
@@ -249,9 +243,7 @@ TEST_F(AppTest, HelpShowsTheTopicOfTheCurrentContext) {
     screen.pushKey(kbF1);
     expectShown(screen, {"Could not open help file"});
     screen.pushKey(kbEnter);
-    screen.pushKey(kbAltX);
-    app->run();
-    EXPECT_FALSE(screen.exhausted());
+    runUntilQuit();
 }
 
 TEST_F(AppTest, EveryHelpContextHasATopic) {

@@ -63,9 +63,19 @@ int16_t TBtrieveRecordManager::call(int16_t operation, uint8_t* positionBlock, v
     if (op == btrCreate) return create(dataBuffer, dataLength ? *dataLength : 0, keyBuffer, keyNumber);
     if (!positionBlock) return btrFileNotOpen;
     if (op == btrOpen) return open(positionBlock, keyBuffer, keyNumber);
-    if (op != btrClose && op != btrInsert && op != btrStepNext && op != btrStepFirst && op != btrStepLast &&
-        op != btrStepPrevious)
-        return btrInvalidOperation;
+    // The Step operations, by the data file's call for each.
+    using TStep = int16_t (TBtrieveDataFile::*)(uint8_t*, uint16_t&);
+    static constexpr struct {
+        int16_t op;
+        TStep step;
+    } kSteps[] = {{btrStepFirst, &TBtrieveDataFile::stepFirst},
+                  {btrStepLast, &TBtrieveDataFile::stepLast},
+                  {btrStepNext, &TBtrieveDataFile::stepNext},
+                  {btrStepPrevious, &TBtrieveDataFile::stepPrevious}};
+    TStep step = nullptr;
+    for (const auto& s : kSteps)
+        if (s.op == op) step = s.step;
+    if (op != btrClose && op != btrInsert && !step) return btrInvalidOperation;
     Entry* entry = find(positionBlock);
     if (!entry) return btrFileNotOpen;
     TBtrieveDataFile& file = *entry->file;
@@ -79,24 +89,7 @@ int16_t TBtrieveRecordManager::call(int16_t operation, uint8_t* positionBlock, v
     }
     uint8_t* data = static_cast<uint8_t*>(dataBuffer);
     uint16_t length = dataLength && data ? *dataLength : 0;
-    int16_t status;
-    switch (op) {
-        case btrInsert:
-            status = file.insert(data, length);
-            break;
-        case btrStepFirst:
-            status = file.stepFirst(data, length);
-            break;
-        case btrStepLast:
-            status = file.stepLast(data, length);
-            break;
-        case btrStepNext:
-            status = file.stepNext(data, length);
-            break;
-        default:
-            status = file.stepPrevious(data, length);
-            break;
-    }
+    const int16_t status = step ? (file.*step)(data, length) : file.insert(data, length);
     if (op != btrInsert && dataLength) *dataLength = length;
     if (status != btrOk && status != btrEndOfFile && status != btrDataBufferShort) message_ = file.message();
     return status;

@@ -387,6 +387,31 @@ TEST_F(ParadoxTable, CreateFailureIsReported) {
     EXPECT_EQ(out.writeRecord(), -1);
 }
 
+// More fields or bytes than a Paradox table holds are refused before anything is
+// written, never left out: 255 fields, 16,378 bytes a record (16 KB blocks).
+TEST_F(ParadoxTable, CreateRefusesMoreThanATableHolds) {
+    struct Case {
+        int fields, length;
+        const char* message;  // nullptr: created
+    } cases[] = {
+        {256, 1, "256 fields are in use; a Paradox table holds at most 255"},
+        {65, 255, "The fields in use need more than the 16,378 bytes a Paradox record holds"},
+        {255, 64, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        reporter.messages.clear();
+        const std::string name = dir.file("WIDE" + std::to_string(c.fields));
+        TParadoxTable out(name.c_str(), 1);
+        for (int i = 0; i < c.fields; ++i)
+            ASSERT_EQ(out.addField(("F" + std::to_string(i)).c_str(), ftStrPadded, c.length, 0, nullptr), 0);
+        EXPECT_EQ(out.create(), c.message ? -1 : 0);
+        EXPECT_EQ(reporter.all(), c.message ? std::string(c.message) + "\n" : "");
+        EXPECT_EQ(std::filesystem::exists(name + ".DB"), !c.message);
+        out.close();
+    }
+}
+
 // A Paradox table converted into a Paradox table field by field through the shared
 // converters: the copy holds the same values as the original.
 TEST_F(ParadoxTable, ConvertsATableIntoAnEqualTable) {
