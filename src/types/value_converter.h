@@ -50,6 +50,8 @@ public:
         }
     }
     bool sourceBlank() const { return s_.sourceBlank; }
+    // See TConverterState::sourcePadded.
+    void setSourcePadded(bool padded) { s_.sourcePadded = padded; }
     // The destination holds the empty form of a blank source: what a writer that has a
     // blank of its own (a Paradox table) stores as that blank.
     bool destinationBlank() const { return s_.sourceBlank && enabled_; }

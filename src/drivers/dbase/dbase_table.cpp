@@ -159,7 +159,10 @@ void TDBaseTable::bindFields() {
         if (strcasecmp(f->name(), p.descriptor.name) != 0 || f->typeCode() != p.code) continue;
         f->setData(addressOf(i));
         // A memo is read whole, whatever length a definition file of old gave it.
-        if (p.code == ftStrVar) f->setLength(p.length, p.decimals);
+        if (isMemo(p)) {
+            f->setLength(p.length, p.decimals);
+            f->converter()->setSourcePadded(true);
+        }
         setMnemonicOf(f, p);
     }
 }
@@ -193,6 +196,10 @@ void TDBaseTable::showRecord() {
         if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i])
             fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
     }
+}
+
+bool TDBaseTable::isMemo(const TDBaseFieldPlan& p) {
+    return p.kind == TDBaseValueKind::memoText || p.kind == TDBaseValueKind::memoBytes;
 }
 
 void TDBaseTable::readMemo(size_t i) {
@@ -236,6 +243,9 @@ void TDBaseTable::readMemo(size_t i) {
     }
     out[stored] = 0;
     clear.stored = stored;
+    // The converter reads the text to its first zero and does not look past it.
+    if (!bytes && !restoring_ && i < fields_.size() && std::memchr(out, 0, stored))
+        fields_[i]->converter()->noteLoss(TValueLossKind::nulInText);
     if (status != 0 && !memoFaultSaid_) {
         memoFaultSaid_ = true;
         const int64_t record = (file_.tell() - headerLength_) / int64_t(header_.recordLength);
@@ -284,6 +294,7 @@ int16_t TDBaseTable::loadFieldsFromFile() {
         const TDBaseFieldPlan& p = layout_.fields[i];
         TTableField* f = appendField(p.descriptor.name, nullptr, p.code, addressOf(i), p.length, p.decimals);
         setMnemonicOf(f, p);
+        if (isMemo(p)) f->converter()->setSourcePadded(true);
     }
     layoutCursor_ = int32_t(layout_.recordLength);
     recordLength_ = int32_t(layout_.recordLength - 1);

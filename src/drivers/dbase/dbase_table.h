@@ -73,6 +73,7 @@ private:
     uint8_t* addressOf(size_t planIndex);
     void setMnemonicOf(TTableField* field, const TDBaseFieldPlan& plan);
     void openMemoFile();
+    static bool isMemo(const TDBaseFieldPlan& p);
     void warnOnce(const std::string& text);
     // An output text longer than a character field of dBase III holds (254).
     bool isWrittenAsMemo(const TTableField* f) const;
