@@ -193,8 +193,12 @@ void TDBaseTable::showRecord() {
     }
     for (size_t i : memos_) {
         readMemo(i);
-        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i])
+        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i]) {
+            // The value's own length (and its terminator) bounds the read, so the slot's
+            // cleared tail is not looked through for a text after a zero byte every record.
+            fields_[i]->setLength(int32_t(memoEnds_[i]) + 1, fields_[i]->decimals());
             fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
+        }
     }
 }
 
