@@ -30,11 +30,14 @@ uint64_t recordHash(const TTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceReports();
-    // Byte 0: the driver and the field count (1 to 8); byte 1: the header length; then
-    // three bytes a field (type list entry, length, decimals); the rest is the file.
+    // Byte 0: the driver, the field count (1 to 8) and how often the fields repeat (1,
+    // or up to 301 times for records up to and past the 64 KiB record buffer); byte 1:
+    // the header length; then three bytes a field (type list entry, length, decimals);
+    // the rest is the file.
     if (size < 2) return 0;
     const bool binary = data[0] & 1;
     const int fields = 1 + (data[0] >> 1) % 8;
+    const int repeats = 1 + (data[0] >> 4) * 20;
     const size_t layout = 2 + size_t(fields) * 3;
     if (size < layout) return 0;
     static const std::string scratch = scratchPath("fixed.bin");
@@ -47,11 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table = std::make_unique<TAsciiFixedTable>(scratch.c_str(), 0);
     const TTypeListEntry* types = table->typeList();
     const int typeCount = typeListCount(types);
-    for (int i = 0; i < fields; ++i) {
-        const uint8_t* f = data + 2 + 3 * i;
-        const TTypeListEntry& type = types[f[0] % typeCount];
-        table->addField("F", type.code, int16_t(f[1]), int16_t(f[2] % 20), nullptr);
+    for (int r = 0; r < repeats; ++r) {
+        for (int i = 0; i < fields; ++i) {
+            const uint8_t* f = data + 2 + 3 * i;
+            const TTypeListEntry& type = types[f[0] % typeCount];
+            table->addField("F", type.code, int16_t(f[1]), int16_t(f[2] % 20), nullptr);
+        }
     }
+    if (table->recordLength() > TTable::kRecordBufferSize) std::abort();
     table->setHeaderLength(data[1]);
     if (table->open() != 0) return 0;
     const uint8_t* begin = table->recordBuffer();

@@ -1,10 +1,30 @@
 // Conversions of string sources (codes 1-4) into every destination class.
+#include <cstdint>
+#include <cstring>
+
 #include "types/converter_paths.h"
 #include "types/field_format.h"
 #include "types/number_text.h"
 #include "types/text_transcoder.h"
 
 namespace conversion_paths {
+
+namespace {
+
+// Whether a byte of [p, end) is not zero. Every record asks it of the slot after a
+// memo's text, so eight bytes are looked at a time.
+bool anyByteSet(const uint8_t* p, const uint8_t* end) {
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word) return true;
+    }
+    for (; p < end; ++p)
+        if (*p) return true;
+    return false;
+}
+
+}  // namespace
 
 void stringToString(TConverterState& s) {
     const uint8_t* p = s.src.address;
@@ -21,14 +41,10 @@ void stringToString(TConverterState& s) {
         default:
             count = s.sourceSpan();
             // A piece of a text record ends at a zero byte inside it; zeros that only pad
-            // a value to its slot (R:BASE) lose nothing.
-            if (count < s.src.length && isVariableTextType(s.src.code) && !s.display) {
-                for (int i = count + 1; i < s.src.length; ++i)
-                    if (p[i]) {
-                        s.loss.note(TValueLossKind::nulInText);
-                        break;
-                    }
-            }
+            // a value to its slot (R:BASE) lose nothing. A memo's slot is not looked at.
+            if (count < s.src.length && isVariableTextType(s.src.code) && !s.display && !s.sourcePadded &&
+                anyByteSet(p + count + 1, p + s.src.length))
+                s.loss.note(TValueLossKind::nulInText);
             break;
     }
     int n;

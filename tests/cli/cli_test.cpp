@@ -15,23 +15,18 @@
 #include <sstream>
 #include <string>
 
+#include "cli_run.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
 
 namespace {
 
 const std::string kSource = KORVANE_SOURCE_DIR;
-const std::string kKorvane = std::string(KORVANE_BINARY_DIR) + "/src/cli/korvane";
 
 TProcessTempDir scratch("cli");
 std::string temp(const std::string& name) {
     return scratch.path(name);
 }
-
-struct TRun {
-    int status;
-    std::string out, err;
-};
 
 // Runs korvane with the arguments (shell words) from the project's top directory, where
 // the sample definitions' relative names resolve. With a limit, its files cannot grow
@@ -465,7 +460,7 @@ TEST(Cli, FailedWritesExitOne) {
 // 254 stays a character field. Another reader finds the same texts in the table.
 TEST(Cli, LongTextsReachADBaseTableAndComeBackWhole) {
     const bool dbfread = std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0;
-    for (size_t length : {254, 255, 256, 1000, 3000}) {
+    for (size_t length : {254, 255, 256, 1000, 3000, 65000}) {
         SCOPED_TRACE(length);
         std::string text = "ab, \"c\" " + std::string(length - 8, 'x');
         std::string quoted;

@@ -13,34 +13,22 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "drivers/dbase/dbase_generator.h"
 #include "support/test_support.h"
 
 namespace {
 
-const std::string kKorvane = std::string(KORVANE_BINARY_DIR) + "/src/cli/korvane";
 const std::string kSamples = KORVANE_SHARED_SAMPLES;
 const char* const kPython = "/usr/bin/python3";  // Debian's dbfread is seen by this one
 
-// Each test runs in a process of its own, in parallel with the others: names carry its id.
+TProcessTempDir scratch("cp");
 std::string temp(const std::string& name) {
-    return std::string(::testing::TempDir()) + "cp-" + std::to_string(::getpid()) + "-" + name;
+    return scratch.path(name);
 }
 
-struct TRun {
-    int status;
-    std::string out, err;
-};
-
 TRun shell(const std::string& command) {
-    static int calls = 0;
-    std::string tag = std::to_string(getpid()) + "-" + std::to_string(++calls);
-    std::string out = temp("stdout-" + tag), err = temp("stderr-" + tag);
-    int raw = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
-    TRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(out), readBytes(err)};
-    unlink(out.c_str());
-    unlink(err.c_str());
-    return r;
+    return runCaught(scratch, command);
 }
 
 TRun korvane(const std::string& args) {

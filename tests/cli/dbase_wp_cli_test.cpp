@@ -12,32 +12,18 @@
 #include <iterator>
 #include <string>
 
+#include "cli_run.h"
 #include "support/test_support.h"
 
 namespace {
-
-const std::string kKorvane = std::string(KORVANE_BINARY_DIR) + "/src/cli/korvane";
 
 TProcessTempDir scratch("dbwp");
 std::string temp(const std::string& name) {
     return scratch.path(name);
 }
 
-struct TRun {
-    int status;
-    std::string out, err;
-};
-
 TRun korvane(const std::string& args) {
-    static int calls = 0;
-    std::string tag = std::to_string(++calls);
-    std::string out = temp("stdout-" + tag), err = temp("stderr-" + tag);
-    std::string command = "'" + kKorvane + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    int raw = std::system(command.c_str());
-    TRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(out), readBytes(err)};
-    unlink(out.c_str());
-    unlink(err.c_str());
-    return r;
+    return runCaught(scratch, "'" + kKorvane + "' " + args);
 }
 
 TEST(DBaseWpCli, ConvertDetectDumpAndRunThroughEveryForm) {

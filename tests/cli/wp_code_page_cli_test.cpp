@@ -8,31 +8,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli_run.h"
 #include "drivers/dbase/dbase_generator.h"
 #include "drivers/text/wp_codes.h"
 #include "support/test_support.h"
 
 namespace {
 
-const std::string kKorvane = std::string(KORVANE_BINARY_DIR) + "/src/cli/korvane";
-
 TProcessTempDir scratch("wpcp");
 
-struct TRun {
-    int status;
-    std::string out, err;
-};
-
-TRun shell(const std::string& command) {
-    static int calls = 0;
-    const std::string tag = std::to_string(++calls);
-    const std::string out = scratch.path("stdout-" + tag), err = scratch.path("stderr-" + tag);
-    int raw = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(out), readBytes(err)};
-}
-
 TRun korvane(const std::string& args) {
-    return shell("'" + kKorvane + "' " + args);
+    return runCaught(scratch, "'" + kKorvane + "' " + args);
 }
 
 std::string bytesOf(const uint8_t* p, size_t n) {

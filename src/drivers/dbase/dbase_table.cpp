@@ -159,7 +159,10 @@ void TDBaseTable::bindFields() {
         if (strcasecmp(f->name(), p.descriptor.name) != 0 || f->typeCode() != p.code) continue;
         f->setData(addressOf(i));
         // A memo is read whole, whatever length a definition file of old gave it.
-        if (p.code == ftStrVar) f->setLength(p.length, p.decimals);
+        if (isMemo(p)) {
+            f->setLength(p.length, p.decimals);
+            f->converter()->setSourcePadded(true);
+        }
         setMnemonicOf(f, p);
     }
 }
@@ -180,7 +183,7 @@ bool TDBaseTable::holds(const uint8_t* p, size_t n) const {
     return inside(recordBuffer_, kRecordBufferSize) || (shown_ && inside(shown_.get(), shownSize_));
 }
 
-void TDBaseTable::showRecord(bool again) {
+void TDBaseTable::showRecord() {
     const uint8_t* flags = layout_.nullFlagsSize ? recordBuffer_ + layout_.nullFlagsOffset : nullptr;
     for (size_t i : copied_) {
         uint8_t* out = shown_.get() + shownAt_[i];
@@ -189,13 +192,21 @@ void TDBaseTable::showRecord(bool again) {
         if (i < fields_.size() && fields_[i]->data() == out) fields_[i]->converter()->setSourceBlank(none);
     }
     for (size_t i : memos_) {
-        readMemo(i, again);
-        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i])
+        readMemo(i);
+        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i]) {
+            // The value's own length (and its terminator) bounds the read, so the slot's
+            // cleared tail is not looked through for a text after a zero byte every record.
+            fields_[i]->setLength(int32_t(memoEnds_[i]) + 1, fields_[i]->decimals());
             fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
+        }
     }
 }
 
-void TDBaseTable::readMemo(size_t i, bool again) {
+bool TDBaseTable::isMemo(const TDBaseFieldPlan& p) {
+    return p.kind == TDBaseValueKind::memoText || p.kind == TDBaseValueKind::memoBytes;
+}
+
+void TDBaseTable::readMemo(size_t i) {
     const TDBaseFieldPlan& f = layout_.fields[i];
     uint8_t* out = shown_.get() + shownAt_[i];
     // The slot holds one value after the other: what a longer earlier value left behind the
@@ -236,6 +247,9 @@ void TDBaseTable::readMemo(size_t i, bool again) {
     }
     out[stored] = 0;
     clear.stored = stored;
+    // The converter reads the text to its first zero and does not look past it.
+    if (!bytes && !restoring_ && i < fields_.size() && std::memchr(out, 0, stored))
+        fields_[i]->converter()->noteLoss(TValueLossKind::nulInText);
     if (status != 0 && !memoFaultSaid_) {
         memoFaultSaid_ = true;
         const int64_t record = (file_.tell() - headerLength_) / int64_t(header_.recordLength);
@@ -243,14 +257,12 @@ void TDBaseTable::readMemo(size_t i, bool again) {
                  "; what could not be read is left empty (said once for the table)");
     }
     if (length > stored) {
-        // Counted for the run's report of changed values (and its exit status), said once here;
-        // a record shown again (stepping back at the end) was counted when first read.
-        if (!again && i < fields_.size() && fields_[i]->data() == out)
+        // Counted for the run's report of changed values by the field it feeds.
+        if (i < fields_.size() && !restoring_)
             fields_[i]->converter()->noteCut(int(std::min<uint64_t>(length, INT32_MAX)), int(stored));
-        if (!memoCutSaid_) {
-            memoCutSaid_ = true;
+        if (!memoCutSaid_)
             warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
-        }
+        memoCutSaid_ = true;
     }
 }
 
@@ -286,6 +298,7 @@ int16_t TDBaseTable::loadFieldsFromFile() {
         const TDBaseFieldPlan& p = layout_.fields[i];
         TTableField* f = appendField(p.descriptor.name, nullptr, p.code, addressOf(i), p.length, p.decimals);
         setMnemonicOf(f, p);
+        if (isMemo(p)) f->converter()->setSourcePadded(true);
     }
     layoutCursor_ = int32_t(layout_.recordLength);
     recordLength_ = int32_t(layout_.recordLength - 1);
@@ -452,7 +465,10 @@ void TDBaseTable::noteMissingRecords() {
 void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
     const size_t rl = header_.recordLength;
     if (reread && p - int64_t(rl) >= headerLength_ && file_.seek(p - int64_t(rl)) == 0) {
-        if (file_.read(recordBuffer_, rl) == rl) showRecord(true);
+        // The record shown again is no new value: a memo it cuts is not counted again.
+        restoring_ = true;
+        if (file_.read(recordBuffer_, rl) == rl) showRecord();
+        restoring_ = false;
         noteReadFailure();
     }
     file_.seek(p);

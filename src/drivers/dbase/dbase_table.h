@@ -66,13 +66,14 @@ private:
     // At the end of the data: fewer records than the header counts is a read error.
     void noteMissingRecords();
     // The shown values of the record just read: copies, decoded values and memo texts.
-    void showRecord(bool again = false);  // again: the current record shown once more
-    void readMemo(size_t slot, bool again);
+    void showRecord();
+    void readMemo(size_t slot);
     // Points fields (from descriptors or a definition file) at where the layout puts them.
     void bindFields();
     uint8_t* addressOf(size_t planIndex);
     void setMnemonicOf(TTableField* field, const TDBaseFieldPlan& plan);
     void openMemoFile();
+    static bool isMemo(const TDBaseFieldPlan& p);
     void warnOnce(const std::string& text);
     // An output text longer than a character field of dBase III holds (254).
     bool isWrittenAsMemo(const TTableField* f) const;
@@ -111,6 +112,7 @@ private:
     TDBaseMemoFile memoFile_;
     std::string memoName_;
     bool memoFaultSaid_ = false, memoCutSaid_ = false;
+    bool restoring_ = false;         // the last record read is shown again after the end
     std::vector<std::string> said_;  // warnings given, each said once for the table's life
     // Output with memo fields: the record's pieces, the record as written, the memo file.
     std::vector<TSegment> segments_;

@@ -219,6 +219,12 @@ int16_t TTextTable::findNextRecord() {
         return -1;  // the last record of the file had no delimiter
     else
         start = recordEnd_ + recordDelimiterLength_;
+    // A record that follows the current one starts exactly there: noted every few KiB,
+    // so reading back never searches far more than that from a known start.
+    if (hasRecord_ && windowPos_ + start >= nextCheckpointAt_) {
+        noteRecordStart(windowPos_ + start);
+        nextCheckpointAt_ = windowPos_ + start + kCheckpointSpacing;
+    }
     const int64_t savedWindow = windowPos_;
     bool moved = false;
     for (;;) {
@@ -402,6 +408,7 @@ bool TTextTable::backwardSearchIsExact() const {
 void TTextTable::forgetCheckpoints() {
     checkpointCount_ = 0;
     checkpointStride_ = 1;
+    nextCheckpointAt_ = 0;
     refills_ = 0;
 }
 

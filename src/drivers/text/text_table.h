@@ -159,6 +159,8 @@ private:
     // says it once.
     int64_t oversizeSaid_ = -1;
     static constexpr int kCheckpoints = 1024;
+    static constexpr int kCheckpointSpacing = 4096;  // bytes between record starts noted
+    int64_t nextCheckpointAt_ = 0;
     int64_t checkpoints_[kCheckpoints];
     int checkpointCount_ = 0;
     int64_t checkpointStride_ = 1;

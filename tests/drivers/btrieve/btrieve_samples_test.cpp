@@ -76,12 +76,8 @@ TEST_P(BtrieveSample, ReadsEveryRecordOnceBothWays) {
     EXPECT_EQ(s.close(), btrOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, BtrieveSample, ::testing::ValuesIn(kSamples), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Samples, BtrieveSample, ::testing::ValuesIn(kSamples),
+                         [](const auto& info) { return testNameOf(info.param.name); });
 
 // Record i of VARIABLE.DAT: EF BE AD DE, i mod 64 and i as 16-bit values, then bytes 0..i-1.
 TEST(BtrieveSampleContent, VariableDatIsByteExact) {

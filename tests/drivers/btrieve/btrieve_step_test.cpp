@@ -67,12 +67,8 @@ TEST_P(BtrieveStep, Sequence) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BtrieveStep, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.what;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, BtrieveStep, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return testNameOf(info.param.what); });
 
 TEST(BtrieveCall, ShortBufferDeliversWhatFitsAndMovesOn) {
     TempDir dir;

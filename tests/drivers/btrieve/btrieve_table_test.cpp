@@ -144,6 +144,31 @@ TEST(BtrieveTable, LoadSampleAlwaysReportsTheBytesOfAWholeCall) {
     EXPECT_EQ(missing.sampleLength(), TBtrieveTable::kLongestRecord);
 }
 
+// A layout stays within what one call moves (65,535 bytes); a new file's fixed record
+// within one page less 6 bytes, which the record manager says when it refuses.
+TEST(BtrieveTable, LayoutsStayWithinACallAndNewRecordsWithinAPage) {
+    TBtrieveTable wide("WIDE.DAT", 0);
+    for (int i = 0; i < 257; ++i) ASSERT_EQ(wide.addField("F", ftStrPadded, 255, 0, nullptr), 0);
+    EXPECT_EQ(wide.addField("G", ftStrPadded, 1, 0, nullptr), -1);
+    EXPECT_EQ(wide.recordLength(), TBtrieveTable::kLongestRecord);
+    EXPECT_EQ(wide.btrieveFile().dataBufferLength(), TBtrieveTable::kLongestRecord);
+
+    TempDir dir;
+    for (int length : {4090, 4091}) {
+        SCOPED_TRACE(length);
+        TCaptureReporter reporter;
+        TBtrieveTable out(dir.file("PAGE" + std::to_string(length) + ".DAT").c_str(), 1);
+        out.setPageSize(4096);
+        for (int left = length; left > 0; left -= 255)
+            ASSERT_EQ(out.addField("F", ftStrPadded, int16_t(std::min(left, 255)), 0, nullptr), 0);
+        ASSERT_EQ(out.recordLength(), length);
+        const bool fits = length <= 4096 - 6;
+        EXPECT_EQ(out.create(), fits ? 0 : -1);
+        EXPECT_EQ(reporter.all().find("at most the page size less 6") != std::string::npos, !fits) << reporter.all();
+        out.close();
+    }
+}
+
 TEST(BtrieveTable, RecordsLongerThanTheLayoutAreReadWithOneWarningPerRun) {
     TempDir dir;
     auto path = dir.file("LONG.DAT").string();

@@ -14,7 +14,6 @@
 #include "types/field_types.h"
 #include "types/file_type_codes.h"
 #include "types/file_type_detect.h"
-#include "types/value_converter.h"
 
 namespace {
 
@@ -258,30 +257,33 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
     }
 }
 
-TEST(DBaseFamilyTest, AMemoLongerThanAValueIsCutCountedOnceAndSaidOnce) {
-    // The long memo is the last record's: stepping back at the end shows it again, which
-    // must not count it twice.
+// A memo longer than the longest text is cut to it: said once for the table, and counted
+// for the run's report by the field it feeds, each value once.
+TEST(DBaseFamilyTest, AMemoLongerThanTheLongestTextIsCutAndCounted) {
+    std::string huge(70000, 'h');
+    for (size_t i = 0; i < huge.size(); i += 1000) huge[i] = '|';
     std::vector<int> blocks;
-    std::string memo = generateFpt(64, {"short", std::string(70000, 'm')}, blocks);
+    std::string memo = generateFpt(64, {huge, huge.substr(0, size_t(kMaxTextValueLength))}, blocks);
     TGenTable g;
     g.version = 0xF5;
     g.fields = {{"NOTES", 'M', 10}};
-    g.records = {" " + blockText(blocks[0]), " " + blockText(blocks[1])};
-    std::string path = save("memocut.dbf", generateDbf(g));
-    save("memocut.fpt", memo);
+    g.records = {" " + blockText(blocks[0]), " " + blockText(blocks[1]), " " + blockText(blocks[0])};
+    std::string path = save("huge.dbf", generateDbf(g));
+    save("huge.fpt", memo);
     TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
-    ASSERT_EQ(0, t.open());
+    ASSERT_EQ(0, t.open()) << kept.all();
     ASSERT_EQ(0, t.loadFieldsFromFile());
-    std::vector<std::string> r = rows(t);
-    ASSERT_EQ(2u, r.size());
-    EXPECT_EQ(std::string(65535, 'm'), r[1]);
+    const std::string longest = huge.substr(0, size_t(kMaxTextValueLength));
+    t.field(0)->converter()->resetLoss();  // as a run starts
+    for (int s = t.readFirst(), r = 0; s == 0; s = t.readNext(), ++r)
+        EXPECT_EQ(reinterpret_cast<const char*>(t.field(0)->data()), longest) << r;
     const TValueLoss& loss = t.field(0)->converter()->loss();
-    EXPECT_EQ(1, loss.of(TValueLossKind::cut));
-    EXPECT_EQ(65535, loss.room);
-    EXPECT_EQ(70000, loss.longest);
+    EXPECT_EQ(loss.of(TValueLossKind::cut), 2);  // the first and the third record
+    EXPECT_EQ(loss.longest, 70000);
+    EXPECT_EQ(loss.room, kMaxTextValueLength);
     ASSERT_EQ(1u, kept.messages.size()) << kept.all();
-    EXPECT_NE(std::string::npos, kept.messages[0].find("memo values longer than 65535 characters are cut"));
+    EXPECT_NE(std::string::npos, kept.messages[0].find("longer than 65535 characters are cut")) << kept.all();
     t.close();
 }
 

@@ -387,22 +387,29 @@ TEST_F(ParadoxTable, CreateFailureIsReported) {
     EXPECT_EQ(out.writeRecord(), -1);
 }
 
-TEST_F(ParadoxTable, FieldCountsOutsideTheFormatAreRefusedWithTheReason) {
-    struct TCase {
-        int fields;
-        const char* message;
+// More fields or bytes than a Paradox table holds (or none) are refused before anything is
+// written, never left out: 1 to 255 fields, 16,378 bytes a record (16 KB blocks).
+TEST_F(ParadoxTable, CreateRefusesMoreThanATableHolds) {
+    struct Case {
+        int fields, length;
+        const char* message;  // nullptr: created
     } cases[] = {
-        {0, "No fields are in use; a Paradox table needs at least one\n"},
-        {256, "256 fields are in use; a Paradox table holds at most 255\n"},
+        {0, 1, "No fields are in use; a Paradox table needs at least one"},
+        {256, 1, "256 fields are in use; a Paradox table holds at most 255"},
+        {65, 255, "The fields in use need more than the 16,378 bytes a Paradox record holds"},
+        {255, 64, nullptr},
     };
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
         reporter.messages.clear();
-        TParadoxTable out(dir.file("COUNT" + std::to_string(c.fields)).c_str(), 1);
+        const std::string name = dir.file("WIDE" + std::to_string(c.fields));
+        TParadoxTable out(name.c_str(), 1);
         for (int i = 0; i < c.fields; ++i)
-            ASSERT_EQ(out.addField(("F" + std::to_string(i)).c_str(), ftStrPadded, 1, 0, nullptr), 0);
-        EXPECT_EQ(out.create(), -1) << c.fields;
-        EXPECT_EQ(reporter.all(), c.message) << c.fields;
-        EXPECT_EQ(out.lastFileError()[0], 0) << c.fields;  // no file error to show instead
+            ASSERT_EQ(out.addField(("F" + std::to_string(i)).c_str(), ftStrPadded, c.length, 0, nullptr), 0);
+        EXPECT_EQ(out.create(), c.message ? -1 : 0);
+        EXPECT_EQ(reporter.all(), c.message ? std::string(c.message) + "\n" : "");
+        EXPECT_EQ(std::filesystem::exists(name + ".DB"), !c.message);
+        out.close();
     }
 }
 
