@@ -86,7 +86,7 @@ void TTableField::setLength(int32_t length, int16_t decimals) {
         // 0 ("up to the terminator"), which would run on into the following pieces.
         uint8_t* address = pieceAddress_ ? pieceAddress_ : data();
         if (length <= 0 && address) address = gEmptyText;
-        converter_->setSide(0, address, typeCode(), length < 0 ? 0 : length, decimals);
+        converter_->setSourcePiece(address, length < 0 ? 0 : length, decimals);
         return;
     }
     converter_->setLength(side_, length, decimals);

@@ -74,6 +74,9 @@ struct TConverterState {
 
     // The source holds no value for this record (a null, a blank).
     bool sourceBlank = false;
+    // The zeros after a variable text source's terminator only pad it to its slot (a
+    // memo's), so none of them is looked at: its reader notes a zero inside the text.
+    bool sourcePadded = false;
 
     // Reading the source.
     // How many bytes of a text source may be read: the field length, or for a variable

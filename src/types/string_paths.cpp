@@ -41,8 +41,8 @@ void stringToString(TConverterState& s) {
         default:
             count = s.sourceSpan();
             // A piece of a text record ends at a zero byte inside it; zeros that only pad
-            // a value to its slot (R:BASE) lose nothing.
-            if (count < s.src.length && isVariableTextType(s.src.code) && !s.display &&
+            // a value to its slot (R:BASE) lose nothing. A memo's slot is not looked at.
+            if (count < s.src.length && isVariableTextType(s.src.code) && !s.display && !s.sourcePadded &&
                 anyByteSet(p + count + 1, p + s.src.length))
                 s.loss.note(TValueLossKind::nulInText);
             break;

@@ -158,12 +158,15 @@ void TValueConverter::disable() {
 
 void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t length, int16_t decimals) {
     TValueSide& sd = sideOf(side);
+    // A reader sets its source for every piece of a text record: what the buffers need
+    // changes only with the code, or with a fixed field's length.
+    const bool sameNeed = side == 0 && code == sd.code && (isVariableTextType(code) || length == sd.length);
     sd.address = address;
     sd.code = code;
     sd.length = capFieldLength(code, length);
     sd.decimals = decimals;
     choosePath();
-    fitBuffers();
+    if (!sameNeed) fitBuffers();
 }
 
 void TValueConverter::keepDestinationText(bool keep) {

@@ -28,6 +28,13 @@ public:
     // A code without an attribute row is ignored; a fixed code forces its size and 0 decimals.
     void setType(int side, int16_t code);
     void setLength(int side, int32_t length, int16_t decimals);
+    // A text record's next piece for a variable-length text source: the code stays, so
+    // neither the path nor the buffers (sized for the longest such text) change.
+    void setSourcePiece(uint8_t* address, int32_t length, int16_t decimals) {
+        s_.src.address = address;
+        s_.src.length = capFieldLength(s_.src.code, length);
+        s_.src.decimals = decimals;
+    }
 
     // While set, a variable-length text destination lives in a buffer of the converter's,
     // sized whenever the sides change for the longest text the source may give (at most
@@ -50,6 +57,8 @@ public:
         }
     }
     bool sourceBlank() const { return s_.sourceBlank; }
+    // See TConverterState::sourcePadded.
+    void setSourcePadded(bool padded) { s_.sourcePadded = padded; }
     // The destination holds the empty form of a blank source: what a writer that has a
     // blank of its own (a Paradox table) stores as that blank.
     bool destinationBlank() const { return s_.sourceBlank && enabled_; }

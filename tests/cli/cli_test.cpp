@@ -460,7 +460,7 @@ TEST(Cli, FailedWritesExitOne) {
 // 254 stays a character field. Another reader finds the same texts in the table.
 TEST(Cli, LongTextsReachADBaseTableAndComeBackWhole) {
     const bool dbfread = std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0;
-    for (size_t length : {254, 255, 256, 1000, 3000}) {
+    for (size_t length : {254, 255, 256, 1000, 3000, 65000}) {
         SCOPED_TRACE(length);
         std::string text = "ab, \"c\" " + std::string(length - 8, 'x');
         std::string quoted;

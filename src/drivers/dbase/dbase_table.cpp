@@ -159,7 +159,10 @@ void TDBaseTable::bindFields() {
         if (strcasecmp(f->name(), p.descriptor.name) != 0 || f->typeCode() != p.code) continue;
         f->setData(addressOf(i));
         // A memo is read whole, whatever length a definition file of old gave it.
-        if (p.code == ftStrVar) f->setLength(p.length, p.decimals);
+        if (isMemo(p)) {
+            f->setLength(p.length, p.decimals);
+            f->converter()->setSourcePadded(true);
+        }
         setMnemonicOf(f, p);
     }
 }
@@ -190,9 +193,17 @@ void TDBaseTable::showRecord() {
     }
     for (size_t i : memos_) {
         readMemo(i);
-        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i])
+        if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i]) {
+            // The value's own length (and its terminator) bounds the read, so the slot's
+            // cleared tail is not looked through for a text after a zero byte every record.
+            fields_[i]->setLength(int32_t(memoEnds_[i]) + 1, fields_[i]->decimals());
             fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
+        }
     }
+}
+
+bool TDBaseTable::isMemo(const TDBaseFieldPlan& p) {
+    return p.kind == TDBaseValueKind::memoText || p.kind == TDBaseValueKind::memoBytes;
 }
 
 void TDBaseTable::readMemo(size_t i) {
@@ -236,15 +247,22 @@ void TDBaseTable::readMemo(size_t i) {
     }
     out[stored] = 0;
     clear.stored = stored;
+    // The converter reads the text to its first zero and does not look past it.
+    if (!bytes && !restoring_ && i < fields_.size() && std::memchr(out, 0, stored))
+        fields_[i]->converter()->noteLoss(TValueLossKind::nulInText);
     if (status != 0 && !memoFaultSaid_) {
         memoFaultSaid_ = true;
         const int64_t record = (file_.tell() - headerLength_) / int64_t(header_.recordLength);
         warnOnce("record " + std::to_string(record) + ", memo field " + f.descriptor.name + ": " + memoFile_.error() +
                  "; what could not be read is left empty (said once for the table)");
     }
-    if (length > stored && !memoCutSaid_) {
+    if (length > stored) {
+        // Counted for the run's report of changed values by the field it feeds.
+        if (i < fields_.size() && !restoring_)
+            fields_[i]->converter()->noteCut(int(std::min<uint64_t>(length, INT32_MAX)), int(stored));
+        if (!memoCutSaid_)
+            warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
         memoCutSaid_ = true;
-        warnOnce("memo values longer than " + std::to_string(capacity) + " characters are cut to that length");
     }
 }
 
@@ -280,6 +298,7 @@ int16_t TDBaseTable::loadFieldsFromFile() {
         const TDBaseFieldPlan& p = layout_.fields[i];
         TTableField* f = appendField(p.descriptor.name, nullptr, p.code, addressOf(i), p.length, p.decimals);
         setMnemonicOf(f, p);
+        if (isMemo(p)) f->converter()->setSourcePadded(true);
     }
     layoutCursor_ = int32_t(layout_.recordLength);
     recordLength_ = int32_t(layout_.recordLength - 1);
@@ -446,7 +465,10 @@ void TDBaseTable::noteMissingRecords() {
 void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
     const size_t rl = header_.recordLength;
     if (reread && p - int64_t(rl) >= headerLength_ && file_.seek(p - int64_t(rl)) == 0) {
+        // The record shown again is no new value: a memo it cuts is not counted again.
+        restoring_ = true;
         if (file_.read(recordBuffer_, rl) == rl) showRecord();
+        restoring_ = false;
         noteReadFailure();
     }
     file_.seek(p);

@@ -73,6 +73,7 @@ private:
     uint8_t* addressOf(size_t planIndex);
     void setMnemonicOf(TTableField* field, const TDBaseFieldPlan& plan);
     void openMemoFile();
+    static bool isMemo(const TDBaseFieldPlan& p);
     void warnOnce(const std::string& text);
     // An output text longer than a character field of dBase III holds (254).
     bool isWrittenAsMemo(const TTableField* f) const;
@@ -111,6 +112,7 @@ private:
     TDBaseMemoFile memoFile_;
     std::string memoName_;
     bool memoFaultSaid_ = false, memoCutSaid_ = false;
+    bool restoring_ = false;         // the last record read is shown again after the end
     std::vector<std::string> said_;  // warnings given, each said once for the table's life
     // Output with memo fields: the record's pieces, the record as written, the memo file.
     std::vector<TSegment> segments_;

@@ -256,10 +256,11 @@ int16_t TCommaTable::create() {
         for (int at = 0; at < limit; at += 16) {
             TChunk chunk;
             std::memcpy(&chunk, t.text + at, 16);
-            // The bytes of this chunk inside the limit, and of those the text's.
-            const unsigned inside = at + 16 > limit ? (1u << (limit - at)) - 1 : 0xFFFFu;
-            const unsigned zero = byteMask(chunk == 0) & inside;
-            const unsigned live = zero ? (zero & (0u - zero)) - 1 : inside;
+            // The bytes past the limit end the text as a zero would; the text's bytes are
+            // those before the first end.
+            unsigned zero = byteMask(chunk == 0);
+            if (at + 16 > limit) zero |= 0xFFFFu & (0xFFFFu << (limit - at));
+            const unsigned live = zero ? (zero & (0u - zero)) - 1 : 0xFFFFu;
             if (!always)
                 trigger |= (byteMask((chunk == triggerLanes_[0]) | (chunk == triggerLanes_[1]) |
                                      (chunk == triggerLanes_[2]) | (chunk == triggerLanes_[3])) &

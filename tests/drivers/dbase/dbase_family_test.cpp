@@ -257,6 +257,36 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
     }
 }
 
+// A memo longer than the longest text is cut to it: said once for the table, and counted
+// for the run's report by the field it feeds, each value once.
+TEST(DBaseFamilyTest, AMemoLongerThanTheLongestTextIsCutAndCounted) {
+    std::string huge(70000, 'h');
+    for (size_t i = 0; i < huge.size(); i += 1000) huge[i] = '|';
+    std::vector<int> blocks;
+    std::string memo = generateFpt(64, {huge, huge.substr(0, size_t(kMaxTextValueLength))}, blocks);
+    TGenTable g;
+    g.version = 0xF5;
+    g.fields = {{"NOTES", 'M', 10}};
+    g.records = {" " + blockText(blocks[0]), " " + blockText(blocks[1]), " " + blockText(blocks[0])};
+    std::string path = save("huge.dbf", generateDbf(g));
+    save("huge.fpt", memo);
+    TCaptureReporter kept;
+    TDBaseTable t(path.c_str(), 0);
+    ASSERT_EQ(0, t.open()) << kept.all();
+    ASSERT_EQ(0, t.loadFieldsFromFile());
+    const std::string longest = huge.substr(0, size_t(kMaxTextValueLength));
+    t.field(0)->converter()->resetLoss();  // as a run starts
+    for (int s = t.readFirst(), r = 0; s == 0; s = t.readNext(), ++r)
+        EXPECT_EQ(reinterpret_cast<const char*>(t.field(0)->data()), longest) << r;
+    const TValueLoss& loss = t.field(0)->converter()->loss();
+    EXPECT_EQ(loss.of(TValueLossKind::cut), 2);  // the first and the third record
+    EXPECT_EQ(loss.longest, 70000);
+    EXPECT_EQ(loss.room, kMaxTextValueLength);
+    ASSERT_EQ(1u, kept.messages.size()) << kept.all();
+    EXPECT_NE(std::string::npos, kept.messages[0].find("longer than 65535 characters are cut")) << kept.all();
+    t.close();
+}
+
 TEST(DBaseFamilyTest, AMissingOrShortMemoFileIsAWarningAndEmptyValues) {
     struct Case {
         const char* name;

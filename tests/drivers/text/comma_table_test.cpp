@@ -283,6 +283,34 @@ TEST_F(CommaTable, WideAndNarrowRecordsQuoteAlike) {
     }
 }
 
+// Texts up to the longest a value holds are written whole, quotes doubled, also where the
+// quoted text is longer than the file's buffer takes at a time.
+TEST_F(CommaTable, LongTextsAreWrittenWhole) {
+    std::string out = path("long.csv");
+    TCommaTable t(out.c_str(), 1);
+    uint8_t piece[1] = {0};
+    for (int f = 0; f < 3; ++f) {
+        t.addField("F", ftStrVar, 0, 0, nullptr);
+        t.field(f)->converter()->setSide(0, piece, ftStrVar, 0, 0);  // a text source: room for the longest
+    }
+    ASSERT_EQ(t.field(0)->valueRoom(), kMaxTextValueLength);
+    ASSERT_EQ(t.create(), 0);
+    std::string expected;
+    for (size_t length : {size_t(256), size_t(1000), size_t(20000), size_t(40000), size_t(kMaxTextValueLength)}) {
+        std::string text(length, 'a'), bare(length, 'b');
+        for (size_t at = 0; at < length; at += 7) text[at] = '"';
+        std::string quoted = "\"";
+        for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        setText(t, 0, text);
+        setText(t, 1, bare);
+        setText(t, 2, "x");
+        ASSERT_EQ(t.writeRecord(), 0);
+        expected += quoted + "\",\"" + bare + "\",\"x\"\r\n";
+    }
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_TRUE(contents(out) == expected) << "the long records differ";
+}
+
 // Whatever the texts hold, what a comma or tab table writes reads back unchanged.
 template <class Table>
 void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows,

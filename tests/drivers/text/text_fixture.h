@@ -57,7 +57,7 @@ public:
     static void setText(TTable& table, int index, const std::string& text) {
         uint8_t* buffer = table.field(index)->valueBuffer();
         ASSERT_NE(buffer, nullptr);
-        ASSERT_LT(text.size(), 256u);
+        ASSERT_LE(text.size(), size_t(table.field(index)->valueRoom()) + 1);  // and its terminator
         std::memcpy(buffer, text.data(), text.size());
         buffer[text.size()] = 0;
     }
