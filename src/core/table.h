@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,9 @@ protected:
     int16_t maxFieldNameLength_ = 26;
     int16_t writtenNameLength_ = 0;  // 0: maxFieldNameLength()
     TDataFile file_;
-    uint8_t recordBuffer_[kRecordBufferSize] = {};
+    // Apart from the table, so that the members every record uses lie together.
+    std::unique_ptr<uint8_t[]> recordStorage_{new uint8_t[kRecordBufferSize]()};
+    uint8_t* const recordBuffer_ = recordStorage_.get();
     int32_t recordLength_ = 0;
     int32_t layoutCursor_ = 0;
     const TTypeListEntry* typeList_ = nullptr;

@@ -45,7 +45,7 @@ int16_t TFixedRecordTable::loadFieldsFromFile() {
 
 int16_t TFixedRecordTable::create() {
     if (file_.open(fileName_.c_str(), TDataFile::Mode::create) != 0) return -1;
-    std::memset(recordBuffer_, 0, sizeof recordBuffer_);
+    std::memset(recordBuffer_, 0, kRecordBufferSize);
     static const uint8_t zeros[512] = {};
     for (int32_t left = headerLength_; left > 0;) {
         int32_t n = left < 512 ? left : 512;

@@ -95,7 +95,7 @@ void TCommaTable::detectRecordDelimiter() {
         recordDelimiterLength_ = 0;
     }
     probe.close();
-    std::memset(recordBuffer_, 0, sizeof recordBuffer_);
+    std::memset(recordBuffer_, 0, kRecordBufferSize);
 }
 
 void TCommaTable::setFieldDelimiter(const uint8_t*, int16_t) {}

@@ -57,6 +57,7 @@ int16_t TTextTable::open() {
     hasRecord_ = false;
     sampleLength_ = 0;
     windowPos_ = 0;
+    windowFill_ = kFirstFill;
     forgetCheckpoints();
     clearReadStatus();
     return 0;
@@ -172,7 +173,7 @@ int16_t TTextTable::loadWindowAt(int64_t offset) {
         setReadError(file_.errorText());
         return -1;
     }
-    size_t n = file_.read(recordBuffer_, kWindowSize);
+    size_t n = file_.read(recordBuffer_, size_t(windowFill_));
     if (file_.failed()) {
         setReadError(file_.errorText());
         n = 0;
@@ -180,8 +181,8 @@ int16_t TTextTable::loadWindowAt(int64_t offset) {
     windowPos_ = offset;
     sampleLength_ = int32_t(n);
     windowAtEnd_ = true;
-    if (n == size_t(kWindowSize)) {
-        // One byte more tells whether the file goes on past a full window.
+    if (n == size_t(windowFill_)) {
+        // One byte more tells whether the file goes on past the bytes read.
         uint8_t next;
         windowAtEnd_ = file_.read(&next, 1) == 0;
         file_.seek(offset + int64_t(n));
@@ -238,7 +239,12 @@ int16_t TTextTable::findNextRecord() {
             return 0;
         }
         if (!windowAtEnd_) {
-            if (start == 0) {
+            if (start == 0 && windowFill_ < kWindowSize) {
+                // A record longer than the bytes read: more at once, up to the whole window.
+                windowFill_ = std::min(2 * windowFill_, int(kWindowSize));
+                moved = true;
+                if (loadWindowAt(windowPos_) == 0) continue;
+            } else if (start == 0) {
                 reportOversizeRecord(windowPos_, false);
             } else {
                 // Refill from the start of the record being searched and search again.
@@ -360,7 +366,7 @@ int16_t TTextTable::moveToPreviousRecord() {
     if (!backwardSearchIsExact()) return rescanForwardTo(checkpointBefore(current), current);
     // Every record but the first follows the delimiter that ends the one before it.
     const int64_t previousEnd = current - length;
-    const int64_t earliest = std::max<int64_t>(headerLength_, current - kWindowSize);
+    int64_t earliest = std::max<int64_t>(headerLength_, current - windowFill_);
     if (previousEnd < windowPos_ || current > windowPos_ + sampleLength_) {
         if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
     }
@@ -378,6 +384,13 @@ int16_t TTextTable::moveToPreviousRecord() {
         }
         if (earliest < windowPos_) {
             // An earlier window that ends just after the previous record's delimiter.
+            if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
+            continue;
+        }
+        if (windowFill_ < kWindowSize) {
+            // The previous record is longer than the bytes read: more at once.
+            windowFill_ = std::min(2 * windowFill_, int(kWindowSize));
+            earliest = std::max<int64_t>(headerLength_, current - windowFill_);
             if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
             continue;
         }

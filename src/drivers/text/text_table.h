@@ -22,6 +22,9 @@
 class TTextTable : public TTable {
 public:
     static constexpr int kWindowSize = kRecordBufferSize;
+    // How much a fill reads at first: records of usual length are found in a few KiB that
+    // stay in the nearest cache; a record longer than that doubles it, up to the window.
+    static constexpr int kFirstFill = 4096;
 
     TTextTable(const char* fileName, int16_t side);
 
@@ -50,7 +53,7 @@ public:
     int16_t readDriverSection(TDataFile& file) override;
 
     // Window operations; the WordPerfect drivers replace several of them.
-    // Reads up to a window of bytes from the current file position into it and forgets
+    // Reads up to the fill size from the current file position into the window and forgets
     // the current record. 0 when at least one byte was read.
     virtual int16_t fillWindow();
     // Makes the record after the current one current (the first one after a fill).
@@ -113,6 +116,7 @@ protected:
     static int fieldText(TTableField* field, const uint8_t*& text);
 
     int64_t windowPos_ = 0;          // file offset of window byte 0
+    int windowFill_ = kFirstFill;    // bytes a fill reads (grows for long records)
     bool windowAtEnd_ = true;        // the bytes read reach the end of the file
     bool hasRecord_ = false;         // recordStart_/recordEnd_ describe a current record
     bool recordTerminated_ = false;  // a record delimiter sits at recordEnd_

@@ -263,11 +263,13 @@ TEST(DBaseFamilyTest, AMemoLongerThanTheLongestTextIsCutAndCounted) {
     std::string huge(70000, 'h');
     for (size_t i = 0; i < huge.size(); i += 1000) huge[i] = '|';
     std::vector<int> blocks;
-    std::string memo = generateFpt(64, {huge, huge.substr(0, size_t(kMaxTextValueLength))}, blocks);
+    std::string memo =
+        generateFpt(64, {huge, huge.substr(0, size_t(kMaxTextValueLength)), std::string("ab\0cd", 5)}, blocks);
     TGenTable g;
     g.version = 0xF5;
     g.fields = {{"NOTES", 'M', 10}};
-    g.records = {" " + blockText(blocks[0]), " " + blockText(blocks[1]), " " + blockText(blocks[0])};
+    g.records = {" " + blockText(blocks[0]), " " + blockText(blocks[1]), " " + blockText(blocks[0]),
+                 " " + blockText(blocks[2])};
     std::string path = save("huge.dbf", generateDbf(g));
     save("huge.fpt", memo);
     TCaptureReporter kept;
@@ -276,9 +278,14 @@ TEST(DBaseFamilyTest, AMemoLongerThanTheLongestTextIsCutAndCounted) {
     ASSERT_EQ(0, t.loadFieldsFromFile());
     const std::string longest = huge.substr(0, size_t(kMaxTextValueLength));
     t.field(0)->converter()->resetLoss();  // as a run starts
-    for (int s = t.readFirst(), r = 0; s == 0; s = t.readNext(), ++r)
+    ASSERT_EQ(0, t.readFirst());
+    for (int r = 0; r < 3; ++r, t.readNext())
         EXPECT_EQ(reinterpret_cast<const char*>(t.field(0)->data()), longest) << r;
+    // A zero inside a memo ends its text, and is counted.
+    EXPECT_STREQ(reinterpret_cast<const char*>(t.field(0)->data()), "ab");
+    EXPECT_EQ(-1, t.readNext());
     const TValueLoss& loss = t.field(0)->converter()->loss();
+    EXPECT_EQ(loss.of(TValueLossKind::nulInText), 1);
     EXPECT_EQ(loss.of(TValueLossKind::cut), 2);  // the first and the third record
     EXPECT_EQ(loss.longest, 70000);
     EXPECT_EQ(loss.room, kMaxTextValueLength);

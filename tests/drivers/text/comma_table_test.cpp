@@ -422,7 +422,7 @@ TEST_F(CommaTable, BackwardReadingOverQuotedLineEnds) {
 // stepping back stays exact.
 TEST_F(CommaTable, BackwardReadingInALargeFile) {
     std::string bytes;
-    for (int r = 0; bytes.size() < 1500u * TTextTable::kWindowSize; ++r)
+    for (int r = 0; bytes.size() < 1500u * TTextTable::kFirstFill; ++r)
         bytes += std::to_string(r) + ",\"note\r\n" + std::to_string(r % 97) + "\",x\r\n";
     auto t = openInput<TCommaTable>(bytes);
     ASSERT_EQ(t->loadFieldsFromFile(), 0);

@@ -133,7 +133,9 @@ TEST_F(TextTable, BackwardReadingAcrossWindowRefills) {
     Records expected;
     for (int r = 0; r < 2400; ++r) {
         std::string a(size_t(random() % 90), char('a' + r % 26));
-        std::string b = std::to_string(r) + std::string(size_t(random() % 3 == 0 ? random() % 1500 : 0), 'z');
+        // Now and then a record longer than a first fill reads (4 KiB), up to 20,000 bytes.
+        const size_t tail = r % 97 == 50 ? 20000 : random() % 3 == 0 ? random() % 1500 : 0;
+        std::string b = std::to_string(r) + std::string(tail, 'z');
         bytes += a + "|" + b + "\r\n";
         expected.push_back({a, b});  // a field keeps its whole text
     }
@@ -147,17 +149,22 @@ TEST_F(TextTable, BackwardReadingAcrossWindowRefills) {
 }
 
 TEST_F(TextTable, DelimiterSplitAtTheEndOfTheWindow) {
-    // The first window ends between the two bytes of a "##".
-    std::string bytes = "ab##" + std::string(TTextTable::kWindowSize - 5, 'x') + "##tail##";
-    ASSERT_EQ(bytes[TTextTable::kWindowSize - 1], '#');
-    auto t = openDelimited(bytes, ",", "##");
-    t->addField("F", ftStrVar, 0, 0, nullptr);
-    Records all = readAll(*t);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0][0], "ab");
-    EXPECT_EQ(all[1][0].size(), size_t(TTextTable::kWindowSize - 5));  // the whole piece
-    EXPECT_EQ(all[2][0], "tail");
-    t->close();
+    // A "##" whose two bytes a fill splits: the first fill from the file start, a fill
+    // from the second record's start (at 4), one grown to 8 KiB from there, the whole window.
+    const int first = TTextTable::kFirstFill;
+    for (int x : {first - 5, first - 1, 2 * first - 1, TTextTable::kWindowSize - 5}) {
+        SCOPED_TRACE(x);
+        std::string bytes = "ab##" + std::string(size_t(x), 'x') + "##tail##";
+        auto t = openDelimited(bytes, ",", "##");
+        t->addField("F", ftStrVar, 0, 0, nullptr);
+        Records all = readAll(*t);
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[0][0], "ab");
+        EXPECT_EQ(all[1][0].size(), size_t(x));  // the whole piece
+        EXPECT_EQ(all[2][0], "tail");
+        EXPECT_EQ(readBackward(*t), all);
+        t->close();
+    }
 }
 
 TEST_F(TextTable, RecordLongerThanTheWindowIsAReadError) {
