@@ -122,32 +122,37 @@ void TConverterState::writeNumericText(double x, bool trimForDisplay) {
     const int len = dst.length;
     if (dst.code == ftNumText) {
         char buf[720];
-        int n = number_text::printFixed(buf, sizeof buf, x, len, dst.decimals);
-        if (n > len && display && n < textCapacity) {
-            // A display shows every value whole, however narrow its field.
-            const char* t = buf;
-            while (*t == ' ') ++t, --n;
-            std::memcpy(text, t, size_t(n));
-            text[n] = '\0';
-            return;
-        }
-        if (n > len) {
-            loss.note(TValueLossKind::tooWide);
-            for (int i = 0; i < len; ++i)
-                if (buf[i] >= '0' && buf[i] <= '9') buf[i] = '#';
-        }
-        const char* t = buf;
-        if (trimForDisplay) {
-            while (*t == ' ') ++t, --n;
-        }
-        // At most the field length, stopping after the terminator; the rest zero-filled.
-        const int k = n + 1 < len ? n + 1 : len;
-        std::memcpy(d, t, size_t(k));
-        if (k < len) std::memset(d + k, 0, size_t(len - k));
-        if (display) text[len] = '\0';
+        putNumericText(buf, number_text::printFixed(buf, sizeof buf, x, len, dst.decimals), trimForDisplay);
     } else if (dst.code == ftNumVar) {
         formatNumericPicture(format, x, len, reinterpret_cast<char*>(d), kMaxValueLength);
     }
+}
+
+void TConverterState::putNumericText(char* buf, int n, bool trimForDisplay) {
+    uint8_t* d = dst.address;
+    const int len = dst.length;
+    if (n > len && display && n < textCapacity) {
+        // A display shows every value whole, however narrow its field.
+        const char* t = buf;
+        while (*t == ' ') ++t, --n;
+        std::memcpy(text, t, size_t(n));
+        text[n] = '\0';
+        return;
+    }
+    if (n > len) {
+        loss.note(TValueLossKind::tooWide);
+        for (int i = 0; i < len; ++i)
+            if (buf[i] >= '0' && buf[i] <= '9') buf[i] = '#';
+    }
+    const char* t = buf;
+    if (trimForDisplay) {
+        while (*t == ' ') ++t, --n;
+    }
+    // At most the field length, stopping after the terminator; the rest zero-filled.
+    const int k = n + 1 < len ? n + 1 : len;
+    std::memcpy(d, t, size_t(k));
+    if (k < len) std::memset(d + k, 0, size_t(len - k));
+    if (display) text[len] = '\0';
 }
 
 void TConverterState::writeBinary(double x) {

@@ -114,6 +114,9 @@ struct TConverterState {
     // A text of n bytes was cut to room: counted unless only blanks were cut.
     void noteCut(const char* t, int n, int room);
     void writeNumericText(double x, bool trimForDisplay);
+    // The rest of writeNumericText for a Numeric Text destination, from the n characters
+    // the number printed as into buf (which may be marked "#" when too wide).
+    void putNumericText(char* buf, int n, bool trimForDisplay);
     void writeBinary(double x);
     void writeLogic(bool value);
     // A test followed by the write, as most paths end.

@@ -142,6 +142,21 @@ void stringToNumber(TConverterState& s) {
             started = true;
         }
     }
+    if constexpr (!Binary) {
+        // A plain decimal into a Numeric Text without a Format prints as its own digits:
+        // the text reading and printing it would give, without the number.
+        if (s.dst.code == ftNumText && !s.format[0] && !s.display) {
+            char buf[720];
+            double x = 0;
+            const int m = number_text::reprintFixed(clean, clean + k, s.dst.length, s.dst.decimals, buf, sizeof buf,
+                                                    s.filter ? &x : nullptr);
+            if (m >= 0) {
+                s.testNumber(x);
+                s.putNumericText(buf, m, false);
+                return;
+            }
+        }
+    }
     // Into a binary code as a double source (code 60) would go.
     s.putNumber(applyFormatArithmetic(s.format, number_text::readDecimal(clean, clean + k)), Binary);
 }

@@ -529,6 +529,27 @@ TEST(ValueConverter, YmdDatesIntoVariableTextAsIntoFixedText) {
     }
 }
 
+// A text into a Numeric Text without a Format reprints its digits; it must write what a
+// numeric text source (read as a number and printed) writes, too-wide values included.
+TEST(ValueConverter, TextIntoNumericTextAsANumberWould) {
+    uint64_t seed = 20261224;
+    auto next = [&seed](int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((seed >> 33) % uint64_t(n));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = next(4) == 0 ? "-" : "";
+        const int digits = next(18);
+        for (int k = 0; k < digits; ++k) t += "0123456789."[next(next(8) == 0 ? 11 : 10)];
+        const int16_t width = int16_t(1 + next(20)), decimals = int16_t(next(width < 12 ? width : 12));
+        Wired shortcut(1, T(t.c_str()), 40, width, decimals), general(40, T(t.c_str()), 40, width, decimals);
+        shortcut.v.convert();
+        general.v.convert();
+        ASSERT_EQ(shortcut.text(size_t(width) + 1), general.text(size_t(width) + 1))
+            << "\"" << t << "\" width " << width << " decimals " << decimals;
+    }
+}
+
 TEST(ValueConverter, DisplayBetweenConversionsChangesNothing) {
     Wired w(40, T("0.5"), 40, 6, 2);
     w.v.setFormat("[*100]");
