@@ -2,6 +2,7 @@
 // their chain (every position checked before it is used) and appended without seeking.
 #include "drivers/rbase/rbase_table.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -395,6 +396,34 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
             if (code == ftDateLong && slot >= 4) putU32(dst, uint32_t(kDateOffset));
         }
     }
+    auto noteLength = [](const TTableField* f) {
+        const uint8_t* value = f->isUsed() ? f->valueBuffer() : nullptr;
+        return value ? int(strnlen(reinterpret_cast<const char*>(value), size_t(f->valueRoom()) + 1)) : 0;
+    };
+    auto noteRoom = [](int n) { return roundEven(n < 4 ? 4 : n); };
+    // What the notes take when each is cut to at most cap characters.
+    auto notesRoom = [&](int cap) {
+        int64_t sum = 0;
+        for (const TTableField* f : fields_)
+            if (isNote(f)) sum += noteRoom(std::min(noteLength(f), cap));
+        return sum;
+    };
+    // Notes share the room the fixed parts leave. When they do not all fit whole, each is cut
+    // to one longest length, the largest that fits: short notes stay whole, long ones give
+    // way, and every cut is counted.
+    int cap = kMaxDataLength;
+    if (notesRoom(cap) > kMaxDataLength - length) {
+        int lo = 4, hi = kMaxDataLength;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (notesRoom(mid) <= kMaxDataLength - length)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        // Where even 4 characters each do not fit, nothing is cut: the record is refused below.
+        if (notesRoom(lo) <= kMaxDataLength - length) cap = lo;
+    }
     int fixed = 0;
     for (const TTableField* f : fields_) {
         uint8_t* part = data + fixed;
@@ -402,12 +431,10 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
         if (!isNote(f)) continue;
         const uint8_t* value = f->isUsed() ? f->valueBuffer() : nullptr;
         const char* text = value ? reinterpret_cast<const char*>(value) : "";
-        int n = value ? int(strnlen(text, size_t(f->valueRoom()) + 1)) : 0;
-        // A note longer than the record has room left for is cut to that room, and counted.
-        const int left = (kMaxDataLength - length) & ~1;
-        if (n > 4 && n > left && left >= 4) {
-            f->converter()->noteWrittenCut(n, left);
-            n = left;
+        int n = noteLength(f);
+        if (n > cap) {
+            f->converter()->noteWrittenCut(n, cap);
+            n = cap;
         }
         int stored = n < 4 ? 4 : n;
         int room = roundEven(stored);

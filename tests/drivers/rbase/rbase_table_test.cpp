@@ -492,6 +492,37 @@ TEST_F(RBaseTable, NotesThatDoNotFitAreCutToTheRoomLeft) {
     EXPECT_EQ(in.readNext(), -1);
 }
 
+// A long note before other notes leaves them their room: the record is written, the long
+// note cut and counted, the later ones whole.
+TEST_F(RBaseTable, ANoteCutBeforeOtherNotesLeavesThemRoom) {
+    TRBaseTable out(path("notes").c_str(), nullptr, 1);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(out.addField(("T" + std::to_string(i)).c_str(), ftStrPadded, i < 15 ? 254 : 242, 0, nullptr), 0);
+    for (const char* name : {"BODY", "NUM", "TAIL"}) ASSERT_EQ(out.addField(name, ftStrVar, 30, 0, nullptr), 0);
+    ASSERT_EQ(out.create(), 0);
+    for (int i = 0; i < 16; ++i) putField(out.field(i), std::string(i < 15 ? 254 : 242, char('a' + i)));
+    // 15 × 254 + 242 + 3 × 4 = 4064 bytes of fixed parts leave 22: the long note gets 12,
+    // the later two what they need (6 and the 4 an empty note takes).
+    putNote(out.field(16), std::string(19, 'x'));
+    putNote(out.field(17), "-7.25");
+    putNote(out.field(18), "");
+    EXPECT_EQ(out.writeRecord(), 0);
+    EXPECT_TRUE(capture_.messages.empty()) << capture_.all();
+    const TValueLoss& loss = out.field(16)->converter()->loss();
+    EXPECT_EQ(loss.of(TValueLossKind::cut), 1);
+    EXPECT_EQ(loss.room, 12);
+    EXPECT_FALSE(out.field(17)->converter()->loss().any());
+    ASSERT_EQ(out.close(), 0);
+
+    TRBaseTable in(path("notes").c_str(), "CONVERT", 0);
+    ASSERT_EQ(in.open(), 0);
+    ASSERT_EQ(in.loadFieldsFromFile(), 0);
+    ASSERT_EQ(in.readFirst(), 0);
+    EXPECT_EQ(noteText(in.field(16)), std::string(12, 'x'));
+    EXPECT_EQ(noteText(in.field(17)), "-7.25");
+    EXPECT_EQ(noteText(in.field(18)), "");
+}
+
 // The table name travels in the definition file: an R:BASE input block holds its 10
 // bytes, and loading reopens the same table, its fields where the records hold them
 // even when the definition gives a text an odd length.
