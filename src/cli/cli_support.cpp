@@ -163,7 +163,11 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
 
 void buildOutputFieldsFromData(TConversion& conversion) {
     TTable* input = conversion.inputTable();
-    if (input && conversion.outputTable() && isTextFileType(conversion.inputType()) &&
+    // A table's variable texts of no stated length (Paradox memos) are measured too.
+    bool unstated = false;
+    for (int i = 0; input && i < input->fieldCount(); ++i)
+        if (input->field(i)->typeCode() == ftStrVar && input->field(i)->length() <= 0) unstated = true;
+    if (input && conversion.outputTable() && (isTextFileType(conversion.inputType()) || unstated) &&
         !isTextFileType(conversion.outputType())) {
         const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);

@@ -134,7 +134,13 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
             // R:BASE keeps texts of any length up to its limit, and stores numeric text
             // as text: only dates change its mapping.
             const bool keepsText = outputType_ == fileRbase && s.code() != ftDateVar;
-            if (!keepsText) code = s.code(), length = s.length(), decimals = s.decimals;
+            if (!isTextFileType(inputType_)) {
+                // A table's own variable text (a Paradox memo) keeps its type; the data
+                // gives it only the length of its longest value.
+                if (code == ftStrVar) length = s.longest > 0 ? s.longest : 1;
+            } else if (!keepsText) {
+                code = s.code(), length = s.length(), decimals = s.decimals;
+            }
         }
         if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0)
             output_->fields().back()->setSourceIndex(int16_t(i));

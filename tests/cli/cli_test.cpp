@@ -545,6 +545,26 @@ TEST(Cli, ConvertWritesNamesIsoDatesAndNumbersAsHeld) {
     for (const std::string& f : {a, back, b}) unlink(f.c_str());
 }
 
+// A Paradox memo has no length of its own: a new dBase output measures it in the data,
+// so a memo of 555 characters goes to the memo file whole instead of a 30-character field.
+TEST(Cli, ParadoxMemosReachANewDBaseTableWhole) {
+    const std::string memo = std::string(KORVANE_SHARED_SAMPLES) + "/paradox/fields/memo.db";
+    struct stat st;
+    if (stat(memo.c_str(), &st) != 0) GTEST_SKIP() << "the Paradox samples are not here";
+    const std::string dbf = temp("pxmemo.dbf"), direct = temp("pxmemo-direct.csv"), back = temp("pxmemo-back.csv");
+    const TRun r = korvane("convert '" + memo + "' '" + dbf + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(korvane("convert '" + memo + "' '" + direct + "'").status, 0);
+    ASSERT_EQ(korvane("convert '" + dbf + "' '" + back + "'").status, 0);
+    const std::string a = readBytes(direct), b = readBytes(back);
+    EXPECT_GT(a.size(), 555u);
+    // The same memo texts, whichever way; only the header row's spelling of the names may differ.
+    EXPECT_EQ(b.substr(b.find('\n')), a.substr(a.find('\n')));
+    for (const std::string& f : {dbf, direct, back}) unlink(f.c_str());
+    unlink(temp("pxmemo.dbt").c_str());
+    unlink(temp("pxmemo.DBT").c_str());
+}
+
 // A dBase table whose header counts more records than the file holds is damage: the
 // records there are converted, the shortfall is said in numbers, and the run and the dump
 // exit 1 as for other read errors.
