@@ -323,7 +323,7 @@ struct Wired {
     }
     void set(const Bytes& bytes) {
         std::memset(src, 0, sizeof src);
-        std::memcpy(src, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(src, bytes.data(), bytes.size());
     }
     std::string text(size_t n) const { return std::string(reinterpret_cast<const char*>(dst), n); }
 };
