@@ -140,6 +140,10 @@ public:
     // declares, set by its driver when it is opened; what an output records when created.
     const std::string& textCodePage() const { return textCodePage_; }
     void setTextCodePage(const std::string& name) { textCodePage_ = name; }
+    // Whether an output whose text has no known code page declares none where its format
+    // would otherwise name a default (off for every definition file of old: same bytes).
+    bool declaresUnknownCodePage() const { return declaresUnknownCodePage_; }
+    void setDeclaresUnknownCodePage(bool on) { declaresUnknownCodePage_ = on; }
 
 protected:
     // Makes a field of this table's side and appends it; for the drivers' addField.
@@ -184,5 +188,6 @@ protected:
     bool namesRow_ = false;
     TTableCatalog* catalog_ = nullptr;  // set by a driver of databases of several tables
     std::string textCodePage_;
+    bool declaresUnknownCodePage_ = false;
     std::string failedFile_, fileError_;  // noteFileFailure
 };

@@ -140,6 +140,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     // The output records the code page it is written in; text is recoded into it from
     // the input's when both are known and differ. Maps are built here, once per run.
     output->setTextCodePage(conversion.effectiveOutputCodePage());
+    output->setDeclaresUnknownCodePage(conversion.utf8WhenKnown());
     TTextTranscoder transcoder;
     std::string why;
     if (!transcoder.prepare(conversion.effectiveInputCodePage(), output->textCodePage(), why)) {

@@ -288,4 +288,25 @@ TEST(CodePageCli, ParadoxFieldNamesAreRecodedBothWays) {
     }
 }
 
+// Text of no known code page: a new Paradox table says it declares none, so readers take
+// its bytes as they are instead of decoding them by the default 1252; a classic run keeps
+// the header it always wrote.
+TEST(CodePageCli, AParadoxTableOfUnknownTextDeclaresNoCodePage) {
+    const std::string csv = temp("px-unknown.csv");
+    writeBytes(csv, "\"NAME\",\"CITY\"\r\n\"Zo\xC3\xAB\",\"K\xC3\xB6ln\"\r\n");
+    for (const auto& [options, codePage] : {std::pair<std::string, int>{"", 0}, {"--classic", 1252}}) {
+        const std::string db = temp("px-unknown.db"), back = temp("px-unknown-back.csv");
+        TRun r = korvane("convert " + options + " '" + csv + "' '" + db + "'");
+        ASSERT_EQ(0, r.status) << options << r.err;
+        int declared = -1;
+        std::vector<std::string> names;
+        ASSERT_TRUE(pxlibNames(db, declared, names)) << options;
+        EXPECT_EQ(codePage, declared) << options;
+        if (codePage == 0) {
+            ASSERT_EQ(0, korvane("convert '" + db + "' '" + back + "'").status);
+            EXPECT_EQ(readBytes(csv), readBytes(back));
+        }
+    }
+}
+
 }  // namespace

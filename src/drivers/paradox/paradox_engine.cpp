@@ -443,6 +443,18 @@ bool parseType(const char* text, TParsedType& typeInfo) {
     return false;
 }
 
+// pxlib takes no code page 0 ("none declared"): it goes into the header pxlib has written
+// (tables of version 4 and later keep it at 0x6A) and into what pxlib writes it from later.
+bool declareNoCodePage(pxdoc_t* doc, FILE* file) {
+    doc->px_head->px_doscodepage = 0;
+    if (doc->px_head->px_fileversion < 40) return true;
+    const long at = std::ftell(file);
+    const uint8_t none[2] = {0, 0};
+    bool ok = at >= 0 && std::fflush(file) == 0 && std::fseek(file, 0x6A, SEEK_SET) == 0 &&
+              std::fwrite(none, 1, 2, file) == 2 && std::fflush(file) == 0;
+    return std::fseek(file, at, SEEK_SET) == 0 && ok;
+}
+
 // Writes the table header for the fields into the open file through pxlib; the document
 // stays open for records when keep is given.
 int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxField>& fields, int16_t codePage,
@@ -467,7 +479,14 @@ int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxFi
     }
     PX_set_tablename(doc, path.substr(lastComponentStart(path)).c_str());
     // The header's code page of the text; 0 keeps pxlib's default.
-    if (codePage != 0) PX_set_value(doc, "codepage", float(uint16_t(codePage)));
+    if (codePage == pxNoCodePage) {
+        if (!declareNoCodePage(doc, file)) {
+            deleteDoc(doc);
+            return pxErrCreateFailed;
+        }
+    } else if (codePage != 0) {
+        PX_set_value(doc, "codepage", float(uint16_t(codePage)));
+    }
     if (keep)
         *keep = doc;
     else
@@ -486,7 +505,8 @@ int16_t startAppending(TPxTable& t) {
         noteSystemError();
         return pxErrWriteFailed;
     }
-    if (createTable(t.file, t.path, t.fields, t.codePage, &t.doc) != pxSuccess) {
+    // The header made again says what the created one said, none included.
+    if (createTable(t.file, t.path, t.fields, t.codePage == 0 ? pxNoCodePage : t.codePage, &t.doc) != pxSuccess) {
         t.writeFailed = true;
         return pxErrWriteFailed;
     }

@@ -46,6 +46,8 @@ constexpr int pxMaxRecordBuffers = 128;
 constexpr int pxMaxFields = 255;
 // The longest record PXTblCreate makes: pxlib writes new tables in 16 KB blocks.
 constexpr int pxMaxRecordSize = 16 * 1024 - 6;
+// As PXTblCreate's code page: the header declares none (0) instead of the default 1252.
+constexpr int16_t pxNoCodePage = -1;
 constexpr int pxMaxFieldNameLength = 25;
 
 // The engine date: days counted from 1 January of year 1 (that day is 1), as the table

@@ -352,8 +352,11 @@ int16_t TParadoxTable::create() {
         names.push_back(f->name());
     }
     for (const std::string& t : types) typePointers.push_back(t.c_str());
-    int16_t status = PXTblCreate(fileName_.c_str(), int16_t(names.size()), names.data(), typePointers.data(),
-                                 int16_t(numberOfCodePage(textCodePage_)));
+    // Text of no known code page is said to be so, where asked, rather than given the
+    // default code page, which readers would decode it by.
+    int16_t codePage = int16_t(numberOfCodePage(textCodePage_));
+    if (codePage == 0 && declaresUnknownCodePage()) codePage = pxNoCodePage;
+    int16_t status = PXTblCreate(fileName_.c_str(), int16_t(names.size()), names.data(), typePointers.data(), codePage);
     if (status == pxErrFieldCount) {
         reportError("The fields in use need more than the %s bytes a Paradox record holds",
                     groupedNumber(pxMaxRecordSize).c_str());
