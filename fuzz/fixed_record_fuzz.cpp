@@ -13,21 +13,6 @@
 #include "fuzz_support.h"
 #include "types/type_lists.h"
 
-namespace {
-
-uint64_t recordHash(const TTable& table) {
-    uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < table.fieldCount(); ++i) {
-        const TTableField* f = table.field(i);
-        const uint8_t* p = f->data();
-        for (int k = 0; p && k < f->length(); ++k) h = (h ^ p[k]) * 1099511628211ull;
-        h = (h ^ 0xFF) * 1099511628211ull;
-    }
-    return h;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceReports();
     // Byte 0: the driver, the field count (1 to 8) and how often the fields repeat (1,

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core/error_reporter.h"
+#include "core/table.h"
+#include "core/table_field.h"
 
 inline void silenceReports() {
     class TSilent : public TErrorReporter {
@@ -35,4 +37,16 @@ inline std::string scratchPath(const std::string& name) {
         return d;
     }();
     return dir + "/" + name;
+}
+
+// One number per record: its field bytes hashed, so two readings of a record can be compared.
+inline uint64_t recordHash(const TTable& table) {
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        const TTableField* f = table.field(i);
+        const uint8_t* p = f->data();
+        for (int k = 0; p && k < f->length(); ++k) h = (h ^ p[k]) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;
+    }
+    return h;
 }

@@ -17,22 +17,6 @@
 #include "drivers/text/text_table.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// One number per record: its field texts hashed, so the two directions can be compared.
-uint64_t recordHash(const TTable& table) {
-    uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < table.fieldCount(); ++i) {
-        const TTableField* f = table.field(i);
-        const uint8_t* p = f->data();
-        for (int k = 0; k < f->length(); ++k) h = (h ^ p[k]) * 1099511628211ull;
-        h = (h ^ 0xFF) * 1099511628211ull;
-    }
-    return h;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceReports();
     if (size < 3) return 0;
