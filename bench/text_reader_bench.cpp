@@ -79,8 +79,11 @@ void BM_CommaWrite(benchmark::State& state) {
     std::string name = "/tmp/korvane_text_bench_out_" + std::to_string(::getpid()) + ".csv";
     TCommaTable table(name.c_str(), 1);
     for (int i = 0; i < 10; ++i) table.addField("F", i % 3 ? 4 : 41, 0, 0, nullptr);
-    for (int i = 0; i < 10; ++i)
-        std::snprintf(reinterpret_cast<char*>(table.field(i)->valueBuffer()), 255, "v%d \"q\"", i);
+    for (int i = 0; i < 10; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "v%d \"q\"", i);
+        table.field(i)->setValueText(text);
+    }
     table.create();
     int64_t count = 0;
     for (auto _ : state) {

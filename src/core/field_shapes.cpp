@@ -109,7 +109,8 @@ std::vector<TFieldShape> scanFieldShapes(TTable& input) {
         for (int i = 0; i < input.fieldCount(); ++i) {
             TTableField* f = input.field(i);
             const uint8_t* p = f->data();
-            const int n = p ? boundedLength(p, f->length()) : 0;
+            // A text record's piece is its length, zero bytes inside included.
+            const int n = !p ? 0 : f->converter()->sourceExact() ? f->length() : boundedLength(p, f->length());
             const TFieldShape v = shapeOfValue(reinterpret_cast<const char*>(p), n);
             if (v.shape == TValueShape::empty) continue;
             TFieldShape& s = shapes[size_t(i)];

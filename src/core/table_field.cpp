@@ -92,6 +92,17 @@ void TTableField::setLength(int32_t length, int16_t decimals) {
     converter_->setLength(side_, length, decimals);
 }
 
+void TTableField::setTextPiece(uint8_t* address, int32_t length) {
+    if (side_ != 0 || !isVariableTextType(typeCode())) {
+        setLength(length, 0);
+        setData(address);
+        return;
+    }
+    if (length < 0) length = 0;
+    pieceAddress_ = address;
+    converter_->setSourcePiece(address && length == 0 ? gEmptyText : address, length, 0, true);
+}
+
 void TTableField::setFormatText(const char* text) {
     if (side_ == 1 && inUse_) converter_->setFormat(text ? text : "");
 }

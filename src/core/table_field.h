@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "types/field_types.h"
 #include "types/value_converter.h"
@@ -68,6 +69,18 @@ public:
     // The longest text valueBuffer() may hold before its terminator. Writers may read the
     // buffer in whole sixteen-byte chunks up to 16 bytes past the room and terminator.
     int32_t valueRoom() const { return ownsValueBuffer_ ? converter_->destinationRoom() : 0; }
+    // The bytes of valueBuffer()'s text: a text's zero bytes count (a delimited input's
+    // field keeps them), so a writer that can hold them writes this many.
+    int32_t valueLength() const { return ownsValueBuffer_ ? converter_->destinationTextLength() : 0; }
+    // Puts a text of the writer's own (a names row's name) into valueBuffer(), cut to its room.
+    void setValueText(const char* text, int32_t n) {
+        if (ownsValueBuffer_) converter_->putDestinationText(text, n);
+    }
+    void setValueText(const char* text) { setValueText(text, int32_t(std::char_traits<char>::length(text))); }
+
+    // A text record's piece for this input field: length bytes at address, the whole
+    // text, zero bytes inside included.
+    void setTextPiece(uint8_t* address, int32_t length);
 
 private:
     void ensureValueBuffer();

@@ -24,6 +24,10 @@ int TConverterState::copySourceText() {
         if (span > textCapacity - 1) span = textCapacity - 1;
         n = boundedLength(p, span);
         std::memcpy(text, p, size_t(n));
+        // A number, date or time is read up to a zero byte; one inside a text record's
+        // piece cuts the value there, which is counted.
+        if (sourceExact && src.code == ftStrVar && n < src.length && n < textCapacity - 1 && !display)
+            loss.note(TValueLossKind::nulInText);
     }
     text[n] = '\0';
     return n;
@@ -79,8 +83,16 @@ void TConverterState::writeText(const char* t, int n) {
         }
         case ftStrC: {
             if (len < 1) break;
-            const int k = n < len - 1 ? n : len - 1;
+            int k = n < len - 1 ? n : len - 1;
             if (n > k) noteCut(t, n, k);
+            // Its terminator ends it: a text record's zero byte cuts the text there.
+            if (sourceExact) {
+                const void* zero = std::memchr(t, 0, size_t(k));
+                if (zero) {
+                    loss.note(TValueLossKind::nulInText);
+                    k = int(static_cast<const char*>(zero) - t);
+                }
+            }
             std::memmove(d, t, size_t(k));
             d[k] = 0;
             break;
@@ -97,6 +109,7 @@ void TConverterState::writeText(const char* t, int n) {
             }
             std::memmove(d, t, size_t(k));
             d[k] = 0;
+            dst.textLength = k;
             break;
         }
         default:
@@ -190,12 +203,14 @@ void TConverterState::clearDestination() {
         std::memset(dst.address, 0, size_t(n));
     else if (isVariableTextType(dst.code))
         dst.address[0] = 0;
+    dst.textLength = 0;
 }
 
 void TConverterState::writeEmpty() {
     uint8_t* d = dst.address;
     if (isVariableTextType(dst.code)) {
         d[0] = 0;
+        dst.textLength = 0;
         return;
     }
     if (dst.length <= 0) return;

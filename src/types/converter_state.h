@@ -22,6 +22,9 @@ struct TValueSide {
     // A variable-length text at address: the longest text its buffer takes before the
     // terminator (a buffer of at least room + 2 bytes).
     int32_t room = kMaxValueLength - 1;
+    // A variable text destination (code 4): the bytes of its text, zero bytes inside it
+    // included, which its terminator alone cannot tell (kept by every write into it).
+    int32_t textLength = 0;
     int16_t code = ftNone;
     int16_t decimals = 0;
 };
@@ -77,6 +80,9 @@ struct TConverterState {
     // The zeros after a variable text source's terminator only pad it to its slot (a
     // memo's), so none of them is looked at: its reader notes a zero inside the text.
     bool sourcePadded = false;
+    // A variable text source's length is its text, zero bytes inside it included (a text
+    // record's piece): a string destination that can hold them gets them all.
+    bool sourceExact = false;
 
     // Reading the source.
     // How many bytes of a text source may be read: the field length, or for a variable

@@ -37,6 +37,7 @@ void logicToString(TConverterState& s) {
     if (unknownSource(s)) {
         if (s.dst.code == ftStrVar && !s.filter && !s.display) {
             s.dst.address[0] = 0;
+            s.dst.textLength = 0;
             return;
         }
         s.text[0] = '\0';
@@ -60,6 +61,7 @@ void logicToString(TConverterState& s) {
     if (s.dst.code == ftStrVar && !s.filter && !s.display) {
         s.dst.address[0] = uint8_t(c);
         s.dst.address[1] = 0;
+        s.dst.textLength = 1;
         return;
     }
     s.text[0] = c;

@@ -24,40 +24,69 @@ bool anyByteSet(const uint8_t* p, const uint8_t* end) {
     return false;
 }
 
+// The bytes of a fixed text (or a Pascal string's counted ones) before its first zero
+// byte, where it ends: only zeros and blanks after it pad it; anything else is cut there,
+// which is counted.
+int zeroEndedText(TConverterState& s, const uint8_t* p, int count) {
+    const int k = boundedLength(p, count);
+    if (k < count && !s.display && !isBlankText(p + k, count - k)) s.loss.note(TValueLossKind::nulInText);
+    return k;
+}
+
+// The source text through the Format into the text buffer: up to its first zero byte,
+// which in a fixed text only pads it; a text record's piece keeps its zero bytes.
+int formattedText(TConverterState& s, const char* t, int count) {
+    const int n = applyStringFormat(s.format, t, count, s.text, s.textCapacity);
+    if (s.sourceExact && s.src.code == ftStrVar) return n;
+    return boundedLength(reinterpret_cast<const uint8_t*>(s.text), n);
+}
+
 }  // namespace
 
 void stringToString(TConverterState& s) {
     const uint8_t* p = s.src.address;
     int count;
+    int bounded = -1;  // a fixed text's bytes before its first zero byte, once known
     switch (s.src.code) {
         case ftStrPascal:
             count = p[0];
             if (count > s.src.length - 1) count = s.src.length > 0 ? s.src.length - 1 : 0;
             ++p;
+            bounded = zeroEndedText(s, p, count);
             break;
         case ftStrC:
             count = boundedLength(p, s.src.length - 1);
             break;
         default:
+            // A text record's piece is its whole length, zero bytes and all; the
+            // destination's writer keeps them or counts the cut.
+            if (s.sourceExact && s.src.code == ftStrVar) {
+                count = s.src.length;
+                break;
+            }
             count = s.sourceSpan();
-            // A piece of a text record ends at a zero byte inside it; zeros that only pad
-            // a value to its slot (R:BASE) lose nothing. A memo's slot is not looked at.
-            if (count < s.src.length && isVariableTextType(s.src.code) && !s.display && !s.sourcePadded &&
-                anyByteSet(p + count + 1, p + s.src.length))
+            if (!isVariableTextType(s.src.code)) {
+                bounded = zeroEndedText(s, p, count);
+                break;
+            }
+            // Anywhere else a zero byte ends the text; zeros that only pad a value to its
+            // slot (R:BASE) lose nothing. A memo's slot is not looked at.
+            if (count < s.src.length && !s.display && !s.sourcePadded && anyByteSet(p + count + 1, p + s.src.length))
                 s.loss.note(TValueLossKind::nulInText);
             break;
     }
+    // A variable text's span already ends at its terminator.
+    const int plain = isVariableTextType(s.src.code) ? count : bounded >= 0 ? bounded : boundedLength(p, count);
     int n;
     if (s.transcoder && !s.display) {
         // Recoded whole, then cut where a whole character ends: a value never ends in
         // half a character.
         const char* t = reinterpret_cast<const char*>(p);
         if (s.format[0]) {
-            n = applyStringFormat(s.format, t, count, s.text, s.textCapacity);
-            n = boundedLength(reinterpret_cast<const uint8_t*>(s.text), n);
+            n = formattedText(s, t, count);
             t = s.text;
         } else {
-            n = isVariableTextType(s.src.code) ? count : boundedLength(p, count);
+            n = plain;
         }
         // The shared scratch has room for every character of the longest text at four
         // bytes each, so the whole value is recoded and a cut is seen and counted as
@@ -74,11 +103,9 @@ void stringToString(TConverterState& s) {
         return;
     }
     if (s.format[0]) {
-        n = applyStringFormat(s.format, reinterpret_cast<const char*>(p), count, s.text, s.textCapacity);
-        n = boundedLength(reinterpret_cast<const uint8_t*>(s.text), n);
+        n = formattedText(s, reinterpret_cast<const char*>(p), count);
     } else {
-        // A variable text's span already ends at its terminator.
-        n = isVariableTextType(s.src.code) ? count : boundedLength(p, count);
+        n = plain;
         // Every text field of a plain transfer to a variable or padded text: no filter
         // and no display read the text buffer, and those writes move (memmove) from
         // anywhere, so the source goes straight to the destination.

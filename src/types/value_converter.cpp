@@ -165,6 +165,7 @@ void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t 
     sd.code = code;
     sd.length = capFieldLength(code, length);
     sd.decimals = decimals;
+    if (side == 0) s_.sourceExact = false;  // until a text reader's piece says so
     choosePath();
     if (!sameNeed) fitBuffers();
 }
@@ -221,6 +222,15 @@ void TValueConverter::setTranscoder(TTextTranscoder* transcoder) {
     else
         s_.scratch = nullptr, s_.scratchCapacity = 0;
     fitBuffers();
+}
+
+void TValueConverter::putDestinationText(const char* text, int32_t n) {
+    if (!s_.dst.address) return;
+    if (n > s_.dst.room) n = s_.dst.room;
+    if (n < 0) n = 0;
+    if (n > 0) std::memmove(s_.dst.address, text, size_t(n));
+    s_.dst.address[n] = 0;
+    s_.dst.textLength = n;
 }
 
 void TValueConverter::setAddress(int side, uint8_t* address) {

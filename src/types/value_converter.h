@@ -29,12 +29,16 @@ public:
     void setType(int side, int16_t code);
     void setLength(int side, int32_t length, int16_t decimals);
     // A text record's next piece for a variable-length text source: the code stays, so
-    // neither the path nor the buffers (sized for the longest such text) change.
-    void setSourcePiece(uint8_t* address, int32_t length, int16_t decimals) {
+    // neither the path nor the buffers (sized for the longest such text) change. exact:
+    // the length is the text, zero bytes inside it included (a delimited field's), rather
+    // than room read up to a terminator.
+    void setSourcePiece(uint8_t* address, int32_t length, int16_t decimals, bool exact = false) {
         s_.src.address = address;
         s_.src.length = capFieldLength(s_.src.code, length);
         s_.src.decimals = decimals;
+        s_.sourceExact = exact;
     }
+    bool sourceExact() const { return s_.sourceExact; }
 
     // While set, a variable-length text destination lives in a buffer of the converter's,
     // sized whenever the sides change for the longest text the source may give (at most
@@ -43,6 +47,16 @@ public:
     void keepDestinationText(bool keep);
     // The bytes the destination's variable text may hold before its terminator.
     int32_t destinationRoom() const { return s_.dst.room; }
+    // The bytes of the destination's variable text: a text (code 4) by what was written
+    // into it, zero bytes inside included; a number, date or time text up to its terminator.
+    int32_t destinationTextLength() const {
+        if (!s_.dst.address) return 0;
+        if (s_.dst.code == ftStrVar) return s_.dst.textLength;
+        return boundedLength(s_.dst.address, s_.dst.room + 1);
+    }
+    // Puts a text of n bytes into the kept destination text itself (a names row's name),
+    // cut to its room.
+    void putDestinationText(const char* text, int32_t n);
     // Clears a side: no address, code 0, length 0, decimals 0.
     void clearSide(int side);
 

@@ -516,6 +516,46 @@ TEST(Cli, ValuesChangedToFitExitThreeWithANotePerField) {
     EXPECT_EQ(r.err, "");
 }
 
+// A zero byte inside a delimited field is part of its text: kept by every output that
+// holds it, and counted where the output's text ends at a zero byte (a Paradox alpha
+// field, an R:BASE note) or has no such character (a WordPerfect document).
+TEST(Cli, ZeroBytesInADelimitedFieldAreKeptOrCounted) {
+    const std::string in = temp("zero.csv");
+    const std::string text("ab\0cd", 5);
+    writeBytes(in, "name\n" + text + "\nplain\n");
+    const std::string cutAtZero = "NOTE: name: 1 value cut at a zero byte\n";
+    struct Case {
+        const char* output;
+        const char* type;
+        int status;
+        std::string notes;
+    } cases[] = {
+        {"zero-out.csv", "csv", 0, ""},
+        {"zero-out.tab", "tab", 0, ""},
+        {"zero-out.dlm", "delimited", 0, ""},
+        {"zero-out.dbf", "dbase", 0, ""},
+        {"zero-out.fix", "fixed", 0, ""},
+        {"zero-out.db", "paradox", 3, cutAtZero},
+        {"zero-out.rbf", "rbase", 3, cutAtZero},
+        {"zero-out.wp", "wp51", 3, "NOTE: name: 1 value with characters the code page lacks, replaced\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = temp(c.output);
+        const TRun r = korvane("convert --replace '" + in + "' '" + out + "' --to " + c.type);
+        EXPECT_EQ(r.status, c.status) << c.output << ": " << r.err;
+        EXPECT_EQ(r.err, c.notes) << c.output;
+        if (c.status == 0) EXPECT_NE(readBytes(out).find(text), std::string::npos) << c.output;
+    }
+    // The comma output reads back the same; a fixed text of the dBase table ends at its
+    // zero byte when read, which is counted.
+    const std::string back = temp("zero-back.csv");
+    ASSERT_EQ(korvane("convert '" + temp("zero-out.csv") + "' '" + back + "'").status, 0);
+    EXPECT_EQ(readBytes(back), readBytes(temp("zero-out.csv")));
+    const TRun r = korvane("convert '" + temp("zero-out.dbf") + "' '" + back + "'");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "NOTE: NAME: 1 value cut at a zero byte\n");
+}
+
 // convert writes for modern tools unless told --classic: a names row, ISO dates, numbers
 // as their source holds them and blanks empty; and a comma file with its names row comes
 // back the same through dBase.

@@ -772,6 +772,10 @@ TEST(ValueConverter, CountsValuesTheDestinationCannotHold) {
         {"double never out of range", 40, T("1e300"), -1, 60, 8, 0, TValueLossKind::outOfRange, 0, 0, 0},
         {"zero byte inside a text piece", 4, T("ab\0cd", 5), 5, 1, 10, 0, TValueLossKind::nulInText, 1, 0, 0},
         {"zeros padding a text to its slot", 4, T("ab\0\0", 4), 4, 1, 10, 0, TValueLossKind::nulInText, 0, 0, 0},
+        {"zero byte inside a fixed text", 1, T("ab\0cd   ", 8), -1, 4, 0, 0, TValueLossKind::nulInText, 1, 0, 0},
+        {"zeros and blanks padding a fixed text", 1, T("ab\0\0  ", 6), -1, 4, 0, 0, TValueLossKind::nulInText, 0, 0, 0},
+        {"zero byte inside a Pascal string", 2, H("05 61 62 00 63 64"), -1, 1, 10, 0, TValueLossKind::nulInText, 1, 0,
+         0},
     };
     for (const LossCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -789,6 +793,51 @@ TEST(ValueConverter, CountsValuesTheDestinationCannotHold) {
         w.v.resetLoss();
         EXPECT_FALSE(w.v.loss().any());
     }
+}
+
+// A delimited field's piece is its whole length: its zero bytes reach every text
+// destination that can hold them, and a destination ended by a zero byte (a C string, a
+// number read from the text) is cut there and counted.
+TEST(ValueConverter, ATextPieceKeepsItsZeroBytesWhereTheDestinationHoldsThem) {
+    struct Case {
+        const char* what;
+        int16_t dstCode, dstLen;
+        const char* format;
+        Bytes written;
+        int32_t zeroCuts;
+    } cases[] = {
+        {"variable text", ftStrVar, 0, "", T("ab\0cd", 5), 0},
+        {"through a Format", ftStrVar, 0, "U", T("AB\0CD", 5), 0},
+        {"padded text", ftStrPadded, 8, "", T("ab\0cd   ", 8), 0},
+        {"Pascal string", ftStrPascal, 8, "", H("05 61 62 00 63 64"), 0},
+        {"C string", ftStrC, 8, "", T("ab\0", 3), 1},
+        {"numeric text", ftNumText, 6, "", T("    12", 6), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wired w(ftStrVar,
+                T("ab\0cd,12\0"
+                  "9",
+                  10),
+                c.dstCode, c.dstLen);
+        w.v.setFormat(c.format);
+        // The number case reads the second piece, "12\0" "9".
+        const bool number = c.dstCode == ftNumText;
+        w.v.setSourcePiece(w.src + (number ? 6 : 0), number ? 4 : 5, 0, true);
+        w.v.displayText(0);  // a display counts nothing
+        w.v.convert();
+        EXPECT_EQ(w.text(c.written.size()), std::string(c.written.begin(), c.written.end()));
+        if (c.dstCode == ftStrVar) {
+            EXPECT_EQ(w.v.destinationTextLength(), 5);
+        }
+        EXPECT_EQ(w.v.loss().of(TValueLossKind::nulInText), c.zeroCuts);
+        EXPECT_EQ(w.v.loss().any(), c.zeroCuts > 0);
+    }
+    // Read again as a terminated text (a memo's slot), the same bytes end at the zero.
+    Wired w(ftStrVar, T("ab\0cd", 5), ftStrVar, 0);
+    w.v.setSourcePiece(w.src, 5, 0, false);
+    w.v.convert();
+    EXPECT_EQ(w.v.destinationTextLength(), 2);
 }
 
 // A value a reader had to cut and the writer cut again is one value, at the smaller room.

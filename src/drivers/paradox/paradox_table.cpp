@@ -588,6 +588,9 @@ void TParadoxTable::putFieldValues() {
                 std::memcpy(text, data, size_t(n));
                 while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
                 text[n] = '\0';
+                // An alpha field ends at its first zero byte: one kept from a delimited
+                // input cuts the text there.
+                if (std::memchr(text, 0, size_t(n))) f->converter()->noteLoss(TValueLossKind::nulInText);
                 PXPutAlpha(recordHandle_, number, text);
                 break;
             }

@@ -432,6 +432,8 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
         const uint8_t* value = f->isUsed() ? f->valueBuffer() : nullptr;
         const char* text = value ? reinterpret_cast<const char*>(value) : "";
         int n = noteLength(f);
+        // A note's text is read back up to its first zero byte, so one inside ends it here.
+        if (value && f->valueLength() > n) f->converter()->noteLoss(TValueLossKind::nulInText);
         if (n > cap) {
             f->converter()->noteWrittenCut(n, cap);
             n = cap;

@@ -222,8 +222,7 @@ void TCommaTable::parseRecord() {
         TTableField* f = fields_[size_t(i)];
         if (size > kMaxTextValueLength)  // the field it feeds reports it
             f->converter()->noteCut(size, kMaxTextValueLength);
-        f->setLength(std::min(size, kMaxTextValueLength), 0);
-        f->setData(data);
+        f->setTextPiece(data, std::min(size, kMaxTextValueLength));
     }
 }
 
@@ -239,42 +238,33 @@ int16_t TCommaTable::create() {
     return TTextTable::create();
 }
 
-// Every field of every record comes here, so the terminator, the bytes that would need
-// quotes and the quotes to double are looked for together, sixteen bytes at a time: the
-// value buffer is read in whole chunks (it has room for them past its text), and the text
-// is the bytes before its first zero, at most one past the buffer's room.
+// Every field of every record comes here, so the bytes that would need quotes and the
+// quotes to double are looked for together, sixteen bytes at a time: the value buffer is
+// read in whole chunks (it has room for them past its text). The text is the field's
+// length of bytes, zero bytes inside it included.
 [[gnu::always_inline]] inline TCommaTable::TFieldText TCommaTable::scanFieldText(TTableField* field) const {
     TFieldText t;
     t.text = field->valueBuffer();
     const bool always = quoteTexts_ && field->typeCode() != ftNumVar;
-    const int limit = field->valueRoom() + 1;
-    t.firstQuote = limit;
+    const int length = t.text ? field->valueLength() : 0;
+    t.length = length;
+    t.firstQuote = length;
     bool trigger = false;
-    if (t.text) {
-        const TChunk quotes = TChunk{} + kQuote;
-        t.length = limit;
-        for (int at = 0; at < limit; at += 16) {
-            TChunk chunk;
-            std::memcpy(&chunk, t.text + at, 16);
-            // The bytes past the limit end the text as a zero would; the text's bytes are
-            // those before the first end.
-            unsigned zero = byteMask(chunk == 0);
-            if (at + 16 > limit) zero |= 0xFFFFu & (0xFFFFu << (limit - at));
-            const unsigned live = zero ? (zero & (0u - zero)) - 1 : 0xFFFFu;
-            if (!always)
-                trigger |= (byteMask((chunk == triggerLanes_[0]) | (chunk == triggerLanes_[1]) |
-                                     (chunk == triggerLanes_[2]) | (chunk == triggerLanes_[3])) &
-                            live) != 0;
-            const unsigned q = byteMask(chunk == quotes) & live;
-            if (q && t.firstQuote == limit) t.firstQuote = at + std::countr_zero(q);
-            if (zero) {
-                t.length = at + std::countr_zero(zero);
-                break;
-            }
-        }
+    const TChunk quotes = TChunk{} + kQuote;
+    for (int at = 0; at < length; at += 16) {
+        TChunk chunk;
+        std::memcpy(&chunk, t.text + at, 16);
+        // Only the text's bytes of the last chunk count.
+        const unsigned live = at + 16 > length ? (1u << (length - at)) - 1 : 0xFFFFu;
+        if (!always)
+            trigger |= (byteMask((chunk == triggerLanes_[0]) | (chunk == triggerLanes_[1]) |
+                                 (chunk == triggerLanes_[2]) | (chunk == triggerLanes_[3])) &
+                        live) != 0;
+        const unsigned q = byteMask(chunk == quotes) & live;
+        if (q && t.firstQuote == length) t.firstQuote = at + std::countr_zero(q);
     }
     // Written bare, a text must read back as one piece.
-    t.quoted = always || trigger || t.firstQuote == 0;
+    t.quoted = always || trigger || (length > 0 && t.firstQuote == 0);
     return t;
 }
 

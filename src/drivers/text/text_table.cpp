@@ -94,14 +94,13 @@ void TTextTable::writeNamesRow() {
     // value buffers hold nothing yet, and are left empty again.
     bool first = true;
     for (TTableField* f : fields_) {
-        uint8_t* buffer = f->valueBuffer();
-        if (!f->isUsed() || !buffer) continue;
+        if (!f->isUsed() || !f->valueBuffer()) continue;
         if (!first)
             for (int k = 0; k < fieldDelimiterLength_; ++k) file_.put(fieldDelimiter_[k]);
         first = false;
-        std::snprintf(reinterpret_cast<char*>(buffer), size_t(f->valueRoom()) + 1, "%s", f->name());
+        f->setValueText(f->name());
         writeFieldText(f);
-        buffer[0] = 0;
+        f->setValueText("");
     }
     for (int k = 0; k < recordDelimiterLength_; ++k) file_.put(recordDelimiter_[k]);
 }
@@ -341,8 +340,7 @@ void TTextTable::parseRecord() {
         TTableField* f = fields_[size_t(i)];
         if (length > kMaxTextValueLength)  // the field it feeds reports it
             f->converter()->noteCut(length, kMaxTextValueLength);
-        f->setLength(std::min(length, kMaxTextValueLength), 0);
-        f->setData(recordBuffer_ + start);
+        f->setTextPiece(recordBuffer_ + start, std::min(length, kMaxTextValueLength));
     }
 }
 
@@ -517,7 +515,7 @@ void TTextTable::setHeaderLength(int32_t) {}
 
 int TTextTable::fieldText(TTableField* field, const uint8_t*& text) {
     text = field->valueBuffer();
-    return text ? int(strnlen(reinterpret_cast<const char*>(text), size_t(field->valueRoom()) + 1)) : 0;
+    return text ? field->valueLength() : 0;
 }
 
 void TTextTable::writeFieldText(TTableField* field) {

@@ -230,8 +230,7 @@ void TWPMergeTable::compactRecord(bool countLosses) {
             if (kept > kMaxTextValueLength) f->converter()->noteCut(kept, kMaxTextValueLength);
             if (unknown) f->converter()->noteReplaced();
         }
-        f->setLength(std::min(kept, kMaxTextValueLength), 0);
-        f->setData(recordBuffer_ + start);
+        f->setTextPiece(recordBuffer_ + start, std::min(kept, kMaxTextValueLength));
     }
 }
 
@@ -312,7 +311,8 @@ void TWPMergeTable::writeText(const uint8_t* text, int length, TTableField* fiel
     int from = 0;
     for (int i = 0; i < length; ++i) {
         const uint8_t b = text[i];
-        if (utf8 ? b < 0x80 && !breaksStructure(b) : !breaksStructure(b)) {
+        // A zero byte is no character of a document (its readers drop it): it is replaced too.
+        if (b != 0 && (utf8 ? b < 0x80 && !breaksStructure(b) : !breaksStructure(b))) {
             replaced = replaced || b >= 0x80;
             continue;
         }

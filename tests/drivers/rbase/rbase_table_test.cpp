@@ -25,7 +25,7 @@ void putField(TTableField* f, const std::string& bytes) {
 
 void putNote(TTableField* f, const std::string& text) {
     ASSERT_NE(f->valueBuffer(), nullptr) << f->name();
-    std::memcpy(f->valueBuffer(), text.c_str(), text.size() + 1);
+    f->setValueText(text.data(), int32_t(text.size()));
 }
 
 std::string fieldBytes(const TTableField* f) {

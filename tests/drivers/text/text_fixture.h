@@ -55,9 +55,15 @@ public:
     }
     // Puts a text into an output field's value buffer.
     static void setText(TTable& table, int index, const std::string& text) {
-        uint8_t* buffer = table.field(index)->valueBuffer();
+        TTableField* f = table.field(index);
+        uint8_t* buffer = f->valueBuffer();
         ASSERT_NE(buffer, nullptr);
-        ASSERT_LE(text.size(), size_t(table.field(index)->valueRoom()) + 1);  // and its terminator
+        if (f->typeCode() == ftStrVar) {  // a text's length is kept beside it
+            ASSERT_LE(text.size(), size_t(f->valueRoom()));
+            f->setValueText(text.data(), int32_t(text.size()));
+            return;
+        }
+        ASSERT_LE(text.size(), size_t(f->valueRoom()) + 1);  // and its terminator
         std::memcpy(buffer, text.data(), text.size());
         buffer[text.size()] = 0;
     }

@@ -31,8 +31,7 @@ std::string writeDocument(TWPMergeTable& t, const std::vector<std::vector<std::s
     for (size_t i = 0; i < rows[0].size(); ++i) t.addField(names[i], ftStrVar, 0, 0, nullptr);
     EXPECT_EQ(0, t.create());
     for (const auto& row : rows) {
-        for (size_t i = 0; i < row.size(); ++i)
-            std::memcpy(t.field(int(i))->valueBuffer(), row[i].c_str(), row[i].size() + 1);
+        for (size_t i = 0; i < row.size(); ++i) t.field(int(i))->setValueText(row[i].data(), int32_t(row[i].size()));
         EXPECT_EQ(0, t.writeRecord());
     }
     EXPECT_EQ(0, t.close());

@@ -68,9 +68,8 @@ std::string text(TTableField* f) {
 // Writes one record of texts through an output table whose fields are all text fields.
 void writeRow(TTable& t, const std::vector<std::string>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
-        uint8_t* buffer = t.field(int(i))->valueBuffer();
-        ASSERT_NE(nullptr, buffer);
-        std::memcpy(buffer, values[i].c_str(), values[i].size() + 1);
+        ASSERT_NE(nullptr, t.field(int(i))->valueBuffer());
+        t.field(int(i))->setValueText(values[i].data(), int32_t(values[i].size()));
     }
     ASSERT_EQ(0, t.writeRecord());
 }
