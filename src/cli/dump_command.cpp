@@ -177,6 +177,14 @@ TCommand addDumpCommand(CLI::App& parent) {
                     cliError("error reading %s: %s", in->fileName(), in->readError());
                     return int(exitFileError);
                 }
+                // Values no field shows are said, as a run says them.
+                if (const int32_t n = in->recordsWithValuesPastFields()) {
+                    std::fprintf(stderr,
+                                 "NOTE: %d %s more values than the input's %d %s: the values past them are not shown\n",
+                                 int(n), n == 1 ? "record held" : "records held", in->fieldCount(),
+                                 in->fieldCount() == 1 ? "field" : "fields");
+                    return int(exitValuesChanged);
+                }
                 return int(exitOk);
             }};
 }

@@ -125,6 +125,9 @@ public:
     bool readErrorReported() const { return readErrorReported_; }
     // Bytes left at the end of the file that do not make a whole record (fixed records).
     int64_t trailingBytes() const { return trailingBytes_; }
+    // Records read since the last readFirst that held values past the table's last field
+    // (a delimited record with more fields than the first): no field takes them.
+    int32_t recordsWithValuesPastFields() const { return valuesPastFields_; }
     // Why the table's file last failed to open, read or write ("" when it did not); for a
     // table of several files, the reason a driver noted for the one that failed.
     const char* lastFileError() const { return fileError_.empty() ? file_.errorText() : fileError_.c_str(); }
@@ -163,7 +166,9 @@ protected:
         readError_[0] = 0;
         readErrorReported_ = false;
         trailingBytes_ = 0;
+        valuesPastFields_ = 0;
     }
+    void noteValuesPastFields() { ++valuesPastFields_; }
 
     TFieldList fields_;
     int16_t openFlag_ = 0;
@@ -184,6 +189,7 @@ protected:
     char readError_[400] = {};  // room for a reason that names a file
     bool readErrorReported_ = false;
     int64_t trailingBytes_ = 0;
+    int32_t valuesPastFields_ = 0;
     char definitionError_[160] = {};
     bool namesRow_ = false;
     TTableCatalog* catalog_ = nullptr;  // set by a driver of databases of several tables

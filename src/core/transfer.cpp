@@ -178,6 +178,10 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     int16_t status = input->readFirst();
     while (status == 0) {
         ++result.recordsRead;
+        if (input->recordsWithValuesPastFields() != result.recordsWithValuesPastFields) {
+            if (result.recordsWithValuesPastFields == 0) result.firstRecordWithValuesPastFields = result.recordsRead;
+            result.recordsWithValuesPastFields = input->recordsWithValuesPastFields();
+        }
         input->convertRecord();
         const int16_t written = output->writeRecord();
         if (written == 0) {
@@ -202,6 +206,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     }
     if (result.end == TTransferEnd::complete && input->trailingBytes() > 0)
         addProblem(result, TTransferProblemKind::trailingBytes, input).bytes = input->trailingBytes();
+    result.inputFieldCount = input->fieldCount();
     for (int i = 0; i < output->fieldCount(); ++i) {
         const TTableField* f = output->field(i);
         if (!f->isUsed() || !f->converter()->loss().any()) continue;

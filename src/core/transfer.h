@@ -61,14 +61,18 @@ struct TTransferResult {
     bool inputNotOpen = false;               // the input could not be opened: nothing was read
     std::vector<TTransferProblem> problems;  // in the order they happened
     std::vector<TFieldLoss> losses;          // the output fields that cut or changed a value, in field order
+    // Input records that held values past the input's last field, which were left out.
+    int32_t recordsWithValuesPastFields = 0;
+    int32_t firstRecordWithValuesPastFields = 0;  // its number, from 1
+    int32_t inputFieldCount = 0;
     // The files the run put in place of the old output (none when it left the old output).
     std::vector<std::string> outputFiles;
 
     // "Data Transfer Complete!" rather than "Partial Transfer Complete".
     bool complete() const { return end == TTransferEnd::complete; }
     bool started() const { return end != TTransferEnd::notStarted; }
-    // Some value reached the output cut or changed.
-    bool valuesChanged() const { return !losses.empty(); }
+    // Some value reached the output cut or changed, or was left out.
+    bool valuesChanged() const { return !losses.empty() || recordsWithValuesPastFields > 0; }
     // The first problem of that kind, or null.
     const TTransferProblem* find(TTransferProblemKind kind) const;
 };

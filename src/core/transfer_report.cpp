@@ -52,6 +52,11 @@ std::vector<std::string> transferLossLines(const TTransferResult& result) {
         for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
         lines.push_back(line);
     }
+    if (int32_t n = result.recordsWithValuesPastFields)
+        lines.push_back("NOTE: " + values(n, "record", "records") + " held more values than the input's " +
+                        values(result.inputFieldCount, "field", "fields") +
+                        ": the values past them were left out (the first in record " +
+                        grouped(result.firstRecordWithValuesPastFields) + ")");
     return lines;
 }
 

@@ -544,7 +544,9 @@ TEST(Cli, ZeroBytesInADelimitedFieldAreKeptOrCounted) {
         const TRun r = korvane("convert --replace '" + in + "' '" + out + "' --to " + c.type);
         EXPECT_EQ(r.status, c.status) << c.output << ": " << r.err;
         EXPECT_EQ(r.err, c.notes) << c.output;
-        if (c.status == 0) EXPECT_NE(readBytes(out).find(text), std::string::npos) << c.output;
+        if (c.status == 0) {
+            EXPECT_NE(readBytes(out).find(text), std::string::npos) << c.output;
+        }
     }
     // The comma output reads back the same; a fixed text of the dBase table ends at its
     // zero byte when read, which is counted.
@@ -554,6 +556,36 @@ TEST(Cli, ZeroBytesInADelimitedFieldAreKeptOrCounted) {
     const TRun r = korvane("convert '" + temp("zero-out.dbf") + "' '" + back + "'");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "NOTE: NAME: 1 value cut at a zero byte\n");
+}
+
+// A delimited record with more values than the input's fields loses them: counted with
+// the first such record, exit 3; a trailing delimiter before nothing (or blanks, or an
+// empty quoted text) holds no value.
+TEST(Cli, ValuesPastTheInputsFieldsAreCounted) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        std::string note;
+    } cases[] = {
+        {"ragged.csv", "a,b\n1,2\n3,4,5\n6\n7,8,9,10\n", 3,
+         "NOTE: 2 records held more values than the input's 2 fields: the values past them were left out (the "
+         "first in record 2)\n"},
+        {"ragged.tab", "a\tb\n1\t2\t3\r\n", 3,
+         "NOTE: 1 record held more values than the input's 2 fields: the values past them were left out (the "
+         "first in record 1)\n"},
+        {"trailing.csv", "a,b\n1,2,\n3,4, \n5,6,\"\"\r\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string in = temp(c.name), out = temp(std::string("past-") + c.name + ".csv");
+        writeBytes(in, c.bytes);
+        const TRun r = korvane("convert '" + in + "' '" + out + "'");
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, c.note) << c.name;
+        const TRun d = korvane("dump '" + in + "'");
+        EXPECT_EQ(d.status, c.status) << c.name << ": " << d.err;
+        EXPECT_EQ(d.err.find("the values past them are not shown") != std::string::npos, c.status != 0) << d.err;
+    }
 }
 
 // convert writes for modern tools unless told --classic: a names row, ISO dates, numbers

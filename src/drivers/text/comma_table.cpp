@@ -224,6 +224,7 @@ void TCommaTable::parseRecord() {
             f->converter()->noteCut(size, kMaxTextValueLength);
         f->setTextPiece(data, std::min(size, kMaxTextValueLength));
     }
+    if (scanPos_ < recordEnd_) notePiecesPastFields();
 }
 
 bool TCommaTable::backwardSearchIsExact() const {

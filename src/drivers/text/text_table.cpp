@@ -342,6 +342,17 @@ void TTextTable::parseRecord() {
             f->converter()->noteCut(length, kMaxTextValueLength);
         f->setTextPiece(recordBuffer_ + start, std::min(length, kMaxTextValueLength));
     }
+    if (scanPos_ < recordEnd_) notePiecesPastFields();
+}
+
+void TTextTable::notePiecesPastFields() {
+    for (int p = scanPos_; p < recordEnd_; ++p) {
+        const uint8_t b = recordBuffer_[p];
+        if (b == ' ' || b == '\r' || b == '"' || std::memchr(fieldDelimiter_, b, size_t(fieldDelimiterLength_)))
+            continue;
+        noteValuesPastFields();
+        return;
+    }
 }
 
 int TTextTable::findDelimiterBefore(int position) {

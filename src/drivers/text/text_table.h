@@ -108,6 +108,9 @@ protected:
     void storeRecordDelimiter(const uint8_t* bytes, int count);
     // parseRecord with a CR before an LF record end left out of the last field.
     void parseCurrentRecord();
+    // Ends a parse: the record's bytes after its last field's piece (from scanPos_) are
+    // values no field takes, counted when any is more than blanks or an empty quoted text.
+    void notePiecesPastFields();
     bool endsInCarriageReturn() const;
     // Derives the working record delimiter from the declared one.
     void useDeclaredRecordDelimiter();
