@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/error_reporter.h"
@@ -21,6 +22,18 @@ TTable::TTable(const char* fileName, int16_t side) : fileName_(fileName ? fileNa
 }
 
 TTable::~TTable() = default;
+
+uint8_t* TTable::zeroedBytes(size_t bytes) {
+    auto* p = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void TTable::enlargeRecordBuffer(size_t bytes) {
+    if (bytes <= size_t(kRecordBufferSize)) return;
+    recordStorage_.reset(zeroedBytes(bytes));
+    recordBuffer_ = recordStorage_.get();
+}
 
 TFieldList TTable::releaseFields() {
     TFieldList out;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +170,10 @@ protected:
         valuesPastFields_ = 0;
     }
     void noteValuesPastFields() { ++valuesPastFields_; }
+    // For a driver that reads through a window larger than a record (delimited text), in
+    // its constructor: the record buffer becomes that many zeroed bytes, whose pages the
+    // system gives only as reading reaches them.
+    void enlargeRecordBuffer(size_t bytes);
 
     TFieldList fields_;
     int16_t openFlag_ = 0;
@@ -178,9 +183,13 @@ protected:
     int16_t maxFieldNameLength_ = 26;
     int16_t writtenNameLength_ = 0;  // 0: maxFieldNameLength()
     TDataFile file_;
-    // Apart from the table, so that the members every record uses lie together.
-    std::unique_ptr<uint8_t[]> recordStorage_{new uint8_t[kRecordBufferSize]()};
-    uint8_t* const recordBuffer_ = recordStorage_.get();
+    // Apart from the table, so that the members every record uses lie together; zeroed.
+    struct TFreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    static uint8_t* zeroedBytes(size_t bytes);  // as new would: std::bad_alloc when there are none
+    std::unique_ptr<uint8_t[], TFreeBytes> recordStorage_{zeroedBytes(kRecordBufferSize)};
+    uint8_t* recordBuffer_ = recordStorage_.get();
     int32_t recordLength_ = 0;
     int32_t layoutCursor_ = 0;
     const TTypeListEntry* typeList_ = nullptr;

@@ -558,6 +558,13 @@ TEST(Cli, ZeroBytesInADelimitedFieldAreKeptOrCounted) {
     EXPECT_EQ(r.err, "NOTE: NAME: 1 value cut at a zero byte\n");
 }
 
+// "P0,P1,...": n values of the prefix and their numbers.
+std::string numberedLine(const std::string& prefix, int n) {
+    std::string line;
+    for (int i = 0; i < n; ++i) line += (i ? "," : "") + prefix + std::to_string(i);
+    return line;
+}
+
 // A delimited record with more values than the input's fields loses them: counted with
 // the first such record, exit 3; a trailing delimiter before nothing (or blanks, or an
 // empty quoted text) holds no value.
@@ -575,6 +582,10 @@ TEST(Cli, ValuesPastTheInputsFieldsAreCounted) {
          "NOTE: 1 record held more values than the input's 2 fields: the values past them were left out (the "
          "first in record 1)\n"},
         {"trailing.csv", "a,b\n1,2,\n3,4, \n5,6,\"\"\r\n", 0, ""},
+        // A record is split into at most 32,767 fields, as many as a definition numbers.
+        {"widest.csv", numberedLine("f", 32768) + "\n" + numberedLine("", 32768) + "\n", 3,
+         "NOTE: 1 record held more values than the input's 32,767 fields: the values past them were left out (the "
+         "first in record 1)\n"},
     };
     for (const Case& c : cases) {
         const std::string in = temp(c.name), out = temp(std::string("past-") + c.name + ".csv");
@@ -774,16 +785,17 @@ TEST(Cli, ThreeHundredColumnsGoThroughADBaseTableWhole) {
     EXPECT_EQ(readBytes(back), names + "\r\n" + rows);
 }
 
-// A record and its line end fit in 65,536 bytes or the run stops at it: said once (a
+// A record and its line end fit in 1,048,576 bytes or the run stops at it: said once (a
 // .DBF output reads the input twice), with where it starts, never as a file without a
 // standard record delimiter (a CR LF file whose first record is that long), exit 1.
 TEST(Cli, ARecordLongerThanTheWindowIsCalledTooLong) {
-    // Text fields of 40 characters, the last one longer, on a line of `bytes` bytes.
+    // Text fields of 60,000 characters, the last one shorter, on a line of `bytes` bytes.
     auto line = [](int bytes) {
         std::string record;
-        while (int(record.size()) + 41 < bytes) record += (record.empty() ? "" : ",") + std::string(40, 'v');
+        while (int(record.size()) + 60001 < bytes) record += (record.empty() ? "" : ",") + std::string(60000, 'v');
         return record + "," + std::string(size_t(bytes - int(record.size()) - 1), 'w');
     };
+    constexpr int kWindow = 1 << 20;
     struct Case {
         const char* what;
         std::string bytes;
@@ -791,11 +803,12 @@ TEST(Cli, ARecordLongerThanTheWindowIsCalledTooLong) {
         int status;
         const char* start;  // where the record too long starts
     } cases[] = {
-        {"first of CR LF", line(69699) + "\r\nshort,1\r\n", "wide-out.csv", 1, "starting at byte 1 "},
-        {"later of LF, to .DBF", "a,b\n" + line(70000) + "\nc,d\n", "wide-out.dbf", 1, "starting at byte 5 "},
-        {"65,535 and LF fit", line(65535) + "\nc,d\n", "wide-out.csv", 0, nullptr},
-        {"65,534 and CR LF fit", line(65534) + "\r\nc,d\r\n", "wide-out.csv", 0, nullptr},
-        {"65,535 and CR LF do not", "a\r\n" + line(65535) + "\r\nc,d\r\n", "wide-out.csv", 1, "starting at byte 4 "},
+        {"first of CR LF", line(kWindow + 4000) + "\r\nshort,1\r\n", "wide-out.csv", 1, "starting at byte 1 "},
+        {"later of LF, to .DBF", "a,b\n" + line(kWindow + 5000) + "\nc,d\n", "wide-out.dbf", 1, "starting at byte 5 "},
+        {"a line of the window less its LF fits", line(kWindow - 1) + "\nc,d\n", "wide-out.csv", 0, nullptr},
+        {"and less its CR LF", line(kWindow - 2) + "\r\nc,d\r\n", "wide-out.csv", 0, nullptr},
+        {"one more and CR LF do not", "a\r\n" + line(kWindow - 1) + "\r\nc,d\r\n", "wide-out.csv", 1,
+         "starting at byte 4 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -810,7 +823,7 @@ TEST(Cli, ARecordLongerThanTheWindowIsCalledTooLong) {
             continue;
         }
         ASSERT_NE(said, std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(std::string(c.start) + "of " + in + " has no record delimiter within 65,536 bytes"),
+        EXPECT_NE(r.err.find(std::string(c.start) + "of " + in + " has no record delimiter within 1,048,576 bytes"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("Size of record", said + 1), std::string::npos) << r.err;  // once

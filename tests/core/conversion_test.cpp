@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "core/field_record.h"
 #include "core/field_shapes.h"
@@ -485,6 +486,22 @@ TEST(Conversion, CutOutputNamesAreMadeUnique) {
                       "and CUSTOMER_N would repeat");
         }
     }
+}
+
+// Thousands of fields of one name are renamed in one pass, and said in eleven lines: the
+// first ten renames and how many more there were.
+TEST(Conversion, ManyRepeatedNamesAreRenamedAtOnce) {
+    TCaptureReporter reporter;
+    TConversion c(formatRegistry());
+    ASSERT_TRUE(makeInput(c, fileAsciiFixed, tempPath("same.txt")));
+    for (int i = 0; i < 20000; ++i) c.inputTable()->addField("AMOUNT", ftStrPadded, 1, 0, nullptr);
+    ASSERT_TRUE(makeOutput(c, fileComma, tempPath("same.csv")));
+    std::set<std::string> names;
+    for (int i = 0; i < c.outputTable()->fieldCount(); ++i) names.insert(c.outputTable()->field(i)->name());
+    EXPECT_EQ(names.size(), 20000u);
+    EXPECT_STREQ(c.outputTable()->field(19999)->name(), "AMOUNT_20000");
+    ASSERT_EQ(reporter.messages.size(), 11u) << reporter.all();
+    EXPECT_EQ(reporter.messages[10], "Warning: 19990 more fields are written under names made unique the same way");
 }
 
 // A date into a fixed-record output: its new date text field holds the whole date with

@@ -196,10 +196,10 @@ TEST(Transfer, OutputThatIsTheInputIsRefusedBeforeAnythingIsLost) {
 }
 
 // A driver that showed its own reason for stopping is not echoed by the run: one message
-// per fault (a comma record longer than the 64 KiB window).
+// per fault (a comma record longer than the 1 MiB window).
 TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
     std::string in = tempPath("tr-long.csv");
-    writeBytes(in, "a,b\n" + std::string(70000, 'x') + "\nc,d\n");
+    writeBytes(in, "a,b\n" + std::string(1100000, 'x') + "\nc,d\n");
     TCaptureReporter reporter;
     TConversion c(formatRegistry());
     ASSERT_TRUE(openInputFile(c, fileComma, in));

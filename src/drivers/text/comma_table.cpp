@@ -72,11 +72,13 @@ TCommaTable::TCommaTable(const char* fileName, int16_t side, Delimiters) : TText
 void TCommaTable::detectRecordDelimiter() {
     TDataFile probe;
     if (probe.open(fileName_.c_str(), TDataFile::Mode::read) != 0) return;  // open reports it later
-    size_t n = probe.read(recordBuffer_, kWindowSize);
-    // A first record longer than the window: the line end that follows it decides, and
-    // the reader then says the record is too long rather than that no delimiter is used.
-    while (n == size_t(kWindowSize) && !std::memchr(recordBuffer_, kCR, n) && !std::memchr(recordBuffer_, kLF, n)) {
-        size_t more = probe.read(recordBuffer_, kWindowSize);
+    // A record's worth at a time: a first record longer than that is passed over until
+    // the line end that follows it, which decides (a record longer than the window is
+    // then said to be too long rather than to use no delimiter).
+    constexpr size_t kProbe = kRecordBufferSize;
+    size_t n = probe.read(recordBuffer_, kProbe);
+    while (n == kProbe && !std::memchr(recordBuffer_, kCR, n) && !std::memchr(recordBuffer_, kLF, n)) {
+        size_t more = probe.read(recordBuffer_, kProbe);
         if (more == 0) break;
         n = more;
     }
@@ -95,7 +97,7 @@ void TCommaTable::detectRecordDelimiter() {
         recordDelimiterLength_ = 0;
     }
     probe.close();
-    std::memset(recordBuffer_, 0, kRecordBufferSize);
+    std::memset(recordBuffer_, 0, kProbe);
 }
 
 void TCommaTable::setFieldDelimiter(const uint8_t*, int16_t) {}
@@ -201,7 +203,7 @@ void TCommaTable::parseRecord() {
                 // Unquote into the value area: "" becomes ", bytes after the closing
                 // quote follow as they are. The pieces are disjoint parts of one record,
                 // so their copies together fit in the area.
-                data = values_ + used;
+                data = values_.get() + used;
                 size = 0;
                 bool quoted = true;
                 for (int p = 1; p < length && used + size < kWindowSize; ++p) {

@@ -2,6 +2,8 @@
 // record delimiter detected from the file on input and CR LF on output.
 #pragma once
 
+#include <memory>
+
 #include "drivers/text/text_table.h"
 
 // A piece that begins with a double quote ends at its closing quote: field and record
@@ -63,5 +65,5 @@ private:
     TChunk triggerLanes_[4] = {};
     // Unquoted copies of the pieces that cannot be shown in place (doubled quotes inside,
     // bytes after the closing quote); refilled by every parse.
-    uint8_t values_[kWindowSize];
+    std::unique_ptr<uint8_t[]> values_{new uint8_t[kWindowSize]};
 };

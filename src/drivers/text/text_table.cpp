@@ -39,6 +39,8 @@ int clampDelimiterLength(int count) {
 }  // namespace
 
 TTextTable::TTextTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+    // The window is the record buffer; a whole chunk may be read at its last byte.
+    enlargeRecordBuffer(size_t(kWindowSize) + 16);
     fileType_ = fileDelimited;
     typeList_ = ::typeList(TTypeListId::text);
     headerLength_ = 0;
@@ -137,7 +139,7 @@ int16_t TTextTable::loadFieldsFromFile() {
     const int end = recordEnd_;
     if (endsInCarriageReturn()) --recordEnd_;
     char name[32];
-    for (int k = 1; scanPos_ < recordEnd_; ++k) {
+    for (int k = 1; scanPos_ < recordEnd_ && k <= kMaxFields; ++k) {
         int start;
         nextField(start, k - 1);
         std::snprintf(name, sizeof name, "Field %d", k);

@@ -1,5 +1,5 @@
 // TTextTable: the driver of delimited text ("ASCII Delimited") and the base of the comma,
-// tab and WordPerfect drivers: a 64 KiB read window, record and field delimiters.
+// tab and WordPerfect drivers: a 1 MiB read window, record and field delimiters.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,12 @@
 // by the reader, so it can be searched again in either direction.
 class TTextTable : public TTable {
 public:
-    static constexpr int kWindowSize = kRecordBufferSize;
+    // A record and its delimiter fit in the window: longer than any other format's record,
+    // as lines of text may be; each field still holds at most the longest text value.
+    static constexpr int kWindowSize = 1 << 20;
+    // The most fields a record is split into (what a definition's field numbers reach):
+    // the values past them are counted as left out.
+    static constexpr int kMaxFields = 32767;
     // How much a fill reads at first: records of usual length are found in a few KiB that
     // stay in the nearest cache; a record longer than that doubles it, up to the window.
     static constexpr int kFirstFill = 4096;

@@ -122,6 +122,7 @@ int16_t TWPMergeTable::loadFieldsFromFile() {
     if (hasFieldNames_) {
         if (locateFieldNames() != 1) return -1;
         wpReadFieldNames(recordBuffer_, sampleLength_, 0, [this](const char* name) {
+            if (fieldCount() >= kMaxFields) return;
             addField(name, ftStrVar, 0, 0, nullptr);
             // A field is made with 19 characters of its name; keep what the field can hold.
             fields_.back()->setName(name);
@@ -134,7 +135,7 @@ int16_t TWPMergeTable::loadFieldsFromFile() {
         recordBuffer_, sampleLength_, 0, [this](int p) { return isFieldDelimiterAt(p) != 0; },
         [this](int p) { return isRecordDelimiterAt(p) != 0; });
     char name[32];
-    for (int k = 1; k <= fields; ++k) {
+    for (int k = 1; k <= fields && k <= kMaxFields; ++k) {
         std::snprintf(name, sizeof name, "Field %d", k);
         addField(name, ftStrVar, 0, 0, nullptr);
     }

@@ -28,7 +28,7 @@ int16_t TWPTabTable::loadFieldsFromFile() {
     char name[32];
     // Every piece that starts before the record end is a field: an empty piece after a tab
     // function that ends the record is not. Each piece moves the scan on, so this ends.
-    for (int n = 0; n < kWindowSize; ++n) {
+    for (int n = 0; n < kMaxFields; ++n) {
         int start;
         nextField(start, n);
         if (start >= recordEnd_) break;

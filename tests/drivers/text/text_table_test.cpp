@@ -2,6 +2,7 @@
 // backward reading across window refills, records that do not fit, empty delimiters.
 #include "drivers/text/text_table.h"
 
+#include <algorithm>
 #include <random>
 
 #include "core/data_file.h"
@@ -139,7 +140,7 @@ TEST_F(TextTable, BackwardReadingAcrossWindowRefills) {
         bytes += a + "|" + b + "\r\n";
         expected.push_back({a, b});  // a field keeps its whole text
     }
-    ASSERT_GT(bytes.size(), 10u * TTextTable::kWindowSize);
+    ASSERT_GT(bytes.size(), 100u * TTextTable::kFirstFill);  // many fills
     auto t = openDelimited(bytes, "|", "\r\n");
     ASSERT_EQ(t->loadFieldsFromFile(), 0);
     ASSERT_EQ(readAll(*t), expected);
@@ -160,7 +161,8 @@ TEST_F(TextTable, DelimiterSplitAtTheEndOfTheWindow) {
         Records all = readAll(*t);
         ASSERT_EQ(all.size(), 3u);
         EXPECT_EQ(all[0][0], "ab");
-        EXPECT_EQ(all[1][0].size(), size_t(x));  // the whole piece
+        // The whole piece, as far as a text holds (the rest is counted as cut).
+        EXPECT_EQ(all[1][0].size(), std::min(size_t(x), size_t(kMaxTextValueLength)));
         EXPECT_EQ(all[2][0], "tail");
         EXPECT_EQ(readBackward(*t), all);
         t->close();
@@ -179,7 +181,7 @@ TEST_F(TextTable, RecordLongerThanTheWindowIsAReadError) {
     EXPECT_EQ(capture_.messages[0].rfind("Size of record exceeds buffer length: the record starting at byte 7 of ", 0),
               0u)
         << capture_.messages[0];
-    EXPECT_NE(capture_.messages[0].find("has no record delimiter within 65,536 bytes"), std::string::npos);
+    EXPECT_NE(capture_.messages[0].find("has no record delimiter within 1,048,576 bytes"), std::string::npos);
     EXPECT_EQ(t->readError(), capture_.messages[0]);
     // Met again (a first pass, then the run), it is said once, and is still the read error.
     ASSERT_EQ(t->readFirst(), 0);
