@@ -6,6 +6,11 @@
 
 namespace {
 TErrorReporter* gReporter = nullptr;
+unsigned gReported = 0;
+}  // namespace
+
+unsigned reportedMessageCount() {
+    return gReported;
 }
 
 TErrorReporter* errorReporter() {
@@ -22,6 +27,7 @@ void reportError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    ++gReported;
     if (gReporter)
         gReporter->report(text, 0);
     else

@@ -15,3 +15,6 @@ TErrorReporter* errorReporter();
 void setErrorReporter(TErrorReporter* reporter);
 // Formats like printf and hands the text to the registered reporter (kind 0).
 void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// How many messages reportError has handed on so far: a caller can tell whether a step
+// explained its own failure.
+unsigned reportedMessageCount();

@@ -160,8 +160,13 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
                               conversion.effectiveInputCodePage());
     output->clearFileFailure();
     output->setFileName(staged.path().c_str());
+    const unsigned reportedBefore = reportedMessageCount();
     if (output->create() != 0) {
         notStarted(result, TTransferProblemKind::outputNotCreated, output);
+        // A driver that refused the table for a reason of its own (too many fields) has
+        // said why; "check the path" would mislead. A failure of the system has its reason.
+        TTransferProblem& p = result.problems.back();
+        p.shownByDriver = reportedMessageCount() != reportedBefore && p.reason.empty();
         output->setFileName(finalName.c_str());
         for (TTransferProblem& p : result.problems) p.fileName = staged.finalNameOf(p.fileName);
         return result;

@@ -565,6 +565,21 @@ std::string numberedLine(const std::string& prefix, int n) {
     return line;
 }
 
+// An output the driver refuses for a reason it states (too many fields) is not also
+// called a path to check; one the system cannot create is, with the system's reason.
+TEST(Cli, ARefusedOutputSaysOnlyWhy) {
+    const std::string in = temp("300.csv");
+    writeBytes(in, numberedLine("c", 300) + "\n" + numberedLine("", 300) + "\n");
+    const TRun r = korvane("convert '" + in + "' '" + temp("300-out.db") + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvane: 300 fields are in use; a Paradox table holds at most 255\n");
+    const TRun p = korvane("convert '" + in + "' /nonexistent-dir/out.csv");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err,
+              "korvane: Unable to open output file. Please check the path and try again\n"
+              "korvane: cannot create /nonexistent-dir/out.csv: No such file or directory\n");
+}
+
 // A delimited record with more values than the input's fields loses them: counted with
 // the first such record, exit 3; a trailing delimiter before nothing (or blanks, or an
 // empty quoted text) holds no value.
