@@ -180,6 +180,7 @@ void TValueConverter::keepDestinationText(bool keep) {
     destinationText_ = TZeroedBytes();
     destinationTextRoom_ = 0;
     s_.dst.room = kMaxValueLength - 1;
+    s_.dst.textLength = 0;
 }
 
 void TValueConverter::fitBuffers() {
@@ -195,6 +196,7 @@ void TValueConverter::fitBuffers() {
             // The terminator, a spare byte, and the sixteen-byte chunks writers read in.
             destinationText_ = TZeroedBytes(size_t(need) + 2 + 16);
             destinationTextRoom_ = need;
+            s_.dst.textLength = 0;  // the new buffer holds the empty text
         }
         s_.dst.address = destinationText_.get();
         s_.dst.room = destinationTextRoom_;

@@ -51,7 +51,7 @@ public:
     // into it, zero bytes inside included; a number, date or time text up to its terminator.
     int32_t destinationTextLength() const {
         if (!s_.dst.address) return 0;
-        if (s_.dst.code == ftStrVar) return s_.dst.textLength;
+        if (s_.dst.code == ftStrVar) return s_.dst.textLength < s_.dst.room ? s_.dst.textLength : s_.dst.room;
         return boundedLength(s_.dst.address, s_.dst.room + 1);
     }
     // Puts a text of n bytes into the kept destination text itself (a names row's name),
