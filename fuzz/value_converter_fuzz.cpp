@@ -80,6 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)v.displayText(0);
             (void)v.displayText(1);
             v.setSourceBlank(false);
+            if (isVarText(srcCode) && srcLen > 0) {
+                // A text record's piece: its bytes, zero bytes inside included.
+                const int piece = srcLen < int(srcSize) ? srcLen : int(srcSize);
+                v.setSourcePiece(src, piece, int16_t(srcDec), true);
+                v.convert();
+                (void)v.displayText(0);
+                (void)v.displayText(1);
+                if (v.destinationTextLength() < 0 || v.destinationTextLength() > v.destinationRoom() + 1)
+                    __builtin_trap();
+            }
             v.blankFill();
         }
     }

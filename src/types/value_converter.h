@@ -48,9 +48,10 @@ public:
     // The bytes the destination's variable text may hold before its terminator.
     int32_t destinationRoom() const { return s_.dst.room; }
     // The bytes of the destination's variable text: a text (code 4) by what was written
-    // into it, zero bytes inside included; a number, date or time text up to its terminator.
+    // into it, zero bytes inside included; a number, date or time text up to its terminator
+    // (0 for a destination of any other code).
     int32_t destinationTextLength() const {
-        if (!s_.dst.address) return 0;
+        if (!s_.dst.address || !isVariableTextType(s_.dst.code)) return 0;
         if (s_.dst.code == ftStrVar) return s_.dst.textLength < s_.dst.room ? s_.dst.textLength : s_.dst.room;
         return boundedLength(s_.dst.address, s_.dst.room + 1);
     }
