@@ -64,17 +64,15 @@ void TTableField::setType(int16_t code) {
     converter_->setType(side_, code);
 }
 
-namespace {
 // The text of an empty piece. A variable-length text source of length 0 would be read
 // up to a zero byte, which a piece inside a text table's window does not have.
-uint8_t gEmptyText[1] = {0};
-}  // namespace
+uint8_t TTableField::emptyText_[1] = {0};
 
 void TTableField::setData(uint8_t* address) {
     if (side_ == 1 && isVariableTextType(typeCode())) return;
     if (side_ == 0 && isVariableTextType(typeCode())) {
         pieceAddress_ = address;
-        if (length() == 0 && address) address = gEmptyText;
+        if (length() == 0 && address) address = emptyText_;
     }
     converter_->setAddress(side_, address);
 }
@@ -85,22 +83,11 @@ void TTableField::setLength(int32_t length, int16_t decimals) {
         // the read, including for Date and Time, whose attribute rows fix their width at
         // 0 ("up to the terminator"), which would run on into the following pieces.
         uint8_t* address = pieceAddress_ ? pieceAddress_ : data();
-        if (length <= 0 && address) address = gEmptyText;
+        if (length <= 0 && address) address = emptyText_;
         converter_->setSourcePiece(address, length < 0 ? 0 : length, decimals);
         return;
     }
     converter_->setLength(side_, length, decimals);
-}
-
-void TTableField::setTextPiece(uint8_t* address, int32_t length) {
-    if (side_ != 0 || !isVariableTextType(typeCode())) {
-        setLength(length, 0);
-        setData(address);
-        return;
-    }
-    if (length < 0) length = 0;
-    pieceAddress_ = address;
-    converter_->setSourcePiece(address && length == 0 ? gEmptyText : address, length, 0, true);
 }
 
 void TTableField::setFormatText(const char* text) {

@@ -79,8 +79,17 @@ public:
     void setValueText(const char* text) { setValueText(text, int32_t(std::char_traits<char>::length(text))); }
 
     // A text record's piece for this input field: length bytes at address, the whole
-    // text, zero bytes inside included.
-    void setTextPiece(uint8_t* address, int32_t length);
+    // text, zero bytes inside included. Every field of every record comes here.
+    void setTextPiece(uint8_t* address, int32_t length) {
+        if (side_ != 0 || !isVariableTextType(typeCode())) {
+            setLength(length, 0);
+            setData(address);
+            return;
+        }
+        if (length < 0) length = 0;
+        pieceAddress_ = address;
+        converter_->setSourcePiece(address && length == 0 ? emptyText_ : address, length, 0, true);
+    }
 
 private:
     void ensureValueBuffer();
@@ -94,4 +103,5 @@ private:
     int16_t sourceIndex_ = -1;
     bool ownsValueBuffer_ = false;     // the converter keeps this output field's variable text
     uint8_t* pieceAddress_ = nullptr;  // a text source's piece, also while it is empty
+    static uint8_t emptyText_[1];
 };
