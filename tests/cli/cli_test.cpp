@@ -565,6 +565,33 @@ std::string numberedLine(const std::string& prefix, int n) {
     return line;
 }
 
+// A UTF-8 byte order mark that starts a comma or tab file is no part of its first name
+// and says the text is UTF-8; a definition of the classic layout reads it as it always did.
+TEST(Cli, AByteOrderMarkStartsNoNameAndSaysUtf8) {
+    const std::string in = temp("bom.csv"), tab = temp("bom.tab");
+    writeBytes(in, "\xEF\xBB\xBFname,city\nZo\xC3\xAB,Paris\n");
+    writeBytes(tab, "\xEF\xBB\xBFname\tcity\nZo\xC3\xAB\tParis\n");
+    struct Case {
+        const char* input;
+        const char* args;
+        std::string written;
+    } cases[] = {
+        {"bom.csv", "", "\"name\",\"city\"\r\n\"Zo\xC3\xAB\",\"Paris\"\r\n"},
+        {"bom.tab", "", "\"name\",\"city\"\r\n\"Zo\xC3\xAB\",\"Paris\"\r\n"},
+        {"bom.csv", "--classic", "\"\xEF\xBB\xBFname\",\"city\"\r\n\"Zo\xC3\xAB\",\"Paris\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = temp("bom-out.csv");
+        const TRun r = korvane(std::string("convert ") + c.args + " '" + temp(c.input) + "' '" + out + "'");
+        EXPECT_EQ(r.status, 0) << c.input << " " << c.args << ": " << r.err;
+        EXPECT_EQ(readBytes(out), c.written) << c.input << " " << c.args;
+    }
+    // A Paradox table made from it records the code page.
+    const std::string db = temp("bom-out.db");
+    ASSERT_EQ(korvane("convert '" + in + "' '" + db + "'").status, 0);
+    EXPECT_NE(korvane("detect '" + db + "'").out.find("Code page: UTF-8"), std::string::npos);
+}
+
 // An output the driver refuses for a reason it states (too many fields) is not also
 // called a path to check; one the system cannot create is, with the system's reason.
 TEST(Cli, ARefusedOutputSaysOnlyWhy) {

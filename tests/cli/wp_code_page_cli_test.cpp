@@ -1,6 +1,6 @@
 // End to end: WordPerfect documents' extended characters read from every set, the codes no
 // set names counted per field, and WordPerfect outputs written through their character sets
-// whatever code page the run names.
+// whatever code page the run names; merge records with more fields than the names counted.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +110,24 @@ TEST(WpCodePageCli, AWordPerfectOutputGetsExtendedCharactersWhateverCodePageIsNa
     EXPECT_EQ(3, classic.status) << classic.err;
     EXPECT_NE(std::string::npos, classic.err.find("1 value with characters")) << classic.err;
     EXPECT_NE(std::string::npos, readBytes(out).find("K\x94ln"));
+}
+
+// The values of fields past the names are left out and said so, by convert and by dump; an
+// empty extra field is no value.
+TEST(WpCodePageCli, MergeRecordsWithMoreFieldsThanTheNamesAreCounted) {
+    const std::string in = scratch.path("past.wp"), out = scratch.path("past.csv");
+    writeBytes(in, mergeDocument({{"Ann", "Rome"}, {"Bob", "Oslo", ""}, {"Cy", "Bern", "more"}, {"Di", "Kiel", "x"}}));
+    TRun r = korvane("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(3, r.status) << r.err;
+    EXPECT_EQ(
+        "NOTE: 2 records held more values than the input's 2 fields: the values past them were left out (the first "
+        "in record 3)\n",
+        r.err);
+    EXPECT_EQ("\"NAME\",\"CITY\"\r\n\"Ann\",\"Rome\"\r\n\"Bob\",\"Oslo\"\r\n\"Cy\",\"Bern\"\r\n\"Di\",\"Kiel\"\r\n",
+              readBytes(out));
+    TRun d = korvane("dump '" + in + "'");
+    EXPECT_EQ(3, d.status) << d.err;
+    EXPECT_NE(std::string::npos, d.err.find("NOTE: 2 records held more values than the input's 2 fields")) << d.err;
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ int TCommaTable::nextField(int& fieldStart, int index) {
 }
 
 void TCommaTable::parseRecord() {
-    scanPos_ = recordStart_;
+    scanPos_ = firstFieldStart();
     int used = 0;
     for (int i = 0; i < fieldCount(); ++i) {
         int start;

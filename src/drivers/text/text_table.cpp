@@ -62,7 +62,20 @@ int16_t TTextTable::open() {
     windowFill_ = kFirstFill;
     forgetCheckpoints();
     clearReadStatus();
+    noteByteOrderMark();
     return 0;
+}
+
+void TTextTable::noteByteOrderMark() {
+    skipsByteOrderMark_ = false;
+    if (side_ != 0 || fileType_ == fileWp50 || fileType_ == fileWp51 || fileType_ == fileWpTab) return;
+    uint8_t head[3] = {};
+    const bool mark = file_.read(head, 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+    file_.seek(0);
+    if (!mark) return;
+    skipsByteOrderMark_ = true;
+    // The mark says the text is UTF-8, which the format has no other way to declare.
+    if (namesRow_ && textCodePage().empty()) setTextCodePage("UTF-8");
 }
 
 int16_t TTextTable::close() {
@@ -135,7 +148,7 @@ void TTextTable::layoutFields(int) {
 int16_t TTextTable::loadFieldsFromFile() {
     if (!openFlag_) return -1;
     if (file_.seek(headerLength_) != 0 || fillWindow() != 0 || findNextRecord() != 0) return -1;
-    scanPos_ = recordStart_;
+    scanPos_ = firstFieldStart();
     const int end = recordEnd_;
     if (endsInCarriageReturn()) --recordEnd_;
     char name[32];
@@ -335,7 +348,7 @@ int TTextTable::nextField(int& fieldStart, int index) {
 }
 
 void TTextTable::parseRecord() {
-    scanPos_ = recordStart_;
+    scanPos_ = firstFieldStart();
     for (int i = 0; i < fieldCount(); ++i) {
         int start;
         int length = nextField(start, i);

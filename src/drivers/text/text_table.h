@@ -113,6 +113,16 @@ protected:
     void storeRecordDelimiter(const uint8_t* bytes, int count);
     // parseRecord with a CR before an LF record end left out of the last field.
     void parseCurrentRecord();
+    // Whether the file starts with a UTF-8 byte order mark (at open; the file is at 0 after).
+    void noteByteOrderMark();
+    // Where a record's first field starts: after the UTF-8 byte order mark that begins the
+    // file, in a run for modern tools (a definition of the classic layout reads those
+    // bytes as its first value, as it always did).
+    int firstFieldStart() const {
+        const bool mark =
+            skipsByteOrderMark_ && namesRow_ && windowPos_ + recordStart_ == 0 && recordEnd_ >= recordStart_ + 3;
+        return mark ? recordStart_ + 3 : recordStart_;
+    }
     // Ends a parse: the record's bytes after its last field's piece (from scanPos_) are
     // values no field takes, counted when any is more than blanks or an empty quoted text.
     void notePiecesPastFields();
@@ -123,14 +133,15 @@ protected:
     // The text of an output field (its value buffer up to the terminating zero).
     static int fieldText(TTableField* field, const uint8_t*& text);
 
-    int64_t windowPos_ = 0;          // file offset of window byte 0
-    int windowFill_ = kFirstFill;    // bytes a fill reads (grows for long records)
-    bool windowAtEnd_ = true;        // the bytes read reach the end of the file
-    bool hasRecord_ = false;         // recordStart_/recordEnd_ describe a current record
-    bool recordTerminated_ = false;  // a record delimiter sits at recordEnd_
-    int recordStart_ = 0;            // first byte of the current record
-    int recordEnd_ = 0;              // where its delimiter begins (or the end of the data)
-    int scanPos_ = 0;                // while a record is split: start of the next field
+    int64_t windowPos_ = 0;            // file offset of window byte 0
+    bool skipsByteOrderMark_ = false;  // the file starts with EF BB BF (and is UTF-8 text)
+    int windowFill_ = kFirstFill;      // bytes a fill reads (grows for long records)
+    bool windowAtEnd_ = true;          // the bytes read reach the end of the file
+    bool hasRecord_ = false;           // recordStart_/recordEnd_ describe a current record
+    bool recordTerminated_ = false;    // a record delimiter sits at recordEnd_
+    int recordStart_ = 0;              // first byte of the current record
+    int recordEnd_ = 0;                // where its delimiter begins (or the end of the data)
+    int scanPos_ = 0;                  // while a record is split: start of the next field
     // The delimiter the reader and writer work with. An input whose delimiter is set to
     // CR LF is read with LF alone and a CR before it dropped from the record, so files
     // with bare LF line ends (or a mix) still split into records.

@@ -215,7 +215,9 @@ int TWPMergeTable::nextField(int& fieldStart, int index) {
 }
 
 void TWPMergeTable::parseRecord() {
-    compactRecord(true);
+    // Only reached when a failed move reads the current record again: its losses and values
+    // past the fields were counted when it was first read.
+    compactRecord(false);
 }
 
 void TWPMergeTable::compactRecord(bool countLosses) {
@@ -233,6 +235,30 @@ void TWPMergeTable::compactRecord(bool countLosses) {
         }
         f->setTextPiece(recordBuffer_ + start, std::min(kept, kMaxTextValueLength));
     }
+    if (countLosses && textPastFields()) noteValuesPastFields();
+}
+
+bool TWPMergeTable::textPastFields() {
+    // The same walk as nextField's, reading only: delimiters and codes are no value, a blank
+    // is none either; a character, plain or extended, is one that no field takes.
+    int p = scanPos_;
+    while (p < recordEnd_) {
+        const uint8_t b = recordBuffer_[p];
+        if (wpIsText(b)) {
+            if (b != ' ') return true;
+            ++p;
+            continue;
+        }
+        if (isFieldDelimiterAt(p)) {
+            p += std::max<int>(1, fieldDelimiterLength_);
+            continue;
+        }
+        const int next = wpStepForward(recordBuffer_, sampleLength_, p);
+        if (next == kWpNone || next > recordEnd_) break;
+        if (b == kWpExtendedChar && next - p == 4 && recordBuffer_[p + 3] == kWpExtendedChar) return true;
+        p = next;
+    }
+    return false;
 }
 
 int16_t TWPMergeTable::isRecordDelimiterAt(int position) {

@@ -66,8 +66,12 @@ protected:
     // Writes a field's text; field (may be null) is told of characters replaced by "?".
     void writeText(const uint8_t* text, int length, TTableField* field);
     // Compacts the current record's fields; countLosses notes what was cut or replaced on the
-    // fields' converters (not for a record read again after a failed move).
+    // fields' converters, and a record holding text past its last field on the table (not for
+    // a record read again after a failed move).
     void compactRecord(bool countLosses);
+    // Whether the current record holds text after its last field's piece (from scanPos_):
+    // a record with more fields than the table, whose values no field takes. Reads only.
+    bool textPastFields();
     // Whether the record delimiter walks answer a code's start (merge) or its position (tab).
     virtual bool delimiterEndsAtCodeStart() const { return true; }
 

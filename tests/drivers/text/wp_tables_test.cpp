@@ -297,6 +297,72 @@ TEST(WpTablesTest, ManyRecordsReadTheSameForwardAndBackwardAcrossWindows) {
     }
 }
 
+// A record with more fields than the names (5.1) or the first record (5.0, tab) is counted
+// when the fields past the table's hold a character; empty fields, blanks and codes are no
+// value. Counting reads only: the records read the same forward and backward afterwards.
+TEST(WpTablesTest, TextPastTheLastFieldIsCounted) {
+    const std::string bold("\xD1\x0C\x04\x00\x05\x00\x0C\xD1", 8);
+    const std::string extended("\xC0\x1F\x01\xC0", 4);
+    auto make51 = [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPMergeTable>(p, 0); };
+    auto make50 = [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+        return std::make_unique<TWP50MergeTable>(p, 0);
+    };
+    auto makeTab = [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPTabTable>(p, 0); };
+    const std::string head51 = prefix(true) + kNamesCode + "A~B~~" + endOfRecord(0);
+    struct Case {
+        const char* label;
+        std::unique_ptr<TWPMergeTable> (*make)(const char*);
+        std::string head, fieldEnd, recordEnd, extra;
+        int counted;
+    } cases[] = {
+        {"5.1 text", make51, head51, kFieldEnd, endOfRecord(3), "x" + kFieldEnd, 1},
+        {"5.1 text without its end of field", make51, head51, kFieldEnd, endOfRecord(3), "x", 1},
+        {"5.1 extended character", make51, head51, kFieldEnd, endOfRecord(3), extended + kFieldEnd, 1},
+        {"5.1 empty fields", make51, head51, kFieldEnd, endOfRecord(3), kFieldEnd + kFieldEnd, 0},
+        {"5.1 codes and blanks", make51, head51, kFieldEnd, endOfRecord(3), bold + "  \x0A" + bold + kFieldEnd, 0},
+        {"5.1 no names", make51, prefix(true), kFieldEnd, endOfRecord(3), "x" + kFieldEnd, 1},
+        {"5.0 text", make50, prefix(false), "\x12\n", "\x05\x0C", "x\x12\n", 1},
+        {"5.0 empty field", make50, prefix(false), "\x12\n", "\x05\x0C", "\x12\n", 0},
+        {"5.0 codes", make50, prefix(false), "\x12\n", "\x05\x0C", bold + "\x0C\x12", 0},
+        {"tab text", makeTab, prefix(false), kTab, "\n", "x", 1},
+        {"tab empty fields", makeTab, prefix(false), kTab, "\n", kTab + kTab, 0},
+        {"tab codes", makeTab, prefix(false), kTab, "\n", bold, 0},
+    };
+    const std::vector<std::vector<std::string>> rows = {{"a", "b"}, {"c", "d"}, {"e", "f"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bytes = c.head;
+        for (size_t r = 0; r < rows.size(); ++r)
+            bytes += rows[r][0] + c.fieldEnd + rows[r][1] + c.fieldEnd + (r == 1 ? c.extra : "") + c.recordEnd;
+        std::string path = tempPath("past.wp");
+        writeBytes(path, bytes);
+        std::unique_ptr<TWPMergeTable> in = c.make(path.c_str());
+        ASSERT_EQ(0, in->open());
+        in->describesOwnFields();
+        ASSERT_EQ(0, in->loadFieldsFromFile());
+        ASSERT_EQ(2, in->fieldCount());
+        // Twice: a second pass from the first record counts afresh and reads the same.
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(0, in->readFirst());
+            EXPECT_EQ(rows[0], row(*in));
+            EXPECT_EQ(0, in->recordsWithValuesPastFields());
+            ASSERT_EQ(0, in->readNext());
+            EXPECT_EQ(rows[1], row(*in));
+            EXPECT_EQ(c.counted, in->recordsWithValuesPastFields());
+            ASSERT_EQ(0, in->readNext());
+            EXPECT_EQ(rows[2], row(*in));
+            EXPECT_EQ(-1, in->readNext());
+            ASSERT_EQ(0, in->readPrevious());
+            EXPECT_EQ(rows[1], row(*in));
+            ASSERT_EQ(0, in->readPrevious());
+            EXPECT_EQ(rows[0], row(*in));
+            EXPECT_EQ(-1, in->readPrevious());
+            EXPECT_EQ(rows[0], row(*in));
+        }
+        in->close();
+    }
+}
+
 TEST(WpTablesTest, DriverSectionRestoresFlagsAndSkipsTheNamesAgain) {
     std::string path = tempPath("restore.wp");
     {
