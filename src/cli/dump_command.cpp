@@ -28,9 +28,9 @@ public:
     bool prepare(const std::string& from, const std::string& to, std::string& reason) {
         return transcoder_.prepare(from, to, reason);
     }
-    const char* operator()(const char* text) {
+    // The n bytes of text, recoded; answers them and sets n to their count.
+    const char* operator()(const char* text, int& n) {
         if (!transcoder_.active()) return text;
-        const int n = int(std::strlen(text));
         const size_t need = size_t(n) * 4 + 1;  // a byte becomes at most 4 bytes of UTF-8
         if (buffer_.size() < need) buffer_.resize(need);
         int fit = 0;
@@ -38,6 +38,7 @@ public:
         const int k = transcoder_.run(reinterpret_cast<const uint8_t*>(text), n, buffer_.data(),
                                       int(buffer_.size()) - 1, int(buffer_.size()) - 1, fit, replaced);
         buffer_[size_t(k)] = 0;
+        n = k;
         return buffer_.data();
     }
 
@@ -46,10 +47,14 @@ private:
     std::vector<char> buffer_;
 };
 
-// Tabs and line ends inside a value would break the line structure.
-void putValue(const char* text) {
-    for (const char* p = text; *p; ++p) {
+// Tabs and line ends inside a value would break the line structure; a zero byte is shown
+// as the others are escaped.
+void putValue(const char* text, int n) {
+    for (const char* p = text; p < text + n; ++p) {
         switch (*p) {
+            case '\0':
+                std::fputs("\\0", stdout);
+                break;
             case '\t':
                 std::fputs("\\t", stdout);
                 break;
@@ -161,16 +166,23 @@ TCommand addDumpCommand(CLI::App& parent) {
                     for (TTableField* f : shown->fields()) {
                         if (options->outputSide && !f->isUsed()) continue;
                         if (!first) std::fputc('\t', stdout);
-                        putValue(shownText(textOf(f)));
+                        int32_t n = 0;
+                        const char* text = textOf(f, n);
+                        int k = int(n);
+                        text = shownText(text, k);
+                        putValue(text, k);
                         first = false;
                     }
                     std::fputc('\n', stdout);
                 };
-                putLine([](TTableField* f) { return f->name(); });
+                putLine([](TTableField* f, int32_t& n) {
+                    n = int32_t(std::strlen(f->name()));
+                    return f->name();
+                });
                 int16_t status = in->readFirst();
                 for (; status == 0; status = in->readNext()) {
                     if (options->outputSide) in->convertRecord();
-                    putLine([](TTableField* f) { return f->valueText(); });
+                    putLine([](TTableField* f, int32_t& n) { return f->valueText(n); });
                 }
                 std::fflush(stdout);
                 if (in->readError()[0]) {

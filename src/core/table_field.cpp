@@ -121,6 +121,16 @@ const char* TTableField::valueText() {
     return converter_->displayText(side_);
 }
 
+const char* TTableField::valueText(int32_t& length) {
+    if (side_ == 1 && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1)) {
+        length = valueLength();
+        return reinterpret_cast<const char*>(converter_->address(1));
+    }
+    const char* text = converter_->displayText(side_);
+    length = converter_->displayLength();
+    return text;
+}
+
 void TTableField::setConverter(TConverterPtr converter) {
     if (!converter || converter == converter_) return;
     const bool owned = ownsValueBuffer_;

@@ -47,6 +47,9 @@ public:
         if (side_ == 0) converter_->convert();
     }
     virtual const char* valueText();
+    // valueText and the bytes of its text, zero bytes inside included (a delimited
+    // input's value, or an output text made from one).
+    const char* valueText(int32_t& length);
     // An output field's variable-length text, terminated; nullptr for any other field.
     virtual uint8_t* valueBuffer() const { return ownsValueBuffer_ ? converter_->address(1) : nullptr; }
     virtual const TConverterPtr& converter() const { return converter_; }

@@ -32,15 +32,29 @@ void TConversionFieldsList::decodeText() {
 }
 
 std::string TConversionFieldsList::shown(const char* text) const {
-    if (!text) return {};
-    if (!transcoder_) return text;
-    const int n = static_cast<int>(std::strlen(text));
+    return text ? shown(text, static_cast<int>(std::strlen(text))) : std::string();
+}
+
+std::string TConversionFieldsList::shownValue(TTableField* f) const {
+    int32_t n = 0;
+    const char* text = f->valueText(n);
+    return shown(text, int(n));
+}
+
+std::string TConversionFieldsList::shown(const char* text, int n) const {
+    if (!text || n <= 0) return {};
+    if (!transcoder_) {
+        std::string out(text, size_t(n));
+        std::replace(out.begin(), out.end(), '\0', ' ');
+        return out;
+    }
     std::string out(static_cast<size_t>(n) * 4 + 1, '\0');  // a byte becomes at most 4 bytes of UTF-8
     int fit = 0;
     int32_t replaced = 0;
     const int k = transcoder_->run(reinterpret_cast<const uint8_t*>(text), n, out.data(), int(out.size()) - 1,
                                    int(out.size()) - 1, fit, replaced);
     out.resize(static_cast<size_t>(k));
+    std::replace(out.begin(), out.end(), '\0', ' ');
     return out;
 }
 
@@ -91,7 +105,7 @@ std::string TFieldNamesList::getText(int item, int maxLen) {
 std::string TFieldValuesList::getText(int item, int maxLen) {
     TTableField* f = usedField(item);
     if (!f) return {};
-    std::string s = shown(f->valueText());
+    std::string s = shownValue(f);
     s.erase(0, offsetOf(s, firstColumn));
     s.resize(offsetOf(s, maxLen));
     return s;
@@ -99,7 +113,7 @@ std::string TFieldValuesList::getText(int item, int maxLen) {
 
 int TFieldValuesList::widestValue() const {
     int w = 0;
-    for (int i = 0; TTableField* f = usedField(i); ++i) w = std::max(w, columns(shown(f->valueText())));
+    for (int i = 0; TTableField* f = usedField(i); ++i) w = std::max(w, columns(shownValue(f)));
     return w;
 }
 

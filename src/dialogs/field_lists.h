@@ -35,6 +35,10 @@ public:
 protected:
     // A name or value as shown, and its width in columns.
     std::string shown(const char* text) const;
+    // n bytes of text, zero bytes inside it shown as blanks (a delimited input keeps them).
+    std::string shown(const char* text, int n) const;
+    // A field's value, whole.
+    std::string shownValue(TTableField* f) const;
     int columns(const std::string& text) const;
     // The byte offset after the first n columns of a shown text.
     size_t offsetOf(const std::string& text, int n) const;

@@ -368,6 +368,12 @@ const char* TValueConverter::displayText(int side) {
         s_.text[0] = '\0';  // no source, or a code with no display form
     }
     s_.text[s_.textCapacity - 1] = '\0';
+    // A text record's piece is shown as it is, zero bytes and all (the string path copies
+    // the whole piece); anything else ends at its terminator.
+    const bool piece =
+        row && side == 0 && s_.sourceExact && src.code == ftStrVar && valueClassOf(dst.code) == TValueClass::string;
+    displayLength_ = piece ? std::min(src.length, s_.textCapacity - 1)
+                           : boundedLength(reinterpret_cast<const uint8_t*>(s_.text), s_.textCapacity);
 
     s_.src = saveSrc;
     s_.dst = saveDst;

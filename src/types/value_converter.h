@@ -97,6 +97,8 @@ public:
     }
     // The value of side 0 (input) or 1 (output) as display text, in the text buffer.
     const char* displayText(int side);
+    // The bytes of the last displayText: a text record's piece shows its zero bytes too.
+    int32_t displayLength() const { return displayLength_; }
     int16_t filterVerdict() const { return s_.verdict; }
 
     void dateBase(int side, int& month, int& day, int& year) const;
@@ -161,6 +163,7 @@ private:
     char filterText_[64] = {};
     std::unique_ptr<TFieldFilter> filter_;  // s_.filter points to it outside a display
     int16_t enabled_ = 1;
+    int32_t displayLength_ = 0;
 
     TValueSide& sideOf(int side) { return side == 0 ? s_.src : s_.dst; }
     const TValueSide& sideOf(int side) const { return side == 0 ? s_.src : s_.dst; }

@@ -556,6 +556,12 @@ TEST(Cli, ZeroBytesInADelimitedFieldAreKeptOrCounted) {
     const TRun r = korvane("convert '" + temp("zero-out.dbf") + "' '" + back + "'");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "NOTE: NAME: 1 value cut at a zero byte\n");
+    // dump shows the value whole, both sides, its zero byte escaped as its line breaks are.
+    for (const char* side : {"", " --output-side"}) {
+        const TRun d = korvane("dump '" + in + "'" + side);
+        EXPECT_EQ(d.status, 0) << side << d.err;
+        EXPECT_EQ(d.out, "Field 1\nname\nab\\0cd\nplain\n") << side;
+    }
 }
 
 // "P0,P1,...": n values of the prefix and their numbers.

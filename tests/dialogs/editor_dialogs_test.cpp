@@ -266,6 +266,22 @@ TEST_F(RecordViewer, WideValuesScrollSideways) {
     EXPECT_EQ(exec(&v), cmCancel);
 }
 
+// A zero byte kept inside a delimited value does not end it on screen: both sides show
+// the whole text, the zero as a blank.
+TEST_F(RecordViewer, AValueWithAZeroByteIsShownWhole) {
+    input(fileComma, "in.csv", std::string("ab\0cd,x\r\n", 10));
+    in()->loadFieldsFromFile();
+    conversion.setOutputType(fileComma);
+    conversion.setOutputFileName(path("out.csv").c_str());
+    ASSERT_EQ(conversion.createOutputTable(), 0);
+    conversion.buildOutputFields();
+    for (auto mode : {TRecordViewer::browseInput, TRecordViewer::sampleOutput}) {
+        TRecordViewer v(&conversion, mode);
+        ASSERT_EQ(v.readFirstRecord(), 0) << mode;
+        EXPECT_EQ(v.values->getText(0, 60), "ab cd") << mode;
+    }
+}
+
 // The screen draws Unicode: text of a known code page is decoded, names too, a character a
 // column; without one the bytes show as CP437 glyphs, as always.
 TEST_F(RecordViewer, TextOfAKnownCodePageIsShownDecoded) {
