@@ -624,6 +624,10 @@ TEST(Cli, ValuesPastTheInputsFieldsAreCounted) {
          "NOTE: 1 record held more values than the input's 2 fields: the values past them were left out (the "
          "first in record 1)\n"},
         {"trailing.csv", "a,b\n1,2,\n3,4, \n5,6,\"\"\r\n", 0, ""},
+        // A quoted value past the fields holds a delimiter, a quote or blanks and a delimiter.
+        {"quoted.csv", "a,b\n1,2,\",\"\n3,4,\"\"\"\"\n5,6, \" , \"\n7,8,\"\",\" \"\n", 3,
+         "NOTE: 3 records held more values than the input's 2 fields: the values past them were left out (the "
+         "first in record 1)\n"},
         // A record is split into at most 32,767 fields, as many as a definition numbers.
         {"widest.csv", numberedLine("f", 32768) + "\n" + numberedLine("", 32768) + "\n", 3,
          "NOTE: 1 record held more values than the input's 32,767 fields: the values past them were left out (the "

@@ -361,13 +361,29 @@ void TTextTable::parseRecord() {
 }
 
 void TTextTable::notePiecesPastFields() {
-    for (int p = scanPos_; p < recordEnd_; ++p) {
-        const uint8_t b = recordBuffer_[p];
-        if (b == ' ' || b == '\r' || b == '"' || std::memchr(fieldDelimiter_, b, size_t(fieldDelimiterLength_)))
-            continue;
-        noteValuesPastFields();
-        return;
+    // Split as the fields are, so that a quoted piece holding only delimiters or quotes
+    // counts as the value it is.
+    const int saved = scanPos_;
+    auto blank = [this](int p) { return recordBuffer_[p] == ' ' || recordBuffer_[p] == '\r'; };
+    for (int index = fieldCount(); scanPos_ < recordEnd_; ++index) {
+        const int before = scanPos_;
+        int start;
+        const int length = nextField(start, index);
+        int end = start + length;
+        while (start < end && blank(start)) ++start;
+        while (end > start && blank(end - 1)) --end;
+        if (end - start >= 2 && recordBuffer_[start] == '"' && recordBuffer_[end - 1] == '"') {
+            ++start, --end;
+            while (start < end && blank(start)) ++start;
+            while (end > start && blank(end - 1)) --end;
+        }
+        if (end > start) {
+            noteValuesPastFields();
+            break;
+        }
+        if (scanPos_ <= before) break;  // no delimiter moves the scan on
     }
+    scanPos_ = saved;
 }
 
 int TTextTable::findDelimiterBefore(int position) {
