@@ -13,13 +13,14 @@
 namespace {
 
 // Extension rules apply to the last path component only; "/" and "\" both separate.
-// The extension is what follows its first ".", at most 3 characters, in capitals.
+// The extension is what follows its last "." ("sales.2024.dbf" is a .DBF, "data.db.csv"
+// no Paradox table), at most 3 characters, in capitals.
 void extensionOf(const char* name, char ext[4]) {
     const char* base = name;
     for (const char* p = name; *p; ++p)
         if (*p == '/' || *p == '\\') base = p + 1;
     ext[0] = 0;
-    const char* dot = std::strchr(base, '.');
+    const char* dot = std::strrchr(base, '.');
     if (!dot) return;
     int n = 0;
     for (const char* p = dot + 1; *p && n < 3; ++p) ext[n++] = char(std::toupper(static_cast<unsigned char>(*p)));

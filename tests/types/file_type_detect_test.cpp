@@ -61,6 +61,7 @@ TEST_F(FileTypeDetect, DbaseHeaderDecidesForDbfOfAnyCase) {
     EXPECT_EQ(detectFileType(write("month.dbf", {0x03, 0x5C, 13, 1}).c_str()), 0);
     // Only the first three characters after the first "." count: "DBFX" is DBF.
     EXPECT_EQ(detectFileType(write("long.dbfx", dbase).c_str()), fileDbase);
+    EXPECT_EQ(detectFileType(write("sales.2024.dbf", dbase).c_str()), fileDbase);
     // A short file is tested on what it holds.
     EXPECT_EQ(detectFileType(write("short.dbf", {0x03}).c_str()), fileDbase);
 }
@@ -68,9 +69,12 @@ TEST_F(FileTypeDetect, DbaseHeaderDecidesForDbfOfAnyCase) {
 TEST_F(FileTypeDetect, ParadoxAndRbaseByNameAlone) {
     EXPECT_EQ(detectFileType(path("missing.DB").c_str()), fileParadox);
     EXPECT_EQ(detectFileType(path("missing.rbf").c_str()), fileRbase);
-    // The first "." of the last component decides, not a "." in a directory name.
+    // The last "." of the last component decides, not a "." in a directory name or an
+    // earlier one in the name.
     EXPECT_EQ(detectFileType(path("x.db/missing").c_str()), -1);
     EXPECT_EQ(detectFileType("dir\\sub.dir\\table.db"), fileParadox);
+    EXPECT_EQ(detectFileType(path("sales.2024.rbf").c_str()), fileRbase);
+    EXPECT_EQ(detectFileType(path("data.db.missing").c_str()), -1);
 }
 
 TEST_F(FileTypeDetect, UnopenableFilesGiveMinusOne) {
