@@ -36,8 +36,11 @@ std::string TSampleView::getText(int item, int maxLen) {
     int width = std::min(kLineWidth, std::max(maxLen, 0));
     int n = t->fieldCount();
     if (item < n) {
-        const char* v = t->field(item)->valueText();
-        std::string s = v ? v : "";
+        // Whole, a zero byte kept in a delimited value shown as the sample shows one.
+        int32_t length = 0;
+        const char* v = t->field(item)->valueText(length);
+        std::string s = v ? std::string(v, size_t(length)) : std::string();
+        std::replace(s.begin(), s.end(), '\0', ' ');
         if (static_cast<int>(s.size()) > width) s.resize(width);
         return s;
     }

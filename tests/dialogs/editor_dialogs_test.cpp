@@ -280,6 +280,8 @@ TEST_F(RecordViewer, AValueWithAZeroByteIsShownWhole) {
         ASSERT_EQ(v.readFirstRecord(), 0) << mode;
         EXPECT_EQ(v.values->getText(0, 60), "ab cd") << mode;
     }
+    TDefineInputDialog d(&conversion, false);
+    EXPECT_EQ(d.sample->getText(0, 50), "ab cd") << "the input's sample";
 }
 
 // The screen draws Unicode: text of a known code page is decoded, names too, a character a
