@@ -41,6 +41,15 @@ int formattedText(TConverterState& s, const char* t, int count) {
     return boundedLength(reinterpret_cast<const uint8_t*>(s.text), n);
 }
 
+// The counted characters of the source for a time or a logic value, which are read up to
+// a zero byte: one inside a text record's piece cuts the value there, which is counted.
+int sourceCountToZero(TConverterState& s) {
+    const int n = s.sourceCount();
+    if (s.sourceExact && s.src.code == ftStrVar && n < s.src.length && !s.display)
+        s.loss.note(TValueLossKind::nulInText);
+    return n;
+}
+
 }  // namespace
 
 void stringToString(TConverterState& s) {
@@ -135,12 +144,13 @@ void stringToDate(TConverterState& s) {
 }
 
 void stringToTime(TConverterState& s) {
-    s.encodeTimeValue(parseTimeText(reinterpret_cast<const char*>(s.sourceTextStart()), s.sourceCount()));
+    const int n = sourceCountToZero(s);
+    s.encodeTimeValue(parseTimeText(reinterpret_cast<const char*>(s.sourceTextStart()), n));
 }
 
 void stringToLogic(TConverterState& s) {
     const uint8_t* p = s.sourceTextStart();
-    const int n = s.sourceCount();
+    const int n = sourceCountToZero(s);
     bool v = true;  // an empty or blank text is true
     for (int i = 0; i < n; ++i) {
         const uint8_t c = p[i];

@@ -812,6 +812,8 @@ TEST(ValueConverter, ATextPieceKeepsItsZeroBytesWhereTheDestinationHoldsThem) {
         {"Pascal string", ftStrPascal, 8, "", H("05 61 62 00 63 64"), 0},
         {"C string", ftStrC, 8, "", T("ab\0", 3), 1},
         {"numeric text", ftNumText, 6, "", T("    12", 6), 1},
+        {"logic", ftLogicYN, 1, "", T("Y", 1), 1},
+        {"time text", ftTimeText, 8, "", T("12:00:0\0", 8), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -821,8 +823,8 @@ TEST(ValueConverter, ATextPieceKeepsItsZeroBytesWhereTheDestinationHoldsThem) {
                   10),
                 c.dstCode, c.dstLen);
         w.v.setFormat(c.format);
-        // The number case reads the second piece, "12\0" "9".
-        const bool number = c.dstCode == ftNumText;
+        // The number and time cases read the second piece, "12\0" "9".
+        const bool number = c.dstCode == ftNumText || c.dstCode == ftTimeText;
         w.v.setSourcePiece(w.src + (number ? 6 : 0), number ? 4 : 5, 0, true);
         w.v.displayText(0);  // a display counts nothing
         w.v.convert();
