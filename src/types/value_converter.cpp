@@ -226,6 +226,11 @@ void TValueConverter::setTranscoder(TTextTranscoder* transcoder) {
     fitBuffers();
 }
 
+void TValueConverter::notePieceZero() {
+    const int32_t n = s_.src.length;
+    if (n > 0 && std::memchr(s_.src.address, 0, size_t(n))) s_.loss.note(TValueLossKind::nulInText);
+}
+
 void TValueConverter::putDestinationText(const char* text, int32_t n) {
     if (!s_.dst.address) return;
     if (n > s_.dst.room) n = s_.dst.room;
@@ -244,6 +249,7 @@ void TValueConverter::setType(int side, int16_t code) {
     if (!row) return;
     TValueSide& sd = sideOf(side);
     sd.code = code;
+    if (side == 0) s_.sourceExact = false;  // until a text reader's piece says so
     if (row->fixed) {
         sd.length = row->size;
         sd.decimals = 0;

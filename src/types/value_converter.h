@@ -91,6 +91,8 @@ public:
         s_.verdict = 1;
         if (!enabled_ && !s_.display) return;
         if (!s_.src.address || !s_.dst.address) return;
+        // A piece read as a number, date or time ends at a zero byte (a text keeps it).
+        if (s_.sourceExact && s_.src.code != ftStrVar && !s_.display) notePieceZero();
         run();
         s_.sourceCut = false;
         s_.sourceReplaced = false;
@@ -173,6 +175,8 @@ private:
     TConversionPath path_ = conversion_paths::clearDestination;  // codes 0 and 0
     void choosePath();
     void run() { path_(s_); }
+    // Counts a zero byte inside a text record's piece of a variable number, date or time.
+    void notePieceZero();
     // Sizes the destination text and the text buffer for the current sides; allocates
     // only when one must grow.
     void fitBuffers();

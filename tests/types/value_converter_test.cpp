@@ -842,6 +842,26 @@ TEST(ValueConverter, ATextPieceKeepsItsZeroBytesWhereTheDestinationHoldsThem) {
     EXPECT_EQ(w.v.destinationTextLength(), 2);
 }
 
+// A delimited field read as a number, date or time of variable length ends at a zero byte
+// inside it: counted, once a value.
+TEST(ValueConverter, ANumberDateOrTimePieceCutAtAZeroByteIsCounted) {
+    const int16_t codes[] = {ftNumVar, ftDateVar, ftTimeVar};
+    for (int16_t code : codes) {
+        SCOPED_TRACE(code);
+        Wired w(code,
+                T("12\0"
+                  "9,12",
+                  7),
+                ftStrVar, 0);
+        w.v.setSourcePiece(w.src + 5, 2, 0, true);  // "12"
+        w.v.convert();
+        EXPECT_FALSE(w.v.loss().any());
+        w.v.setSourcePiece(w.src, 4, 0, true);  // "12\0" "9"
+        w.v.convert();
+        EXPECT_EQ(w.v.loss().of(TValueLossKind::nulInText), 1);
+    }
+}
+
 // A value a reader had to cut and the writer cut again is one value, at the smaller room.
 TEST(ValueConverter, ValueCutWhenReadAndWhenWrittenCountsOnce) {
     Wired w(4, T("abcdefghij"), 1, 4);
