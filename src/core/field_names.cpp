@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,9 +61,13 @@ int makeCutNamesUnique(TTable& output, const TTable* input) {
         } while (uses.count(folded(name)) && uses[folded(name)] > 0);
         const int s = f->sourceIndex();
         const char* from = input && s >= 0 && s < input->fieldCount() ? input->field(s)->name() : f->name();
-        if (renamed < kNamedRenames)
+        // Said as it happened: a name cut (by the format, or to the 19 characters an output
+        // field takes of its input's), or one that repeats as it is.
+        if (renamed < kNamedRenames && std::strlen(from) > names[i].size())
             reportError("Warning: field %s is written as %s: names are cut to %d characters and %s would repeat", from,
-                        name.c_str(), limit, names[i].c_str());
+                        name.c_str(), int(names[i].size()), names[i].c_str());
+        else if (renamed < kNamedRenames)
+            reportError("Warning: field %s is written as %s: %s would repeat", from, name.c_str(), names[i].c_str());
         --uses[key];
         ++uses[folded(name)];
         names[i] = name;
