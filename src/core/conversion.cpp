@@ -136,8 +136,14 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
             const bool keepsText = outputType_ == fileRbase && s.code() != ftDateVar;
             if (!isTextFileType(inputType_)) {
                 // A table's own variable text (a Paradox memo) keeps its type; the data
-                // gives it only the length of its longest value.
-                if (code == ftStrVar) length = s.longest > 0 ? s.longest : 1;
+                // gives it only the length of its longest value. Where the output would
+                // make it a 30-byte text (Paradox, binary, Btrieve), it is a text of that
+                // length instead (a Paradox alpha field still holds at most 255).
+                if (code == ftStrVar) {
+                    length = s.longest > 0 ? s.longest : 1;
+                    if (outputType_ == fileParadox || outputType_ == fileBinary || outputType_ == fileBtrieve)
+                        code = ftStrPadded;
+                }
             } else if (!keepsText) {
                 code = s.code(), length = s.length(), decimals = s.decimals;
             }

@@ -698,6 +698,13 @@ TEST(Cli, ParadoxMemosReachANewDBaseTableWhole) {
     for (const std::string& f : {dbf, direct, back}) unlink(f.c_str());
     unlink(temp("pxmemo.dbt").c_str());
     unlink(temp("pxmemo.DBT").c_str());
+    // A new Paradox table holds it in an alpha field as long as it allows (255), not 30;
+    // a binary record as long as the longest memo.
+    const TRun px = korvane("convert '" + memo + "' '" + temp("pxmemo-out.db") + "'");
+    EXPECT_EQ(px.status, 3);
+    EXPECT_EQ(px.err, "NOTE: MEMO: 1 value cut to 255 characters (longest 555)\n");
+    const TRun bin = korvane("convert '" + memo + "' '" + temp("pxmemo-out.bin") + "' --to binary");
+    EXPECT_EQ(bin.status, 0) << bin.err;
 }
 
 // A dBase table whose header counts more records than the file holds is damage: the
