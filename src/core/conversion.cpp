@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/data_file.h"
 #include "core/definition_extension.h"
@@ -148,9 +150,13 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
                 code = s.code(), length = s.length(), decimals = s.decimals;
             }
         }
-        if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0)
-            output_->fields().back()->setSourceIndex(int16_t(i));
-        else if (dropped++ == 0)
+        if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0) {
+            TTableField* made = output_->fields().back();
+            made->setSourceIndex(int16_t(i));
+            // A field takes 19 characters of its input's name; a text output for modern
+            // tools writes the whole name (other formats name fields their own way).
+            if (mode_.namesRow && isTextFileType(output_->fileType())) made->setLongName(in->name());
+        } else if (dropped++ == 0)
             firstDropped = in->name();
     }
     // Said once, not once a field: a wide input may leave hundreds out.
@@ -193,8 +199,8 @@ int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
         int16_t code = typeFrom->typeCode();
         int32_t length = outputLengthFor(code, typeFrom->length(), typeFrom == tmpl && input_->describesOwnFields());
         int16_t decimals = typeFrom->decimals();
-        char name[32], format[64], filter[64];
-        std::snprintf(name, sizeof name, "%s", old->name());
+        const std::string name = old->name();
+        char format[64], filter[64];
         std::snprintf(format, sizeof format, "%s", old->formatText());
         std::snprintf(filter, sizeof filter, "%s", old->filterText());
         int month, day, year;
@@ -203,8 +209,9 @@ int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
         TConverterPtr converter = old->converter();
         old.reset();
         int32_t savedLength = output_->recordLength(), savedCursor = output_->layoutCursor();
-        if (output_->addField(name, code, length, decimals, std::move(converter)) != 0) continue;
+        if (output_->addField(name.c_str(), code, length, decimals, std::move(converter)) != 0) continue;
         TTableField* f = output_->fields().back();
+        if (mode_.namesRow && isTextFileType(output_->fileType())) f->setLongName(name.c_str());
         f->setFormatText(format);
         giveDateTextItsForm(f);
         f->setFilterText(filter);

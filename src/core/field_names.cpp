@@ -71,7 +71,7 @@ int makeCutNamesUnique(TTable& output, const TTable* input) {
         --uses[key];
         ++uses[folded(name)];
         names[i] = name;
-        f->setName(name.c_str());
+        f->setLongName(name.c_str());
         ++renamed;
     }
     if (renamed > kNamedRenames)

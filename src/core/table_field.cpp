@@ -50,6 +50,10 @@ void TTableField::setName(const char* text) {
     copyText(name_, sizeof name_, text, 25);
 }
 
+void TTableField::setLongName(const char* text) {
+    copyText(name_, sizeof name_, text, kMaxNameLength);
+}
+
 void TTableField::setMnemonic(const char* text) {
     copyText(mnemonic_, sizeof mnemonic_, text, 3);
 }

@@ -63,6 +63,11 @@ public:
 
     // Plain state.
     const char* name() const { return name_; }
+    // The most characters a field keeps of a long name: a delimited file's names row may
+    // hold long names, and a run for modern tools writes them whole to a text output. A
+    // definition file keeps 25 of them, as of any name.
+    static constexpr int kMaxNameLength = 255;
+    void setLongName(const char* text);
     const char* mnemonic() const { return mnemonic_; }
     void setMnemonic(const char* text);  // first 3 characters
     int16_t side() const { return side_; }
@@ -99,7 +104,7 @@ private:
     void releaseValueBuffer();
 
     TConverterPtr converter_;
-    char name_[26] = {};
+    char name_[kMaxNameLength + 1] = {};
     char mnemonic_[4] = {};
     int16_t side_ = 0;
     int16_t inUse_ = 1;

@@ -74,7 +74,7 @@ public:
         for (int i = 0; i < output.fieldCount(); ++i) {
             TTableField* f = output.field(i);
             saved_.emplace_back(f->name());
-            char out[128];
+            char out[4 * TTableField::kMaxNameLength + 1];  // a character recodes to at most 4 bytes
             int fit = 0;
             int32_t replaced = 0;
             const auto* in = reinterpret_cast<const uint8_t*>(f->name());
@@ -84,15 +84,15 @@ public:
             const int whole = wholeCharacterPrefix(inputCodePage, f->name(), length, length);
             transcoder->run(in, whole, out, int(sizeof out) - 1, kNameRoom, fit, replaced);
             out[fit] = 0;
-            f->setName(out);
+            f->setLongName(out);
         }
     }
     ~FieldNameScope() {
-        for (size_t i = 0; i < saved_.size(); ++i) output_.field(int(i))->setName(saved_[i].c_str());
+        for (size_t i = 0; i < saved_.size(); ++i) output_.field(int(i))->setLongName(saved_[i].c_str());
     }
 
 private:
-    static constexpr int kNameRoom = 25;  // what a field keeps of its name
+    static constexpr int kNameRoom = TTableField::kMaxNameLength;  // what a field keeps of its name
     TTable& output_;
     std::vector<std::string> saved_;
 };

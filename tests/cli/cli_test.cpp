@@ -571,6 +571,19 @@ std::string numberedLine(const std::string& prefix, int n) {
     return line;
 }
 
+// A names row's long names reach a text output whole (a field takes 19 characters of
+// its input's name otherwise); a .DBF still cuts them to its 10.
+TEST(Cli, LongNamesOfANamesRowReachATextOutputWhole) {
+    const std::string name(60, 'n');
+    const std::string in = temp("long-names.csv"), out = temp("long-names-out.tab");
+    writeBytes(in, "customer_email_address_primary," + name + "\nx@y,2\n");
+    ASSERT_EQ(korvane("convert '" + in + "' '" + out + "'").status, 0);
+    EXPECT_EQ(readBytes(out), "customer_email_address_primary\t" + name + "\r\nx@y\t2\r\n");
+    const std::string dbf = temp("long-names-out.dbf");
+    ASSERT_EQ(korvane("convert '" + in + "' '" + dbf + "'").status, 0);
+    EXPECT_EQ(korvane("dump '" + dbf + "'").out.substr(0, 22), "CUSTOMER_E\tNNNNNNNNNN\n");
+}
+
 // A UTF-8 byte order mark that starts a comma or tab file is no part of its first name
 // and says the text is UTF-8; a definition of the classic layout reads it as it always did.
 TEST(Cli, AByteOrderMarkStartsNoNameAndSaysUtf8) {

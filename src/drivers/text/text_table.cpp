@@ -41,6 +41,8 @@ int clampDelimiterLength(int count) {
 TTextTable::TTextTable(const char* fileName, int16_t side) : TTable(fileName, side) {
     // The window is the record buffer; a whole chunk may be read at its last byte.
     enlargeRecordBuffer(size_t(kWindowSize) + 16);
+    // A names row holds names of any length: repeated ones are told apart whole.
+    writtenNameLength_ = TTableField::kMaxNameLength;
     fileType_ = fileDelimited;
     typeList_ = ::typeList(TTypeListId::text);
     headerLength_ = 0;
@@ -166,7 +168,7 @@ int16_t TTextTable::loadFieldsFromFile() {
         for (TTableField* f : fields_) {
             const char* text = f->valueText();
             while (*text == ' ') ++text;
-            if (*text) f->setName(text);
+            if (*text) f->setLongName(text);
         }
         skipNamesRow();
     }
