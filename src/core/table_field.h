@@ -87,8 +87,10 @@ public:
     void setValueText(const char* text) { setValueText(text, int32_t(std::char_traits<char>::length(text))); }
 
     // A text record's piece for this input field: length bytes at address, the whole
-    // text, zero bytes inside included. Every field of every record comes here.
-    void setTextPiece(uint8_t* address, int32_t length) {
+    // text, zero bytes inside included. Every field of every record comes here. With
+    // emptyIsBlank an empty piece holds no value: a number, date or logic output gets its
+    // own empty form, not a 0 or the first day of 1900.
+    void setTextPiece(uint8_t* address, int32_t length, bool emptyIsBlank = false) {
         if (side_ != 0 || !isVariableTextType(typeCode())) {
             setLength(length, 0);
             setData(address);
@@ -97,6 +99,7 @@ public:
         if (length < 0) length = 0;
         pieceAddress_ = address;
         converter_->setSourcePiece(address && length == 0 ? emptyText_ : address, length, 0, true);
+        converter_->setSourceBlank(emptyIsBlank && length == 0);
     }
 
 private:

@@ -571,6 +571,31 @@ std::string numberedLine(const std::string& prefix, int n) {
     return line;
 }
 
+// An empty field of a delimited input holds no value: a .DBF's number, date and logical
+// fields get blanks and a Paradox table its blank, which read back empty, where a classic
+// run wrote 0, 1900-01-01 and T.
+TEST(Cli, EmptyDelimitedFieldsStayBlank) {
+    const std::string in = temp("empty.csv"), dbf = temp("empty-out.dbf"), db = temp("empty-out.db");
+    writeBytes(in, "a,n,d,l\nx,1,2024-01-02,Y\ny,,,\n");
+    ASSERT_EQ(korvane("convert '" + in + "' '" + dbf + "'").status, 0);
+    const std::string table = readBytes(dbf);
+    // The second record: its number, date and logical fields all blanks.
+    const size_t at = table.rfind(" y");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(table.size() - at, 2u + 10u);
+    EXPECT_EQ(table.find_first_not_of(' ', at + 2), std::string::npos);
+    const std::string expected = "\"y\",,\"\",\"\"\r\n";
+    for (const std::string& out : {dbf, db}) {
+        if (out == db) {
+            ASSERT_EQ(korvane("convert '" + in + "' '" + db + "'").status, 0);
+        }
+        const std::string back = temp("empty-back.csv");
+        ASSERT_EQ(korvane("convert '" + out + "' '" + back + "'").status, 0);
+        const std::string text = readBytes(back);
+        EXPECT_EQ(text.substr(text.size() - expected.size()), expected) << out << ": " << text;
+    }
+}
+
 // A names row's long names reach a text output whole (a field takes 19 characters of
 // its input's name otherwise); a .DBF still cuts them to its 10.
 TEST(Cli, LongNamesOfANamesRowReachATextOutputWhole) {

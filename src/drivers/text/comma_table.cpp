@@ -224,7 +224,7 @@ void TCommaTable::parseRecord() {
         TTableField* f = fields_[size_t(i)];
         if (size > kMaxTextValueLength)  // the field it feeds reports it
             f->converter()->noteCut(size, kMaxTextValueLength);
-        f->setTextPiece(data, std::min(size, kMaxTextValueLength));
+        f->setTextPiece(data, std::min(size, kMaxTextValueLength), namesRow_);
     }
     if (scanPos_ < recordEnd_) notePiecesPastFields();
 }

@@ -357,7 +357,7 @@ void TTextTable::parseRecord() {
         TTableField* f = fields_[size_t(i)];
         if (length > kMaxTextValueLength)  // the field it feeds reports it
             f->converter()->noteCut(length, kMaxTextValueLength);
-        f->setTextPiece(recordBuffer_ + start, std::min(length, kMaxTextValueLength));
+        f->setTextPiece(recordBuffer_ + start, std::min(length, kMaxTextValueLength), namesRow_);
     }
     if (scanPos_ < recordEnd_) notePiecesPastFields();
 }

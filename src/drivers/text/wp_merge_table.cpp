@@ -233,7 +233,7 @@ void TWPMergeTable::compactRecord(bool countLosses) {
             if (kept > kMaxTextValueLength) f->converter()->noteCut(kept, kMaxTextValueLength);
             if (unknown) f->converter()->noteReplaced();
         }
-        f->setTextPiece(recordBuffer_ + start, std::min(kept, kMaxTextValueLength));
+        f->setTextPiece(recordBuffer_ + start, std::min(kept, kMaxTextValueLength), namesRow_);
     }
     if (countLosses && textPastFields()) noteValuesPastFields();
 }
