@@ -15,6 +15,7 @@
 
 struct TTypeListEntry;
 class TTableCatalog;
+class TDatabaseTarget;
 
 class TTable {
 public:
@@ -86,6 +87,9 @@ public:
     // Non-virtual operations.
     // The tables of the database the table is one of, or nullptr for a file of one table.
     TTableCatalog* catalog() const { return catalog_; }
+    // The output's database when it adds a table to one in a transaction (written in
+    // place, not staged), or nullptr.
+    TDatabaseTarget* databaseTarget() const { return databaseTarget_; }
     int16_t recordPassesFilters() const;
     void prefillUnmappedFields();
 
@@ -201,7 +205,8 @@ protected:
     int32_t valuesPastFields_ = 0;
     char definitionError_[160] = {};
     bool namesRow_ = false;
-    TTableCatalog* catalog_ = nullptr;  // set by a driver of databases of several tables
+    TTableCatalog* catalog_ = nullptr;           // set by a driver of databases of several tables
+    TDatabaseTarget* databaseTarget_ = nullptr;  // set by a driver writing into a database
     std::string textCodePage_;
     bool declaresUnknownCodePage_ = false;
     std::string failedFile_, fileError_;  // noteFileFailure

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/memory_table.h"
 #include "core/table.h"
@@ -61,6 +62,7 @@ const TFormatDetails kDetails[] = {
     {fileWpTab, "wptab.wp", 254, oneFile},
     {fileWp51, "wp51.wp", 254, oneFile},
     {fileWp50, "wp50.wp", 254, oneFile},
+    {fileSqlite, "sqlite.sqlite", 254, oneFile},
 };
 
 struct TFormat {
@@ -185,6 +187,8 @@ protected:
         std::unique_ptr<TTable> out = make(name, 1);
         EXPECT_NE(out, nullptr);
         if (!out) return {};
+        // A database refuses a table of a name it holds unless told to replace it.
+        if (TDatabaseTarget* db = out->databaseTarget()) db->setExistingTable(TDatabaseTarget::TExisting::replace);
         for (int i = 0; i < kColumnCount; ++i) {
             const TColumn& c = kColumns[i];
             EXPECT_EQ(out->addField(c.name, c.code, c.length, c.decimals, source.field(i)->converter()), 0) << c.name;
@@ -586,7 +590,11 @@ TEST_P(TableConformance, FilteredAndFailedWritesAnswerApart) {
         if (answer == 0) return closed == 0 ? 2 : 1;
         return answer == -1 ? 0 : 3;
     });
-    EXPECT_EQ(code, 0) << "1: only close failed, 2: nothing failed, 3: another answer, 10: not created";
+    // A database's writes reach its file when the transaction commits, at close: that
+    // close fails, and the database is left as it was.
+    const bool commitsAtClose = out->databaseTarget() != nullptr;
+    EXPECT_TRUE(code == 0 || (commitsAtClose && code == 1))
+        << code << " (1: only close failed, 2: nothing failed, 3: another answer, 10: not created)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TableConformance, ::testing::ValuesIn(formatsUnderTest()),
