@@ -1,7 +1,6 @@
 // End to end: inputs whose files are damaged are read as far as they hold and the run
 // says what is missing and exits 1, never 0 with records left behind.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
