@@ -376,6 +376,26 @@ std::vector<std::string> TTable::outputFileNames() const {
     return {fileName_};
 }
 
+int16_t TTable::setRecordRange(int64_t first, int64_t count) {
+    return first == 0 && count < 0 ? 0 : -1;
+}
+
+int64_t TTable::recordsInFile() {
+    return -1;
+}
+
+int16_t TTable::setByteRange(int64_t start, int64_t end) {
+    return start < 0 && end < 0 ? 0 : -1;
+}
+
+int64_t TTable::byteRangeStop() const {
+    return -1;
+}
+
+bool TTable::appendsIndependentRecords() const {
+    return false;
+}
+
 int16_t TTable::recordPassesFilters() const {
     if (side_ != 1) return 1;
     for (TTableField* f : fields_)
