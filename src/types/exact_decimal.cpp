@@ -55,8 +55,8 @@ TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d) {
             break;
         }
     }
-    if (digitsSeen == 0) return isBlankNumberText(reinterpret_cast<const uint8_t*>(p), n) ? TDecimalRead::blank
-                                                                                           : TDecimalRead::other;
+    if (digitsSeen == 0)
+        return isBlankNumberText(reinterpret_cast<const uint8_t*>(p), n) ? TDecimalRead::blank : TDecimalRead::other;
     int32_t power = 0;
     if (i < end && (p[i] == 'e' || p[i] == 'E')) {
         ++i;
@@ -89,7 +89,7 @@ int printFixedDecimal(const TExactDecimal& d, int decimals, int width, char* out
     char digits[TExactDecimal::kMaxDigits + 2];
     int count = d.count;
     std::memcpy(digits + 1, d.digits, size_t(count));
-    digits[0] = '0';  // room for a carry
+    digits[0] = '0';                                                 // room for a carry
     int32_t placesBelow = d.count > 0 ? -d.exponent - decimals : 0;  // digits beyond the decimals
     int zerosAfter = 0;
     if (placesBelow > 0) {
@@ -116,8 +116,8 @@ int printFixedDecimal(const TExactDecimal& d, int decimals, int width, char* out
     const int all = total + zerosAfter;
     bool nonzero = total > 0;
     const int wholeDigits = all > decimals ? all - decimals : 0;
-    const int len = (d.negative && nonzero ? 1 : 0) + (wholeDigits > 0 ? wholeDigits : 1) +
-                    (decimals > 0 ? decimals + 1 : 0);
+    const int len =
+        (d.negative && nonzero ? 1 : 0) + (wholeDigits > 0 ? wholeDigits : 1) + (decimals > 0 ? decimals + 1 : 0);
     const int pad = width > len ? width - len : 0;
     if (len + pad >= cap) return -1;
     char* o = out;

@@ -65,18 +65,10 @@ TEST(ExactDecimal, FixedDecimalsRoundHalfAwayFromZeroOnTheDecimalItself) {
         const char* expected;
     } cases[] = {
         {"2.675", 2, 0, "2.68"},  // the double below 2.675 would give 2.67
-        {"1.005", 2, 0, "1.01"},
-        {"-1.005", 2, 0, "-1.01"},
-        {"9.995", 2, 0, "10.00"},
-        {"999.5", 0, 0, "1000"},
-        {"0.5", 0, 0, "1"},
-        {"0.05", 0, 0, "0"},
-        {"-0.0004", 3, 0, "0.000"},
-        {"12.5", 3, 8, "  12.500"},
-        {"1.111049E-01", 3, 12, "       0.111"},
-        {"0", 2, 5, " 0.00"},
-        {"3E2", 1, 0, "300.0"},
-        {"123456789012345678", 2, 0, "123456789012345678.00"},
+        {"1.005", 2, 0, "1.01"},    {"-1.005", 2, 0, "-1.01"},  {"9.995", 2, 0, "10.00"},
+        {"999.5", 0, 0, "1000"},    {"0.5", 0, 0, "1"},         {"0.05", 0, 0, "0"},
+        {"-0.0004", 3, 0, "0.000"}, {"12.5", 3, 8, "  12.500"}, {"1.111049E-01", 3, 12, "       0.111"},
+        {"0", 2, 5, " 0.00"},       {"3E2", 1, 0, "300.0"},     {"123456789012345678", 2, 0, "123456789012345678.00"},
     };
     for (const auto& c : cases) EXPECT_EQ(fixed(c.text, c.decimals, c.width), c.expected) << c.text;
 }
@@ -90,7 +82,8 @@ TEST(ExactDecimal, BlankMarkersHoldNoValue) {
         EXPECT_TRUE(isBlankNumberText(reinterpret_cast<const uint8_t*>(b.data()), n)) << b;
     }
     const char* values[] = {"0", " -1", "*1", "+", "x"};
-    for (const char* v : values) EXPECT_FALSE(isBlankNumberText(reinterpret_cast<const uint8_t*>(v), int(std::strlen(v))));
+    for (const char* v : values)
+        EXPECT_FALSE(isBlankNumberText(reinterpret_cast<const uint8_t*>(v), int(std::strlen(v))));
 }
 
 TEST(ExactDecimal, OutputThatDoesNotFitIsRefused) {
