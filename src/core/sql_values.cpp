@@ -48,8 +48,10 @@ bool parseDecimal(const char* p, const char* end, TDecimal& d) {
         if (*p >= '0' && *p <= '9') {
             any = true;
             if (point) ++fraction;
-            if (!d.digits.empty() || *p != '0') d.digits += *p;
-            else if (point) continue;
+            if (!d.digits.empty() || *p != '0')
+                d.digits += *p;
+            else if (point)
+                continue;
         } else if (*p == '.' && !point) {
             point = true;
         } else {
@@ -91,8 +93,8 @@ TNumberText classifyNumberText(const char* text, int32_t length) {
     TDecimal d;
     if (!parseDecimal(text, end, d)) return r;
     // A whole number without a point or exponent that fits 64 bits stays an integer.
-    bool plain = std::memchr(text, '.', size_t(length)) == nullptr && std::memchr(text, 'e', size_t(length)) == nullptr &&
-                 std::memchr(text, 'E', size_t(length)) == nullptr;
+    bool plain = std::memchr(text, '.', size_t(length)) == nullptr &&
+                 std::memchr(text, 'e', size_t(length)) == nullptr && std::memchr(text, 'E', size_t(length)) == nullptr;
     if (plain) {
         const char* p = text;
         while (p < end && *p == ' ') ++p;
@@ -143,7 +145,8 @@ bool isValidUtf8(const uint8_t* p, int32_t length) {
             if ((p[k] & 0xC0) != 0x80) return false;
             code = (code << 6) | (p[k] & 0x3F);
         }
-        if ((n == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (n == 3 && (code < 0x10000 || code > 0x10FFFF)))
+        if ((n == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (n == 3 && (code < 0x10000 || code > 0x10FFFF)))
             return false;
         p += n + 1;
     }

@@ -336,7 +336,8 @@ std::string TSqliteTable::columnType(int index) const {
 std::string TSqliteTable::existingTableName() {
     std::string found;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)",
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)",
                            -1, &s, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(s, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(s) == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -350,7 +351,8 @@ bool TSqliteTable::checkAppendColumns(const std::string& table) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?)", -1, &s, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(s) == SQLITE_ROW) columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        while (sqlite3_step(s) == SQLITE_ROW)
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     }
     sqlite3_finalize(s);
     for (TTableField* f : fields_) {
@@ -372,7 +374,15 @@ int16_t TSqliteTable::create() {
     if (table_.empty()) table_ = tableNameFromFile(fileName_);
     // Columns are typed: dates ISO 8601, numbers as their source holds them, and a blank
     // a NULL, whichever form a text output of the run would take.
-    for (TTableField* f : fields_) f->converter()->setTextMode(kTextIsoDates | kTextSourceNumbers | kTextEmptyBlanks);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        TTableField* f = fields_[i];
+        f->converter()->setTextMode(kTextIsoDates | kTextSourceNumbers | kTextEmptyBlanks);
+        // A number read from a text goes on as that text, which the column's rule then
+        // stores exactly (a number text would go through a double); a Filter needs the number.
+        const bool fromText = valueClassOf(f->converter()->typeCode(0)) == TValueClass::string;
+        const bool number = kinds_[i] == TColumnKind::integer || kinds_[i] == TColumnKind::numeric;
+        if (number && fromText && !f->filterText()[0] && !f->formatText()[0]) f->setType(ftStrVar);
+    }
     createdFile_ = !fileExists(fileName_);
     if (sqlite3_open_v2(fileName_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         fail(sqlite3_errmsg(db_));

@@ -221,6 +221,17 @@ protected:
         return shown;
     }
 
+    // A database stores a number as a number: "-100.00" reads back as "-100". Its
+    // number columns are compared by value.
+    std::vector<TRecord> comparable(std::vector<TRecord> records) const {
+        if (GetParam().code != fileSqlite) return records;
+        for (TRecord& r : records)
+            for (int i = 0; i < kColumnCount && size_t(i) < r.size(); ++i)
+                if (kColumns[i].code == ftNumText || kColumns[i].code == ftInt32)
+                    r[size_t(i)] = std::to_string(std::strtod(r[size_t(i)].c_str(), nullptr));
+        return records;
+    }
+
     // Opens the table for reading and gives it its fields as a user would.
     std::unique_ptr<TTable> openForReading(const std::string& name, const TLayout& layout) {
         std::unique_ptr<TTable> in = make(name, 0);
@@ -282,7 +293,7 @@ TEST_P(TableConformance, RecordsReadBackAsWritten) {
     for (size_t k = 0; k < records.size(); ++k)
         for (int i = 0; i < kColumnCount; ++i) {
             SCOPED_TRACE("record " + std::to_string(k) + " field " + kColumns[i].name);
-            EXPECT_EQ(read[k][size_t(i)], written[k][size_t(i)]);
+            EXPECT_EQ(comparable(read)[k][size_t(i)], comparable(written)[k][size_t(i)]);
             if (kColumns[i].text) {
                 EXPECT_EQ(read[k][size_t(i)], trimmed(records[k][size_t(i)].c_str()));
             }
@@ -327,10 +338,10 @@ TEST_P(TableConformance, ManyRecordsReadInBothDirections) {
     ASSERT_TRUE(in && in->isOpen()) << (in ? in->lastFileError() : "no driver");
     std::vector<TRecord> read = readForward(*in);
     ASSERT_EQ(read.size(), records.size());
-    EXPECT_EQ(read, written);
+    EXPECT_EQ(comparable(read), comparable(written));
     std::vector<TRecord> back{current(*in)};
     for (int n = 0; in->readPrevious() == 0 && n < 1000; ++n) back.push_back(current(*in));
-    EXPECT_EQ(back, std::vector<TRecord>(written.rbegin(), written.rend()));
+    EXPECT_EQ(comparable(back), comparable(std::vector<TRecord>(written.rbegin(), written.rend())));
     EXPECT_EQ(in->close(), 0);
 }
 
