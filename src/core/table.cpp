@@ -14,6 +14,7 @@
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/file_type_codes.h"
+#include "types/grouped_number.h"
 #include "types/type_lists.h"
 #include "types/value_converter.h"
 
@@ -419,4 +420,15 @@ void TTable::prefillUnmappedFields() {
 void TTable::setReadError(const char* reason, bool reported) {
     std::snprintf(readError_, sizeof readError_, "%s", reason);
     readErrorReported_ = reported;
+}
+
+std::string recordsHeldText(int64_t held, int64_t counted) {
+    return "The file holds " + groupedNumber(held) + " of its " + groupedNumber(counted) + " records";
+}
+
+void TTable::noteRecordsHeld(int64_t held, int64_t counted, const std::string& damage) {
+    if (readError_[0] || held >= counted) return;
+    std::string text = recordsHeldText(held, counted);
+    if (!damage.empty()) text += ": " + damage;
+    setReadError(text.c_str());
 }

@@ -16,6 +16,10 @@
 struct TTypeListEntry;
 class TTableCatalog;
 
+// "The file holds 812 of its 1,000 records": what a reader says when its file counts
+// more records than it holds.
+std::string recordsHeldText(int64_t held, int64_t counted);
+
 class TTable {
 public:
     // Room for the longest record of any format read or written (a .DBF's record length
@@ -189,6 +193,11 @@ protected:
     bool keepStoredLength(int16_t code, int32_t length, int16_t decimals);
     // reported: the driver has already shown the reason itself, so a run need not repeat it.
     void setReadError(const char* reason, bool reported = false);
+    // At the end of the data: a reader that delivered fewer records than its file counts
+    // makes that the read error ("The file holds 272 of its 370 records", then ": " and
+    // the damage when known), unless a read error is already noted. Damage, never a
+    // shorter table.
+    void noteRecordsHeld(int64_t held, int64_t counted, const std::string& damage = std::string());
     void setDefinitionError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // For drivers writing several files: which one failed and why (the system's text).
     void noteFileFailure(const std::string& fileName, const char* reason) {

@@ -458,8 +458,7 @@ void TDBaseTable::noteReadFailure() {
 
 void TDBaseTable::noteMissingRecords() {
     // The end of the data before the header's count is damage, never a shorter table.
-    if (readError()[0] || layout_.recordsInFile >= int64_t(layout_.header.recordCount)) return;
-    setReadError(dbaseMissingRecordsText(layout_.recordsInFile, layout_.header.recordCount).c_str());
+    noteRecordsHeld(layout_.recordsInFile, int64_t(layout_.header.recordCount));
 }
 
 void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
