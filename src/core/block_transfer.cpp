@@ -199,8 +199,11 @@ private:
 // A copy of the conversion as a definition file, loaded by each worker and removed after.
 class TDefinitionCopy {
 public:
-    ~TDefinitionCopy() {
+    ~TDefinitionCopy() { remove(); }
+    // As soon as the workers have it: a run ended by a signal leaves no file behind.
+    void remove() {
         if (!name_.empty()) ::unlink(name_.c_str());
+        name_.clear();
     }
     bool write(TConversion& conversion) {
         const char* dir = std::getenv("TMPDIR");
@@ -311,6 +314,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             loaded = workers.back()->load(conversion, definition.name());
         }
         setThreadErrorReporter(nullptr);
+        definition.remove();
         if (!loaded) return false;
     }
     const std::string inputCodePage = conversion.effectiveInputCodePage();
@@ -336,9 +340,8 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             if (!worker.start(inputCodePage, outputCodePage)) ++failedStarts;
             for (;;) {
                 std::unique_lock<std::mutex> l(lock);
-                workReady.wait(l, [&] {
-                    return stop.load() || (next < blocks.size() && next < writtenUpTo + inFlight);
-                });
+                workReady.wait(l,
+                               [&] { return stop.load() || (next < blocks.size() && next < writtenUpTo + inFlight); });
                 if (stop.load()) return;
                 const size_t i = next++;
                 const TBlock block = blocks[i];
@@ -357,7 +360,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
     TBlockResult redone;
 
     std::vector<TValueLoss> losses(size_t(output->fieldCount()));
-    int64_t expectedStart = -1;     // text: where the next block must start to be kept
+    int64_t expectedStart = -1;  // text: where the next block must start to be kept
     int64_t trailing = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
         TBlockResult* r = &slots[i % inFlight];

@@ -39,9 +39,9 @@ std::string quotedCsv(int records, unsigned seed) {
         std::string quoted = "\"";
         for (char c : note) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         quoted += "\"";
-        s += std::to_string(i) + ",name " + std::to_string(random() % 1000) + "," + std::to_string(int(random() % 200000) - 100000) +
-             "." + std::to_string(random() % 100) + "," + (note.find_first_of(",\"\n") != std::string::npos ? quoted : note) +
-             "\r\n";
+        s += std::to_string(i) + ",name " + std::to_string(random() % 1000) + "," +
+             std::to_string(int(random() % 200000) - 100000) + "." + std::to_string(random() % 100) + "," +
+             (note.find_first_of(",\"\n") != std::string::npos ? quoted : note) + "\r\n";
     }
     return s;
 }
@@ -140,15 +140,13 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
         {"quoted comma text with line ends inside, to tab", "convert '" + csv + "' OUT", "quoted.tsv", 200},
         {"the same, in blocks smaller than its records", "convert '" + csv + "' OUT", "quoted-small.tsv", 7},
         {"the same to delimited", "convert '" + csv + "' OUT --to delimited --field-delimiter '|'", "quoted.txt", 300},
-        {"the same to fixed-length, laid out from the data", "convert '" + csv + "' OUT --to fixed", "quoted.fix",
-         500},
+        {"the same to fixed-length, laid out from the data", "convert '" + csv + "' OUT --to fixed", "quoted.fix", 500},
         {"a .DBF with memos and deleted records", "convert '" + dbf + "' OUT", "memo.csv", 1000},
         {"the same, a range of it", "convert '" + dbf + "' OUT --records 7:150", "memo-range.csv", 700},
         {"packed decimals, some damaged, and half a record", "convert '" + bin + "' OUT --from binary " + layout,
          "packed.csv", 400},
-        {"the same to binary, a range past the end", "convert '" + bin + "' OUT --from binary --to binary " +
-                                                          layout + " --records 300:1000",
-         "packed.out", 100},
+        {"the same to binary, a range past the end",
+         "convert '" + bin + "' OUT --from binary --to binary " + layout + " --records 300:1000", "packed.out", 100},
         {"a definition's filter and values cut to its fields",
          "run samples/orders.KDF --input '" + ordersCsv + "' --output OUT", "orders.txt", 300},
         {"values past the fields", "convert '" + raggedCsv + "' OUT", "ragged.tsv", 100},
@@ -178,10 +176,10 @@ TEST(Threads, AFailedWriteLeavesTheOldOutput) {
     writeBytes(in, quotedCsv(3000, 3));
     for (int threads : {1, 2, 8}) {
         writeBytes(out, "old output\n");
-        const int status = korvane("convert '" + in + "' '" + out + "' --threads " + std::to_string(threads) +
-                                       " --block-bytes 2000",
-                                   20000)
-                               .status;
+        const int status =
+            korvane("convert '" + in + "' '" + out + "' --threads " + std::to_string(threads) + " --block-bytes 2000",
+                    20000)
+                .status;
         EXPECT_EQ(status, 1) << threads;
         EXPECT_EQ(readBytes(out), "old output\n") << threads;
     }
