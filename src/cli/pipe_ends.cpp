@@ -61,6 +61,8 @@ bool isStreamOutput(const std::string& name) {
 }
 
 bool writesAsStream(int16_t fileType) {
+    // A database is no stream, though its values are variable-length as the text formats' are.
+    if (fileType == fileSqlite || fileType == filePostgres) return false;
     return isTextFileType(fileType) || fileType == fileAsciiFixed || fileType == fileBinary;
 }
 

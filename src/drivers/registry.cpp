@@ -7,6 +7,7 @@
 #include "drivers/dbase/dbase_table.h"
 #include "drivers/fixed/fixed_record_table.h"
 #include "drivers/paradox/paradox_table.h"
+#include "drivers/postgres/postgres_table.h"
 #include "drivers/rbase/rbase_table.h"
 #include "drivers/sqlite/sqlite_table.h"
 #include "drivers/text/comma_table.h"
@@ -48,6 +49,7 @@ const TFileFormat kFormats[] = {
     {fileParadox, "Paradox", "paradox", {"DB"}, true, make<TParadoxTable>},
     {fileRbase, "R:BASE", "rbase", {"RBF"}, true, makeRbase},
     {fileSqlite, "SQLite", "sqlite", {"SQLITE", "SQLITE3", "DB3"}, true, make<TSqliteTable>},
+    {filePostgres, "PostgreSQL", "postgresql", {}, false, make<TPostgresTable>},
     {fileWp50, "WordPerfect 5.0 Merge", "wp50", {}, false, make<TWP50MergeTable>},
     {fileWp51, "WordPerfect 5.1 Merge", "wp51", {}, false, make<TWPMergeTable>},
     {fileWpTab, "WordPerfect 5.x Tab", "wptab", {}, false, make<TWPTabTable>},

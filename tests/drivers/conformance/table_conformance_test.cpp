@@ -84,6 +84,8 @@ std::vector<TFormat> formatsUnderTest() {
     std::vector<TFormat> formats;
     for (const TFileFormat& row : formatRegistry().formats()) {
         if (formatRegistry().find(row.code) != &row) continue;
+        // Written into a server, and never read: its tests run against a real one.
+        if (row.code == filePostgres) continue;
         TFormat f{&row, row.code, row.optionName, nullptr, row.needsLayout(), 0, oneFile};
         for (const TFormatDetails& d : kDetails)
             if (d.code == row.code) {
