@@ -154,7 +154,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                              name ? name : "this type of");
                     return int(exitFileError);
                 }
-                if (outputType == fileDelimited) {
+                if (conversion.formatOf(outputType).takesDelimiters) {
                     conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
                     conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
                 }

@@ -10,9 +10,9 @@
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
 #include "core/conversion.h"
+#include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
-#include "types/layout_text.h"
 #include "types/text_transcoder.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/table.h"
 #include "core/test_support.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/conversion_setup.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/table.h"
-#include "types/type_lists.h"
+#include "drivers/fixed/fixed_formats.h"
 
 class TFixedRecordTable : public TTable {
 public:
@@ -24,11 +24,8 @@ public:
                      TConverterPtr converter) override;
 
 protected:
-    // The two formats differ only in their file type and type list.
-    TFixedRecordTable(const char* fileName, int16_t side, int16_t fileType, TTypeListId format);
-
-private:
-    TTypeListId format_;
+    // The two formats differ only in their row: file type, type list and mapping.
+    TFixedRecordTable(const char* fileName, int16_t side, const TFileFormat& format);
 };
 
 class TAsciiFixedTable : public TFixedRecordTable {
