@@ -6,8 +6,8 @@
 #include "drivers/fixed/fixed_formats.h"
 #include "drivers/paradox/paradox_format.h"
 #include "drivers/rbase/rbase_format.h"
-#include "drivers/text/text_formats.h"
 #include "drivers/registry.h"
+#include "drivers/text/text_formats.h"
 
 // Whether the format's fields are delimited, variable-length texts.
 inline bool textRecords(int16_t code) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -107,7 +108,40 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-int runAndReport(TConversion& conversion, const char* outputFileName, bool replace) {
+void addTransferOptions(CLI::App& app, TTransferCliOptions& options) {
+    app.add_option("--threads", options.threads,
+                   "Threads converting a large input of whole records in blocks, written in order as one thread "
+                   "writes them (default: the cores available, at most 16; 1: read, convert and write on one)")
+        ->check(CLI::Range(1, TTransferOptions::kMaxThreads));
+    app.add_option("--records", options.records,
+                   "Convert only COUNT records from record START (from 1, as the input counts them: a names row is "
+                   "none, deleted .DBF records are); START: converts to the end. Filters apply after");
+}
+
+bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& options) {
+    options.threads = given.threads;
+    if (given.records.empty()) return true;
+    const std::string& text = given.records;
+    const size_t colon = text.find(':');
+    auto number = [](const std::string& digits, int64_t& value) {
+        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoll(digits);
+        return true;
+    };
+    int64_t start = 0, count = -1;
+    const bool toEnd = colon != std::string::npos && colon + 1 == text.size();
+    if (colon == std::string::npos || !number(text.substr(0, colon), start) || start < 1 ||
+        (!toEnd && !number(text.substr(colon + 1), count))) {
+        cliError("--records: '%s' is no range; give START:COUNT (START from 1) or START: for the rest", text.c_str());
+        return false;
+    }
+    options.firstRecord = start - 1;
+    options.recordCount = count;
+    return true;
+}
+
+int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer) {
     TTable* output = conversion.outputTable();
     const std::string given = outputFileName ? outputFileName : conversion.outputFileName();
     if (output && outputFileName) output->setFileName(outputFileName);
@@ -125,7 +159,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     TTransferResult r;
     {
         TCliProgress progress;
-        r = runTransfer(conversion, progress, outputFileName);
+        r = runTransfer(conversion, progress, outputFileName, transfer);
     }
     for (const TTransferProblem& p : r.problems)
         if (!p.shownByDriver) printProblem(p);

@@ -71,6 +71,7 @@ TCommand addConvertCommand(CLI::App& parent) {
         int64_t offset = 0;
         TEncodingOptions encodings;
         bool replace = false;
+        TTransferCliOptions transfer;
     };
     auto options = std::make_shared<Options>();
     static const std::string kTypeHelp = typeOptionNames();
@@ -105,7 +106,10 @@ TCommand addConvertCommand(CLI::App& parent) {
     app->add_flag("--replace", options->replace,
                   "Replace existing files that the output is written as under other names than the one given "
                   "(an added extension, a database's files)");
+    addTransferOptions(*app, options->transfer);
     return {app, [options]() {
+                TTransferOptions transfer;
+                if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
                 uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
                 int16_t fieldLength = 0, recordLength = 0;
                 const TSettings& settings = cliSettings();
@@ -173,6 +177,6 @@ TCommand addConvertCommand(CLI::App& parent) {
                     conversion.setDefinitionName(options->save.c_str());
                     if (conversion.save() != 0) return int(exitFileError);
                 }
-                return runAndReport(conversion, nullptr, options->replace);
+                return runAndReport(conversion, nullptr, options->replace, transfer);
             }};
 }

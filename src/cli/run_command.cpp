@@ -13,6 +13,7 @@ TCommand addRunCommand(CLI::App& parent) {
         std::string definition, input, output;
         TEncodingOptions encodings;
         bool replace = false;
+        TTransferCliOptions transfer;
     };
     auto options = std::make_shared<Options>();
     CLI::App* app = parent.add_subcommand("run", "Load a definition file and run its transfer");
@@ -23,7 +24,10 @@ TCommand addRunCommand(CLI::App& parent) {
     app->add_flag("--replace", options->replace,
                   "Replace existing files that the output is written as under other names than the one given "
                   "(an added extension, a database's files)");
+    addTransferOptions(*app, options->transfer);
     return {app, [options]() {
+                TTransferOptions transfer;
+                if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
                 std::string why = openFailure(options->definition);
                 if (!why.empty()) {
                     cliError("cannot open %s: %s", options->definition.c_str(), why.c_str());
@@ -50,6 +54,6 @@ TCommand addRunCommand(CLI::App& parent) {
                     return int(exitFileError);
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
-                                    options->replace);
+                                    options->replace, transfer);
             }};
 }

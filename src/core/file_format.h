@@ -84,6 +84,15 @@ struct TFileFormat {
     bool memoAsFixedText = false;
     // ...and a text file's fields stay texts of any length (only dates take the shape found).
     bool keepsMeasuredText = false;
+    // Numbers measured from the data stay numeric only where the output holds them exactly:
+    // the widest number its numeric text field holds (0: any; a .DBF's N holds 20)...
+    int16_t numberWidth = 0;
+    // ...or numbers stored binary, small whole ones as a short, others as a double (a
+    // column of more digits than a double holds exactly stays text).
+    bool binaryNumbers = false;
+    // The type list names Currency first among its doubles: a number made from a source of
+    // no currency is a plain Number.
+    bool currencyListedFirst = false;
 
     // The user describes the fields (fixed-length, binary, Btrieve).
     bool needsLayout() const { return !describesOwnFields && !textRecords; }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The widest numeric field other readers take.
+constexpr int16_t kNumberWidth = 20;
+
 std::unique_ptr<TTable> makeDbase(const char* fileName, int16_t side) {
     return std::make_unique<TDBaseTable>(fileName, side);
 }
@@ -32,6 +35,7 @@ const TFileFormat kDbaseFormat = {
     .typeList = TTypeListId::dbase,
     .describesOwnFields = true,
     .declaresCodePage = true,
+    .numberWidth = kNumberWidth,
 };
 
 // Detected as dBase: the two share every file.
@@ -45,4 +49,5 @@ const TFileFormat kFoxBaseFormat = {
     .typeList = TTypeListId::dbase,
     .describesOwnFields = true,
     .declaresCodePage = true,
+    .numberWidth = kNumberWidth,
 };

@@ -26,4 +26,6 @@ const TFileFormat kParadoxFormat = {
     .describesOwnFields = true,
     .declaresCodePage = true,
     .memoAsFixedText = true,
+    .binaryNumbers = true,
+    .currencyListedFirst = true,
 };
