@@ -61,6 +61,8 @@ struct TFileFormat {
     TFormatMatch (*identify)(const TFileProbe& file);
     std::unique_ptr<TTable> (*make)(const char* fileName, int16_t side);
     TTypeListId typeList;
+    // An output is written front to back, never sought back into: it can go to a pipe.
+    bool streamsOutput = false;
 
     // Every file of the format holds its field list.
     bool describesOwnFields = false;

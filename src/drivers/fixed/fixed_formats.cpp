@@ -20,6 +20,7 @@ const TFileFormat kAsciiFixedFormat = {
     .identify = nullptr,
     .make = make<TAsciiFixedTable>,
     .typeList = TTypeListId::asciiFixed,
+    .streamsOutput = true,
     .layoutEditable = true,
 };
 
@@ -31,6 +32,7 @@ const TFileFormat kBinaryFormat = {
     .identify = nullptr,
     .make = make<TBinaryTable>,
     .typeList = TTypeListId::binary,
+    .streamsOutput = true,
     .layoutEditable = true,
     .memoAsFixedText = true,
 };
