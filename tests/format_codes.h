@@ -7,6 +7,7 @@
 #include "drivers/paradox/paradox_format.h"
 #include "drivers/rbase/rbase_format.h"
 #include "drivers/registry.h"
+#include "drivers/sqlite/sqlite_format.h"
 #include "drivers/text/text_formats.h"
 
 // Whether the format's fields are delimited, variable-length texts.

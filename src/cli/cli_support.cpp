@@ -18,6 +18,7 @@
 
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/field_shapes.h"
 #include "core/layout_text.h"
@@ -28,6 +29,7 @@
 #include "core/table_catalog.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "drivers/sqlite/sqlite_table.h"
 
 namespace {
 
@@ -120,10 +122,13 @@ void addTransferOptions(CLI::App& app, TTransferCliOptions& options) {
     app.add_option("--records", options.records,
                    "Convert only COUNT records from record START (from 1, as the input counts them: a names row is "
                    "none, deleted .DBF records are); START: converts to the end. Filters apply after");
+    // Small blocks make small inputs take the path of large ones; not for users.
+    app.add_option("--block-bytes", options.blockBytes)->group("")->check(CLI::Range(int64_t(1), int64_t(1) << 30));
 }
 
 bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& options) {
     options.threads = given.threads;
+    options.blockBytes = given.blockBytes;
     if (given.records.empty()) return true;
     const std::string& text = given.records;
     const size_t colon = text.find(':');
@@ -204,8 +209,10 @@ void buildOutputFieldsFromData(TConversion& conversion) {
     bool unstated = false;
     for (int i = 0; input && i < input->fieldCount(); ++i)
         if (input->field(i)->typeCode() == ftStrVar && input->field(i)->length() <= 0) unstated = true;
-    if (input && conversion.outputTable() && (conversion.formatOf(conversion.inputType()).textRecords || unstated) &&
-        !conversion.formatOf(conversion.outputType()).textRecords) {
+    // A database's columns are typed, as a fixed-width output's fields are.
+    const bool typedOutput = conversion.outputTable() && (!conversion.formatOf(conversion.outputType()).textRecords ||
+                                                          conversion.outputTable()->databaseTarget());
+    if (input && typedOutput && (conversion.formatOf(conversion.inputType()).textRecords || unstated)) {
         const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record
@@ -358,7 +365,8 @@ int prepareDatabaseInput(TConversion& conversion, TTableCatalog& catalog, const 
 
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout) {
+                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout,
+                 const std::string& query) {
     const TFileFormat* format = formatRegistry().find(inputType);
     const char* typeName = format ? format->listName : nullptr;
     conversion.setInputFileName(inputName.c_str());
@@ -369,6 +377,16 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         return exitFileError;
     }
     TTable* in = conversion.inputTable();
+    if (auto* sqlite = dynamic_cast<TSqliteTable*>(in); sqlite && !query.empty()) {
+        // A query's result is read as a table of its own: no table is chosen.
+        sqlite->chooseQuery(query);
+        if (conversion.openInput() != 0) {
+            cliError("cannot read the query on %s: %s", inputName.c_str(), sqlite->openFailure());
+            return exitFileError;
+        }
+        in->loadFieldsFromFile();
+        return exitOk;
+    }
     if (TTableCatalog* catalog = in->catalog())
         return prepareDatabaseInput(conversion, *catalog, inputName, typeName, tableName);
     if (!tableName.empty()) {

@@ -50,7 +50,7 @@ private:
 enum class TFormatMatch : int8_t { no, byName, byContent };
 
 struct TFileFormat {
-    static constexpr int kMaxExtensions = 2;
+    static constexpr int kMaxExtensions = 3;
 
     int16_t code;
     const char* listName;    // as in the File Types list
@@ -74,9 +74,12 @@ struct TFileFormat {
     bool layoutEditable = false;
     // The user chooses the field and record delimiters.
     bool takesDelimiters = false;
-    // A database of several tables behind a catalog, named by any name of its files
-    // (which need not exist itself); its table is chosen before it is read.
+    // A database of several tables behind a catalog: its table is chosen before it is read.
     bool hasTables = false;
+    // Named by any name of its files, which need not exist itself (an R:BASE database).
+    bool namedByAnyOfItsFiles = false;
+    // An input can read the result of a query instead of a table.
+    bool takesQuery = false;
     // The file can say which code page its text is in.
     bool declaresCodePage = false;
     // Text is written as the format's own character sets (UTF-8 in, extended characters out).

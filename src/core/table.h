@@ -14,6 +14,7 @@
 struct TFileFormat;
 struct TTypeListEntry;
 class TTableCatalog;
+class TDatabaseTarget;
 
 // "The file holds 812 of its 1,000 records": what a reader says when its file counts
 // more records than it holds.
@@ -100,6 +101,9 @@ public:
     // After reading a byte range ended: where the record after the last one read starts,
     // or -1 when reading reached the end of the data.
     virtual int64_t byteRangeStop() const;
+    // A likely start of a text input's record at or after the offset: the byte after the
+    // next record delimiter there, unproven (a quoted value may hold one); -1 when none.
+    virtual int64_t recordStartAfter(int64_t offset);
     // Whether an output's records are bytes appended one after the other that depend on
     // nothing written before them (text and fixed-length records): records converted
     // elsewhere can then be joined in order with appendRecordBytes.
@@ -118,6 +122,9 @@ public:
     int16_t seekOutput(int64_t offset) { return int16_t(file_.seek(offset)); }
     // The tables of the database the table is one of, or nullptr for a file of one table.
     TTableCatalog* catalog() const { return catalog_; }
+    // The output's database when it adds a table to one in a transaction (written in
+    // place, not staged), or nullptr.
+    TDatabaseTarget* databaseTarget() const { return databaseTarget_; }
     int16_t recordPassesFilters() const;
     void prefillUnmappedFields();
 
@@ -245,7 +252,8 @@ protected:
     int32_t valuesPastFields_ = 0;
     char definitionError_[160] = {};
     bool namesRow_ = false;
-    TTableCatalog* catalog_ = nullptr;  // set by a driver of databases of several tables
+    TTableCatalog* catalog_ = nullptr;           // set by a driver of databases of several tables
+    TDatabaseTarget* databaseTarget_ = nullptr;  // set by a driver writing into a database
     std::string textCodePage_;
     bool declaresUnknownCodePage_ = false;
     std::string failedFile_, fileError_;  // noteFileFailure

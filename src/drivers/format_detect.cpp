@@ -12,7 +12,7 @@ int16_t detectFormat(const char* fileName) {
     // A database is named by any name of its files, which need not exist.
     const TFileProbe name(fileName);
     for (const TFileFormat* f : rows)
-        if (f->hasTables && f->identify && f->identify(name) != TFormatMatch::no) return f->code;
+        if (f->namedByAnyOfItsFiles && f->identify && f->identify(name) != TFormatMatch::no) return f->code;
 
     // Only regular files are read: a pipe would block the open, a device never ends.
     struct stat st;

@@ -8,16 +8,30 @@
 #include "drivers/fixed/fixed_formats.h"
 #include "drivers/paradox/paradox_format.h"
 #include "drivers/rbase/rbase_format.h"
+#include "drivers/sqlite/sqlite_format.h"
 #include "drivers/text/text_formats.h"
 
 namespace {
 
-// A new format adds its row here, in the File Types list order.
+// A new format adds its row here, one a line, in the File Types list order.
+// clang-format off
 const TFileFormat* const kFormats[] = {
-    &kCommaFormat,   &kDelimitedFormat, &kAsciiFixedFormat, &kTabFormat,     &kBinaryFormat,
-    &kBtrieveFormat, &kDbaseFormat,     &kFoxBaseFormat,    &kParadoxFormat, &kRbaseFormat,
-    &kWp50Format,    &kWp51Format,      &kWpTabFormat,
+    &kCommaFormat,
+    &kDelimitedFormat,
+    &kAsciiFixedFormat,
+    &kTabFormat,
+    &kBinaryFormat,
+    &kBtrieveFormat,
+    &kDbaseFormat,
+    &kFoxBaseFormat,
+    &kParadoxFormat,
+    &kRbaseFormat,
+    &kSqliteFormat,
+    &kWp50Format,
+    &kWp51Format,
+    &kWpTabFormat,
 };
+// clang-format on
 
 }  // namespace
 

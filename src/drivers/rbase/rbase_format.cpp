@@ -27,5 +27,6 @@ const TFileFormat kRbaseFormat = {
     .typeList = TTypeListId::rbase,
     .describesOwnFields = true,
     .hasTables = true,
+    .namedByAnyOfItsFiles = true,
     .keepsMeasuredText = true,
 };
