@@ -47,7 +47,8 @@ std::string numberTable(const std::vector<TNumberField>& fields, const std::vect
 
 // Shapefile writers' E-notation and extra digits, a whole number in a wide field, and the
 // markers writers store for "no value".
-const std::vector<TNumberField> kFields = {{"A", 'N', 12, 3}, {"B", 'F', 20, 5}, {"C", 'F', 19, 11}, {"D", 'N', 24, 15}};
+const std::vector<TNumberField> kFields = {
+    {"A", 'N', 12, 3}, {"B", 'F', 20, 5}, {"C", 'F', 19, 11}, {"D", 'N', 24, 15}};
 const std::vector<std::vector<std::string>> kRows = {
     {"1.111049E-01", "1.42948681360561E+03", "9.95176225313e+005", "318622525.00000000000000"},
     {"************", "", std::string(19, '\0'), "."},
@@ -75,7 +76,7 @@ TEST(NumbersCli, StoredDigitsAreTheValueInTextOutputsAndDump) {
     EXPECT_NE(r.out.find("1429.48681360561\t"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("995176.22531300000\t"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("995176.22531300003"), std::string::npos) << r.out;  // no binary noise
-    EXPECT_EQ(r.out.find("0.000"), std::string::npos) << r.out;                // no blank as 0
+    EXPECT_EQ(r.out.find("0.000"), std::string::npos) << r.out;               // no blank as 0
 }
 
 // A copy to a .DBF (and through a Paradox table) keeps every value, blanks as blanks,
