@@ -73,6 +73,7 @@ TCommand addConvertCommand(CLI::App& parent) {
         TEncodingOptions encodings;
         bool replace = false;
         TTransferCliOptions transfer;
+        TReportCliOptions report;
     };
     auto options = std::make_shared<Options>();
     static const std::string kTypeHelp = typeOptionNames();
@@ -108,6 +109,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                   "Replace existing files that the output is written as under other names than the one given "
                   "(an added extension, a database's files)");
     addTransferOptions(*app, options->transfer);
+    addReportOptions(*app, options->report);
     return {app, [options]() {
                 TTransferOptions transfer;
                 if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
@@ -186,6 +188,6 @@ TCommand addConvertCommand(CLI::App& parent) {
                     if (input != options->input) conversion.setInputFileName(input.c_str());
                     if (savedStatus != 0) return int(exitFileError);
                 }
-                return runAndReport(conversion, nullptr, options->replace, transfer);
+                return runAndReport(conversion, nullptr, options->replace, transfer, options->report);
             }};
 }
