@@ -1,7 +1,7 @@
 // End to end: the progress line of a run. Standard error is a pseudo-terminal here (a
 // fake terminal) or a file, standard output a file, as a user's shell has them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -38,8 +38,8 @@ TPtyRun onTerminal(const std::string& args) {
     TPtyRun r{-1, "", "", 0};
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return r;
     const std::string out = temp("stdout");
-    const std::string command = quoted(kKorvane) + " --home /tmp " + args + " >" + quoted(out) + " 2>" +
-                                quoted(ttyname(slave));
+    const std::string command =
+        quoted(kKorvane) + " --home /tmp " + args + " >" + quoted(out) + " 2>" + quoted(ttyname(slave));
     const auto start = std::chrono::steady_clock::now();
     const int raw = std::system(command.c_str());
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
