@@ -18,6 +18,7 @@
 
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/field_shapes.h"
 #include "core/program_dir.h"
@@ -27,6 +28,7 @@
 #include "core/table_catalog.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "drivers/sqlite/sqlite_table.h"
 #include "types/file_type_detect.h"
 #include "types/layout_text.h"
 
@@ -235,8 +237,10 @@ void buildOutputFieldsFromData(TConversion& conversion) {
     bool unstated = false;
     for (int i = 0; input && i < input->fieldCount(); ++i)
         if (input->field(i)->typeCode() == ftStrVar && input->field(i)->length() <= 0) unstated = true;
-    if (input && conversion.outputTable() && (isTextFileType(conversion.inputType()) || unstated) &&
-        !isTextFileType(conversion.outputType())) {
+    // A database's columns are typed, as a fixed-width output's fields are.
+    const bool typedOutput = conversion.outputTable() &&
+                             (!isTextFileType(conversion.outputType()) || conversion.outputTable()->databaseTarget());
+    if (input && typedOutput && (isTextFileType(conversion.inputType()) || unstated)) {
         const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record
@@ -397,7 +401,8 @@ int prepareDatabaseInput(TConversion& conversion, TTableCatalog& catalog, const 
 
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout) {
+                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout,
+                 const std::string& query) {
     const TFileFormat* format = formatRegistry().find(inputType);
     const char* typeName = format ? format->listName : nullptr;
     conversion.setInputFileName(inputName.c_str());
@@ -408,6 +413,16 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         return exitFileError;
     }
     TTable* in = conversion.inputTable();
+    if (auto* sqlite = dynamic_cast<TSqliteTable*>(in); sqlite && !query.empty()) {
+        // A query's result is read as a table of its own: no table is chosen.
+        sqlite->chooseQuery(query);
+        if (conversion.openInput() != 0) {
+            cliError("cannot read the query on %s: %s", inputName.c_str(), sqlite->openFailure());
+            return exitFileError;
+        }
+        in->loadFieldsFromFile();
+        return exitOk;
+    }
     if (TTableCatalog* catalog = in->catalog())
         return prepareDatabaseInput(conversion, *catalog, inputName, typeName, tableName);
     if (!tableName.empty()) {

@@ -110,8 +110,8 @@ struct TInputLayout {
 };
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength, const std::string& tableName = "",
-                 const TInputLayout* layout = nullptr);
+                 int16_t recordDelimiterLength, const std::string& tableName = "", const TInputLayout* layout = nullptr,
+                 const std::string& query = "");
 
 // Builds the default output fields; a fixed-width output (dBase, Paradox, R:BASE, fixed,
 // binary, Btrieve) of a text input (delimited, WordPerfect) is laid out from the values,
