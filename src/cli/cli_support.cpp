@@ -66,26 +66,39 @@ void cliError(const char* format, ...) {
     std::free(text);
 }
 
-TCliProgress::TCliProgress() : terminal_(isatty(STDERR_FILENO) != 0) {
+namespace {
+
+int64_t fileSize(const TTable* table) {
+    struct stat st;
+    return table && stat(table->fileName(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+}
+
+}  // namespace
+
+TCliProgress::TCliProgress(const TTable* input, const TReportCliOptions& report)
+    : input_(input),
+      line_(stderr, !report.quiet && isatty(STDERR_FILENO) != 0, !report.quiet && report.progress, fileSize(input)) {
     gInterrupted = 0;
     std::signal(SIGINT, onInterrupt);
 }
 
 TCliProgress::~TCliProgress() {
-    clearLine();
+    line_.clear();
     std::signal(SIGINT, SIG_DFL);
 }
 
-void TCliProgress::clearLine() {
-    if (!lineShown_) return;
-    std::fputs("\r\033[K", stderr);
-    lineShown_ = false;
+void TCliProgress::showCounts(int32_t recordsRead, int32_t) {
+    line_.update(recordsRead, [this] {
+        const int64_t at = input_ ? input_->inputPosition() : 0;
+        return at > 0 ? at : -1;
+    });
 }
 
-void TCliProgress::showCounts(int32_t recordsRead, int32_t recordsWritten) {
-    if (!terminal_) return;
-    std::fprintf(stderr, "\rRecords Read: %d  Records Written: %d", int(recordsRead), int(recordsWritten));
-    lineShown_ = true;
+void addReportOptions(CLI::App& app, TReportCliOptions& options) {
+    app.add_flag("--quiet,-q", options.quiet,
+                 "Print no progress line and no closing counts (NOTE lines, warnings and errors stay)");
+    app.add_flag("--progress", options.progress,
+                 "Show the progress line also when standard error is no terminal (for logs: a line every 5 seconds)");
 }
 
 bool TCliProgress::cancelRequested() {
@@ -150,7 +163,8 @@ bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& opt
     return true;
 }
 
-int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer) {
+int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer,
+                 const TReportCliOptions& report) {
     TTable* output = conversion.outputTable();
     const std::string given = outputName(outputFileName ? outputFileName : conversion.outputFileName());
     if (output && (outputFileName || given != conversion.outputFileName())) output->setFileName(given.c_str());
@@ -175,7 +189,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     const std::string mainFile = output ? output->outputFileNames().front() : given;
     TTransferResult r;
     {
-        TCliProgress progress;
+        TCliProgress progress(conversion.inputTable(), report);
         r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
     for (const TTransferProblem& p : r.problems)
@@ -190,11 +204,13 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     // data went to standard output, the counts must not mix with it.
     std::FILE* counts = isStandardOutput(given) ? stderr : stdout;
     auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
-    std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
-    // A name the driver changed (an extension, a database's files) is said.
-    if (!r.outputFiles.empty() && mainFile != given)
-        std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
-    std::fflush(counts);
+    if (!report.quiet) {
+        std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
+        // A name the driver changed (an extension, a database's files) is said.
+        if (!r.outputFiles.empty() && mainFile != given)
+            std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
+        std::fflush(counts);
+    }
     for (const std::string& l : transferLossLines(r)) std::fprintf(stderr, "%s\n", l.c_str());
     if (!r.complete()) {
         cliError("%s", closing[0].c_str());

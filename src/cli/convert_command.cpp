@@ -76,6 +76,7 @@ TCommand addConvertCommand(CLI::App& parent) {
         TEncodingOptions encodings;
         bool replace = false, append = false;
         TTransferCliOptions transfer;
+        TReportCliOptions report;
     };
     auto options = std::make_shared<Options>();
     static const std::string kTypeHelp = typeOptionNames();
@@ -119,6 +120,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                   "Add the records to a database output's table of the same name (its columns must have the "
                   "output fields' names)");
     addTransferOptions(*app, options->transfer);
+    addReportOptions(*app, options->report);
     return {app, [options]() {
                 TTransferOptions transfer;
                 if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
@@ -237,6 +239,6 @@ TCommand addConvertCommand(CLI::App& parent) {
                     if (input != options->input) conversion.setInputFileName(input.c_str());
                     if (savedStatus != 0) return int(exitFileError);
                 }
-                return runAndReport(conversion, nullptr, options->replace, transfer);
+                return runAndReport(conversion, nullptr, options->replace, transfer, options->report);
             }};
 }

@@ -118,6 +118,8 @@ public:
     // The output file's position and pending writes, for a table whose records are taken
     // from its file as they are written (a worker of a parallel run).
     int64_t outputPosition() const { return file_.tell(); }
+    // Where reading has got to in the table's file (0 for a driver that reads otherwise).
+    int64_t inputPosition() const { return file_.tell(); }
     int16_t flushOutput() { return int16_t(file_.flush()); }
     int16_t seekOutput(int64_t offset) { return int16_t(file_.seek(offset)); }
     // The tables of the database the table is one of, or nullptr for a file of one table.
