@@ -10,6 +10,7 @@
 #include "core/table.h"
 #include "core/transfer.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/test_support.h"
 
 namespace {
