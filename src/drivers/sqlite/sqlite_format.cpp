@@ -14,7 +14,7 @@ std::unique_ptr<TTable> makeSqlite(const char* fileName, int16_t side) {
 
 TFormatMatch sqliteFile(const TFileProbe& file) {
     return file.hasContent() && std::memcmp(file.head(), "SQLite format 3", 16) == 0 ? TFormatMatch::byContent
-                                                                                      : TFormatMatch::no;
+                                                                                     : TFormatMatch::no;
 }
 
 }  // namespace
