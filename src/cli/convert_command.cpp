@@ -77,6 +77,7 @@ TCommand addConvertCommand(CLI::App& parent) {
         TEncodingOptions encodings;
         bool replace = false, append = false;
         TTransferCliOptions transfer;
+        TReportCliOptions report;
     };
     auto options = std::make_shared<Options>();
     static const std::string kTypeHelp = typeOptionNames();
@@ -120,6 +121,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                   "Add the records to a database output's table of the same name (its columns must have the "
                   "output fields' names)");
     addTransferOptions(*app, options->transfer);
+    addReportOptions(*app, options->report);
     return {app, [options]() {
                 TTransferOptions transfer;
                 if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
@@ -173,8 +175,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                 const TFileFormat* inputFormat = formatRegistry().find(inputType);
                 // --table names the input's table when the input is a database of several
                 // tables, else the table a database output is written as.
-                const bool inputHasTables = inputFormat && (inputType == fileRbase || inputType == fileSqlite);
-                if (!options->query.empty() && inputType != fileSqlite) {
+                const bool inputHasTables = inputFormat && inputFormat->hasTables;
+                if (!options->query.empty() && !(inputFormat && inputFormat->takesQuery)) {
                     cliError("--query: %s is no SQLite database", input.c_str());
                     return int(exitUsage);
                 }
@@ -217,7 +219,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                              inputFormat ? inputFormat->listName : "of another type");
                     return int(exitUsage);
                 }
-                if (outputType == fileDelimited) {
+                if (conversion.formatOf(outputType).takesDelimiters) {
                     conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
                     conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
                 }
@@ -240,6 +242,6 @@ TCommand addConvertCommand(CLI::App& parent) {
                     if (input != options->input) conversion.setInputFileName(input.c_str());
                     if (savedStatus != 0) return int(exitFileError);
                 }
-                return runAndReport(conversion, nullptr, options->replace, transfer);
+                return runAndReport(conversion, nullptr, options->replace, transfer, options->report);
             }};
 }

@@ -3,8 +3,8 @@
 // runs that fail or are killed half way leaving no table or the old one. The server is the
 // one KORVANE_PG names (.ci/run starts it), else one started here by
 // scripts/postgres-test-server.sh; the tests skip only when no server binaries exist.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,8 +149,9 @@ TEST_F(PostgresCli, AStoppedOrKilledRunLeavesNoTableOrTheOldOne) {
         f << "a,b\n";
         for (int i = 0; i < 600000; ++i) f << i << ",some text to make the rows longer " << i << "\n";
     }
-    psql("DROP TABLE IF EXISTS big; DROP TABLE IF EXISTS old; CREATE TABLE old(a INTEGER, b TEXT); INSERT INTO old "
-         "VALUES (1, 'x')");
+    psql(
+        "DROP TABLE IF EXISTS big; DROP TABLE IF EXISTS old; CREATE TABLE old(a INTEGER, b TEXT); INSERT INTO old "
+        "VALUES (1, 'x')");
     struct Case {
         int signal;
         const char* table;

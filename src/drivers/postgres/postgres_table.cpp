@@ -11,10 +11,10 @@
 #include <set>
 
 #include "core/sql_values.h"
+#include "core/type_lists.h"
 #include "types/byte_order.h"
 #include "types/converter_state.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 
@@ -63,8 +63,7 @@ bool appendCopyText(std::string& out, const uint8_t* p, int32_t n) {
 }  // namespace
 
 TPostgresTable::TPostgresTable(const char* fileName, int16_t side) : TTable(fileName, side) {
-    fileType_ = filePostgres;
-    typeList_ = ::typeList(TTypeListId::text);
+    setFormat(kPostgresFormat);
     writtenNameLength_ = 63;
     maxFieldNameLength_ = 63;
     if (side == 1) databaseTarget_ = this;
@@ -185,7 +184,9 @@ int16_t TPostgresTable::addField(const char* name, int16_t typeCode, int32_t len
                     if (typeCode == ftCurrency) decimals = 4;
                     // A whole-number text by its width: a sign and 4, 9 or 18 digits.
                     if (decimals <= 0 && width > 0 && width <= 18)
-                        kind = width <= 4 ? TColumnKind::smallint : width <= 9 ? TColumnKind::integer : TColumnKind::bigint;
+                        kind = width <= 4   ? TColumnKind::smallint
+                               : width <= 9 ? TColumnKind::integer
+                                            : TColumnKind::bigint;
                     else
                         kind = TColumnKind::numeric;
             }
@@ -248,7 +249,8 @@ int16_t TPostgresTable::create() {
         return -1;
     }
     PQsetClientEncoding(conn_, "UTF8");
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (!exec("BEGIN")) {
         finish();
         return -1;
@@ -305,11 +307,13 @@ int16_t TPostgresTable::create() {
             return -1;
         }
         if (existing_ == TExisting::append) {
-            const std::string sql = "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 "
-                                    "AND NOT attisdropped";
+            const std::string sql =
+                "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 "
+                "AND NOT attisdropped";
             r = PQexecParams(conn_, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0);
             std::set<std::string> have;
-            for (int k = 0; PQresultStatus(r) == PGRES_TUPLES_OK && k < PQntuples(r); ++k) have.insert(PQgetvalue(r, k, 0));
+            for (int k = 0; PQresultStatus(r) == PGRES_TUPLES_OK && k < PQntuples(r); ++k)
+                have.insert(PQgetvalue(r, k, 0));
             PQclear(r);
             for (const std::string& n : names)
                 if (!have.count(n)) {
@@ -403,7 +407,9 @@ int16_t TPostgresTable::writeRecord() {
             continue;
         }
         if (kind == TColumnKind::smallint || kind == TColumnKind::integer || kind == TColumnKind::bigint) {
-            const int64_t most = kind == TColumnKind::smallint ? 32767 : kind == TColumnKind::integer ? 2147483647 : INT64_MAX;
+            const int64_t most = kind == TColumnKind::smallint  ? 32767
+                                 : kind == TColumnKind::integer ? 2147483647
+                                                                : INT64_MAX;
             int64_t v = n.integer;
             if (n.kind != TNumberText::whole) {
                 // A fraction or a number past 64 bits in a column of whole numbers.

@@ -8,6 +8,7 @@
 
 #include "core/database_target.h"
 #include "core/table.h"
+#include "drivers/postgres/postgres_format.h"
 
 struct pg_conn;
 

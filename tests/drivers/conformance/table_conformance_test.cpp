@@ -20,8 +20,10 @@
 #include "core/error_reporter.h"
 #include "core/memory_table.h"
 #include "core/table.h"
+#include "drivers/postgres/postgres_format.h"
 #include "drivers/rbase/rbase_names.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
 #include "types/field_types.h"
@@ -82,7 +84,8 @@ void PrintTo(const TFormat& f, std::ostream* os) {
 // Every driver of the registry once (FoxBase shares dBase's driver).
 std::vector<TFormat> formatsUnderTest() {
     std::vector<TFormat> formats;
-    for (const TFileFormat& row : formatRegistry().formats()) {
+    for (const TFileFormat* r : formatRegistry().formats()) {
+        const TFileFormat& row = *r;
         if (formatRegistry().find(row.code) != &row) continue;
         // Written into a server, and never read: its tests run against a real one.
         if (row.code == filePostgres) continue;
@@ -243,7 +246,7 @@ protected:
                 in->addField(c.name.c_str(), c.code, c.length, c.decimals, nullptr);
                 widenDateText(*in);
             }
-        } else if (in->describesOwnFields() || isTextFileType(in->fileType()))
+        } else if (in->describesOwnFields() || textRecords(in->fileType()))
             in->loadFieldsFromFile();
         return in;
     }
@@ -500,7 +503,7 @@ TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
             in->addField(c.name.c_str(), c.code, c.length, c.decimals, nullptr);
             widenDateText(*in);
         }
-    } else if (in->describesOwnFields() || isTextFileType(f.code)) {
+    } else if (in->describesOwnFields() || textRecords(f.code)) {
         ASSERT_EQ(in->loadFieldsFromFile(), 0);
     }
     conversion.setOutputType(f.code);
@@ -527,7 +530,7 @@ TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
             EXPECT_STREQ(y->name(), x->name());
             EXPECT_EQ(y->typeCode(), x->typeCode());
             // A text input field's length is that of its piece in the current record.
-            if (!(b->side() == 0 && isTextFileType(b->fileType()))) {
+            if (!(b->side() == 0 && textRecords(b->fileType()))) {
                 EXPECT_EQ(y->length(), x->length());
             }
             EXPECT_EQ(y->decimals(), x->decimals());
