@@ -55,7 +55,18 @@ private:
 // (exitValuesChanged for a complete run that changed values). Without replace, an output
 // that would replace existing files under names the user did not give (replacedUnnamed)
 // is refused before anything is written.
-int runAndReport(TConversion& conversion, const char* outputFileName, bool replace);
+int runAndReport(TConversion& conversion, const char* outputFileName, bool replace,
+                 const TTransferOptions& transfer = {});
+
+// --threads N and --records START:COUNT of the commands that run a transfer.
+struct TTransferCliOptions {
+    int threads = 0;         // 0: the cores available
+    std::string records;     // START:COUNT, START: (to the end), or "" for all
+    int64_t blockBytes = 0;  // hidden --block-bytes: blocks of that many input bytes (tests, benchmarks)
+};
+void addTransferOptions(CLI::App& app, TTransferCliOptions& options);
+// The run's options; false (said) when --records is no range.
+bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& options);
 
 // The file type code for a short name given on the command line; 0 when unknown.
 int16_t typeFromOption(const std::string& shortName);

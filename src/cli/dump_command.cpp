@@ -9,6 +9,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/table.h"
 #include "drivers/registry.h"
@@ -100,6 +101,7 @@ TCommand addDumpCommand(CLI::App& parent) {
     app->get_option("--output-encoding")
         ->description("Code page to show the text in (UTF-8 unless given; raw for the input's bytes as they are)");
     return {app, [options]() {
+                TPipedInput piped;  // outlives the conversion, which reads it
                 TConversion conversion(formatRegistry());
                 bool asWritten = false;
                 if (isDefinitionName(options->file)) {
@@ -134,13 +136,15 @@ TCommand addDumpCommand(CLI::App& parent) {
                         cliError("--layout: %s is no definition file (.KDF)", options->file.c_str());
                         return int(exitUsage);
                     }
+                    const std::string input = piped.take(options->file);
+                    if (input.empty()) return int(exitFileError);
                     int failure = int(exitOk);
-                    int16_t type = requireInputType(options->file, "use a definition file", failure);
+                    int16_t type = requireInputType(input, "use a definition file", failure);
                     if (!type) return failure;
                     conversion.setOutputMode(options->classic ? TOutputMode::classic() : TOutputMode::modern());
                     if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
-                    int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2, options->table);
+                    int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
                     // Shown as convert writes it: the fields of a comma output, each record converted.
                     asWritten = !options->classic && !options->outputSide;
