@@ -46,12 +46,23 @@ TEST(CodePageGuess, CpgFileSpellings) {
         const char* text;
         const char* name;
     } cases[] = {
-        {"UTF-8", "UTF-8"},       {"utf8\r\n", "UTF-8"},        {"65001", "UTF-8"},
-        {"\xEF\xBB\xBFUTF-8\n", "UTF-8"},                       {"  ISO-8859-1 \n", "ISO-8859-1"},
-        {"ISO88591", "ISO-8859-1"}, {"88591", "ISO-8859-1"},    {"8859-15", "ISO-8859-15"},
-        {"iso_8859-2", "ISO-8859-2"}, {"1252", "CP1252"},       {"CP1251", "CP1251"},
-        {"ANSI 1251", "CP1251"},  {"windows-1250", "CP1250"},   {"OEM 866", "CP866"},
-        {"", ""},                 {"SYSTEM", ""},               {"8859-x", ""},
+        {"UTF-8", "UTF-8"},
+        {"utf8\r\n", "UTF-8"},
+        {"65001", "UTF-8"},
+        {"\xEF\xBB\xBFUTF-8\n", "UTF-8"},
+        {"  ISO-8859-1 \n", "ISO-8859-1"},
+        {"ISO88591", "ISO-8859-1"},
+        {"88591", "ISO-8859-1"},
+        {"8859-15", "ISO-8859-15"},
+        {"iso_8859-2", "ISO-8859-2"},
+        {"1252", "CP1252"},
+        {"CP1251", "CP1251"},
+        {"ANSI 1251", "CP1251"},
+        {"windows-1250", "CP1250"},
+        {"OEM 866", "CP866"},
+        {"", ""},
+        {"SYSTEM", ""},
+        {"8859-x", ""},
         {"no such page", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.name, codePageOfCpgText(c.text)) << c.text;
