@@ -11,10 +11,10 @@
 #include "cli/encoding_options.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
-#include "types/file_type_codes.h"
-#include "types/layout_text.h"
+#include "drivers/text/text_formats.h"
 #include "types/text_transcoder.h"
 
 namespace {
