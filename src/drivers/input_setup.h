@@ -43,5 +43,4 @@ enum class TInputResult : int8_t {
 
 // Sets up the conversion's input on fileName: its type (detected when type is 0), the
 // table of a database, the delimiters, the layout, the open and the default fields.
-TInputResult setUpInput(TConversion& conversion, const std::string& fileName, int16_t type,
-                        TInputQuestions& questions);
+TInputResult setUpInput(TConversion& conversion, const std::string& fileName, int16_t type, TInputQuestions& questions);
