@@ -61,12 +61,11 @@ bool TDataTransferDialog::cancelRequested() {
     TProgram* app = TProgram::application;
     if (!app) return false;
     if (pollIntervalMs > 0) {
-        // The clock is read every 64 records only: a run of small records stays as fast
-        // as one without a screen.
-        if (++callsSinceClock_ < 64) return false;
-        callsSinceClock_ = 0;
+        // By time from the first record on: a short run can be cancelled too, and a run of
+        // small records pays one clock reading a record, not an event fetch.
         Clock::time_point now = Clock::now();
-        if (now - lastPoll_ < std::chrono::milliseconds(pollIntervalMs)) return false;
+        if (polled_ && now - lastPoll_ < std::chrono::milliseconds(pollIntervalMs)) return false;
+        polled_ = true;
         lastPoll_ = now;
     }
     TEvent e;
