@@ -7,14 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/field_shapes.h"
 #include "core/program_dir.h"
@@ -24,6 +28,7 @@
 #include "core/table_catalog.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "drivers/sqlite/sqlite_table.h"
 #include "types/file_type_detect.h"
 #include "types/layout_text.h"
 
@@ -34,7 +39,7 @@ public:
     void report(const char* text, int) override {
         size_t n = std::strlen(text);
         while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
-        std::fprintf(stderr, "korvane: %.*s\n", int(n), text);
+        std::fprintf(stderr, "korvane: %s\n", shownName(std::string(text, n)).c_str());
     }
 };
 
@@ -65,32 +70,47 @@ void installCliErrorReporter() {
 void cliError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::fputs("korvane: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    char* text = nullptr;
+    const int n = vasprintf(&text, format, args);
     va_end(args);
+    if (n < 0) return;
+    std::fprintf(stderr, "korvane: %s\n", shownName(text).c_str());
+    std::free(text);
 }
 
-TCliProgress::TCliProgress() : terminal_(isatty(STDERR_FILENO) != 0) {
+namespace {
+
+int64_t fileSize(const TTable* table) {
+    struct stat st;
+    return table && stat(table->fileName(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+}
+
+}  // namespace
+
+TCliProgress::TCliProgress(const TTable* input, const TReportCliOptions& report)
+    : input_(input),
+      line_(stderr, !report.quiet && isatty(STDERR_FILENO) != 0, !report.quiet && report.progress, fileSize(input)) {
     gInterrupted = 0;
     std::signal(SIGINT, onInterrupt);
 }
 
 TCliProgress::~TCliProgress() {
-    clearLine();
+    line_.clear();
     std::signal(SIGINT, SIG_DFL);
 }
 
-void TCliProgress::clearLine() {
-    if (!lineShown_) return;
-    std::fputs("\r\033[K", stderr);
-    lineShown_ = false;
+void TCliProgress::showCounts(int32_t recordsRead, int32_t) {
+    line_.update(recordsRead, [this] {
+        const int64_t at = input_ ? input_->inputPosition() : 0;
+        return at > 0 ? at : -1;
+    });
 }
 
-void TCliProgress::showCounts(int32_t recordsRead, int32_t recordsWritten) {
-    if (!terminal_) return;
-    std::fprintf(stderr, "\rRecords Read: %d  Records Written: %d", int(recordsRead), int(recordsWritten));
-    lineShown_ = true;
+void addReportOptions(CLI::App& app, TReportCliOptions& options) {
+    app.add_flag("--quiet,-q", options.quiet,
+                 "Print no progress line and no closing counts (NOTE lines, warnings and errors stay)");
+    app.add_flag("--progress", options.progress,
+                 "Show the progress line also when standard error is no terminal (for logs: a line every 5 seconds)");
 }
 
 bool TCliProgress::cancelRequested() {
@@ -119,10 +139,55 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-int runAndReport(TConversion& conversion, const char* outputFileName, bool replace) {
+void addTransferOptions(CLI::App& app, TTransferCliOptions& options) {
+    app.add_option("--threads", options.threads,
+                   "Threads converting a large input of whole records in blocks, written in order as one thread "
+                   "writes them (default: the cores available, at most 16; 1: read, convert and write on one)")
+        ->check(CLI::Range(1, TTransferOptions::kMaxThreads));
+    app.add_option("--records", options.records,
+                   "Convert only COUNT records from record START (from 1, as the input counts them: a names row is "
+                   "none, deleted .DBF records are); START: converts to the end. Filters apply after");
+    // Small blocks make small inputs take the path of large ones; not for users.
+    app.add_option("--block-bytes", options.blockBytes)->group("")->check(CLI::Range(int64_t(1), int64_t(1) << 30));
+}
+
+bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& options) {
+    options.threads = given.threads;
+    options.blockBytes = given.blockBytes;
+    if (given.records.empty()) return true;
+    const std::string& text = given.records;
+    const size_t colon = text.find(':');
+    auto number = [](const std::string& digits, int64_t& value) {
+        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoll(digits);
+        return true;
+    };
+    int64_t start = 0, count = -1;
+    const bool toEnd = colon != std::string::npos && colon + 1 == text.size();
+    if (colon == std::string::npos || !number(text.substr(0, colon), start) || start < 1 ||
+        (!toEnd && !number(text.substr(colon + 1), count))) {
+        cliError("--records: '%s' is no range; give START:COUNT (START from 1) or START: for the rest", text.c_str());
+        return false;
+    }
+    options.firstRecord = start - 1;
+    options.recordCount = count;
+    return true;
+}
+
+int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer,
+                 const TReportCliOptions& report) {
     TTable* output = conversion.outputTable();
-    const std::string given = outputFileName ? outputFileName : conversion.outputFileName();
-    if (output && outputFileName) output->setFileName(outputFileName);
+    const std::string given = outputName(outputFileName ? outputFileName : conversion.outputFileName());
+    if (output && (outputFileName || given != conversion.outputFileName())) output->setFileName(given.c_str());
+    if (output && isStreamOutput(given) && !writesAsStream(output->fileType())) {
+        const char* name = formatRegistry().fileTypeName(output->fileType());
+        cliError(
+            "not converted: %s output cannot be written to %s: it goes back to complete what it wrote "
+            "(only comma, tab, delimited, fixed-length, binary and WordPerfect outputs stream); name a file",
+            name ? name : "this", isStandardOutput(given) ? "standard output" : "a pipe");
+        return exitUsage;
+    }
     if (output && !replace) {
         std::vector<std::string> replaced = replacedUnnamed(*output, given);
         if (!replaced.empty()) {
@@ -136,8 +201,8 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     const std::string mainFile = output ? output->outputFileNames().front() : given;
     TTransferResult r;
     {
-        TCliProgress progress;
-        r = runTransfer(conversion, progress, outputFileName);
+        TCliProgress progress(conversion.inputTable(), report);
+        r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
     for (const TTransferProblem& p : r.problems)
         if (!p.shownByDriver) printProblem(p);
@@ -147,12 +212,17 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         return exitFileError;
     }
     std::vector<std::string> closing = transferClosingLines(r);
-    // The screen's lines are padded to line up when centred; one per line here.
+    // The screen's lines are padded to line up when centred; one per line here. When the
+    // data went to standard output, the counts must not mix with it.
+    std::FILE* counts = isStandardOutput(given) ? stderr : stdout;
     auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
-    std::printf("%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
-    // A name the driver changed (an extension, a database's files) is said.
-    if (!r.outputFiles.empty() && mainFile != given) std::printf("Written as %s\n", listed(r.outputFiles).c_str());
-    std::fflush(stdout);
+    if (!report.quiet) {
+        std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
+        // A name the driver changed (an extension, a database's files) is said.
+        if (!r.outputFiles.empty() && mainFile != given)
+            std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
+        std::fflush(counts);
+    }
     for (const std::string& l : transferLossLines(r)) std::fprintf(stderr, "%s\n", l.c_str());
     if (!r.complete()) {
         cliError("%s", closing[0].c_str());
@@ -167,8 +237,10 @@ void buildOutputFieldsFromData(TConversion& conversion) {
     bool unstated = false;
     for (int i = 0; input && i < input->fieldCount(); ++i)
         if (input->field(i)->typeCode() == ftStrVar && input->field(i)->length() <= 0) unstated = true;
-    if (input && conversion.outputTable() && (isTextFileType(conversion.inputType()) || unstated) &&
-        !isTextFileType(conversion.outputType())) {
+    // A database's columns are typed, as a fixed-width output's fields are.
+    const bool typedOutput = conversion.outputTable() &&
+                             (!isTextFileType(conversion.outputType()) || conversion.outputTable()->databaseTarget());
+    if (input && typedOutput && (isTextFileType(conversion.inputType()) || unstated)) {
         const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record
@@ -329,7 +401,8 @@ int prepareDatabaseInput(TConversion& conversion, TTableCatalog& catalog, const 
 
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout) {
+                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout,
+                 const std::string& query) {
     const TFileFormat* format = formatRegistry().find(inputType);
     const char* typeName = format ? format->listName : nullptr;
     conversion.setInputFileName(inputName.c_str());
@@ -340,6 +413,16 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         return exitFileError;
     }
     TTable* in = conversion.inputTable();
+    if (auto* sqlite = dynamic_cast<TSqliteTable*>(in); sqlite && !query.empty()) {
+        // A query's result is read as a table of its own: no table is chosen.
+        sqlite->chooseQuery(query);
+        if (conversion.openInput() != 0) {
+            cliError("cannot read the query on %s: %s", inputName.c_str(), sqlite->openFailure());
+            return exitFileError;
+        }
+        in->loadFieldsFromFile();
+        return exitOk;
+    }
     if (TTableCatalog* catalog = in->catalog())
         return prepareDatabaseInput(conversion, *catalog, inputName, typeName, tableName);
     if (!tableName.empty()) {

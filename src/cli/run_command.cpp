@@ -4,6 +4,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/table.h"
 #include "drivers/registry.h"
@@ -13,6 +14,8 @@ TCommand addRunCommand(CLI::App& parent) {
         std::string definition, input, output;
         TEncodingOptions encodings;
         bool replace = false;
+        TTransferCliOptions transfer;
+        TReportCliOptions report;
     };
     auto options = std::make_shared<Options>();
     CLI::App* app = parent.add_subcommand("run", "Load a definition file and run its transfer");
@@ -23,25 +26,32 @@ TCommand addRunCommand(CLI::App& parent) {
     app->add_flag("--replace", options->replace,
                   "Replace existing files that the output is written as under other names than the one given "
                   "(an added extension, a database's files)");
+    addTransferOptions(*app, options->transfer);
+    addReportOptions(*app, options->report);
     return {app, [options]() {
+                TTransferOptions transfer;
+                if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
                 std::string why = openFailure(options->definition);
                 if (!why.empty()) {
                     cliError("cannot open %s: %s", options->definition.c_str(), why.c_str());
                     return int(exitFileError);
                 }
+                TPipedInput piped;
+                const std::string input = options->input.empty() ? "" : piped.take(options->input);
+                if (!options->input.empty() && input.empty()) return int(exitFileError);
                 TConversion conversion(formatRegistry());
                 if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                 // The definition's own input may be gone when another file is named.
-                conversion.setMissingInputHandler([options](std::string& name) {
-                    if (!options->input.empty()) name = options->input;
+                conversion.setMissingInputHandler([input](std::string& name) {
+                    if (!input.empty()) name = input;
                 });
                 if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
                 // What the command line names wins over the definition's extension block.
                 applyEncodingOptions(options->encodings, conversion);
-                if (!options->input.empty()) {
+                if (!input.empty()) {
                     // The definition's layout applies to another file of the same format.
                     conversion.inputTable()->close();
-                    conversion.setInputFileName(options->input.c_str());
+                    conversion.setInputFileName(input.c_str());
                     conversion.openInput();
                 }
                 TTable* in = conversion.inputTable();
@@ -50,6 +60,6 @@ TCommand addRunCommand(CLI::App& parent) {
                     return int(exitFileError);
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
-                                    options->replace);
+                                    options->replace, transfer, options->report);
             }};
 }

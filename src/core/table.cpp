@@ -14,6 +14,7 @@
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/file_type_codes.h"
+#include "types/grouped_number.h"
 #include "types/type_lists.h"
 #include "types/value_converter.h"
 
@@ -377,6 +378,30 @@ std::vector<std::string> TTable::outputFileNames() const {
     return {fileName_};
 }
 
+int16_t TTable::setRecordRange(int64_t first, int64_t count) {
+    return first == 0 && count < 0 ? 0 : -1;
+}
+
+int64_t TTable::recordsInFile() {
+    return -1;
+}
+
+int16_t TTable::setByteRange(int64_t start, int64_t end) {
+    return start < 0 && end < 0 ? 0 : -1;
+}
+
+int64_t TTable::byteRangeStop() const {
+    return -1;
+}
+
+int64_t TTable::recordStartAfter(int64_t) {
+    return -1;
+}
+
+bool TTable::appendsIndependentRecords() const {
+    return false;
+}
+
 int16_t TTable::recordPassesFilters() const {
     if (side_ != 1) return 1;
     for (TTableField* f : fields_)
@@ -397,4 +422,15 @@ void TTable::prefillUnmappedFields() {
 void TTable::setReadError(const char* reason, bool reported) {
     std::snprintf(readError_, sizeof readError_, "%s", reason);
     readErrorReported_ = reported;
+}
+
+std::string recordsHeldText(int64_t held, int64_t counted) {
+    return "The file holds " + groupedNumber(held) + " of its " + groupedNumber(counted) + " records";
+}
+
+void TTable::noteRecordsHeld(int64_t held, int64_t counted, const std::string& damage) {
+    if (readError_[0] || held >= counted) return;
+    std::string text = recordsHeldText(held, counted);
+    if (!damage.empty()) text += ": " + damage;
+    setReadError(text.c_str());
 }

@@ -15,6 +15,11 @@
 
 struct TTypeListEntry;
 class TTableCatalog;
+class TDatabaseTarget;
+
+// "The file holds 812 of its 1,000 records": what a reader says when its file counts
+// more records than it holds.
+std::string recordsHeldText(int64_t held, int64_t counted);
 
 class TTable {
 public:
@@ -82,10 +87,47 @@ public:
     // Added after the operations above: the files create writes, the main one first (a
     // database's files; a memo file made beside a table need not be named).
     virtual std::vector<std::string> outputFileNames() const;
+    // Reading part of an input by record number (fixed-length records): the next
+    // readFirst starts at record `first` (from 0, every record the file holds counted,
+    // deleted ones too) and reading ends, as at the end of the data, after `count` of
+    // them (-1: at the real end). (0, -1) reads the whole input again. -1 when the table
+    // cannot read that way: its caller reads the records and passes over them.
+    virtual int16_t setRecordRange(int64_t first, int64_t count);
+    // How many records of that count the open file holds; -1 when it cannot tell.
+    virtual int64_t recordsInFile();
+    // Reading part of a text input by bytes: the records that start in [start, end) of the
+    // file (start -1: from the first record), the last one read whole even when it goes on
+    // past end. (-1, -1) reads the whole input again. -1 when the table cannot read that way.
+    virtual int16_t setByteRange(int64_t start, int64_t end);
+    // After reading a byte range ended: where the record after the last one read starts,
+    // or -1 when reading reached the end of the data.
+    virtual int64_t byteRangeStop() const;
+    // A likely start of a text input's record at or after the offset: the byte after the
+    // next record delimiter there, unproven (a quoted value may hold one); -1 when none.
+    virtual int64_t recordStartAfter(int64_t offset);
+    // Whether an output's records are bytes appended one after the other that depend on
+    // nothing written before them (text and fixed-length records): records converted
+    // elsewhere can then be joined in order with appendRecordBytes.
+    virtual bool appendsIndependentRecords() const;
 
     // Non-virtual operations.
+    // For an output whose records are independent: bytes of whole records written by
+    // another table of its kind, appended as its own writes are. 0, or -1 when the write failed.
+    int16_t appendRecordBytes(const uint8_t* bytes, size_t count) {
+        return file_.write(bytes, count) == count && !file_.writeFailed() ? 0 : -1;
+    }
+    // The output file's position and pending writes, for a table whose records are taken
+    // from its file as they are written (a worker of a parallel run).
+    int64_t outputPosition() const { return file_.tell(); }
+    // Where reading has got to in the table's file (0 for a driver that reads otherwise).
+    int64_t inputPosition() const { return file_.tell(); }
+    int16_t flushOutput() { return int16_t(file_.flush()); }
+    int16_t seekOutput(int64_t offset) { return int16_t(file_.seek(offset)); }
     // The tables of the database the table is one of, or nullptr for a file of one table.
     TTableCatalog* catalog() const { return catalog_; }
+    // The output's database when it adds a table to one in a transaction (written in
+    // place, not staged), or nullptr.
+    TDatabaseTarget* databaseTarget() const { return databaseTarget_; }
     int16_t recordPassesFilters() const;
     void prefillUnmappedFields();
 
@@ -157,6 +199,11 @@ protected:
     bool keepStoredLength(int16_t code, int32_t length, int16_t decimals);
     // reported: the driver has already shown the reason itself, so a run need not repeat it.
     void setReadError(const char* reason, bool reported = false);
+    // At the end of the data: a reader that delivered fewer records than its file counts
+    // makes that the read error ("The file holds 272 of its 370 records", then ": " and
+    // the damage when known), unless a read error is already noted. Damage, never a
+    // shorter table.
+    void noteRecordsHeld(int64_t held, int64_t counted, const std::string& damage = std::string());
     void setDefinitionError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // For drivers writing several files: which one failed and why (the system's text).
     void noteFileFailure(const std::string& fileName, const char* reason) {
@@ -201,7 +248,8 @@ protected:
     int32_t valuesPastFields_ = 0;
     char definitionError_[160] = {};
     bool namesRow_ = false;
-    TTableCatalog* catalog_ = nullptr;  // set by a driver of databases of several tables
+    TTableCatalog* catalog_ = nullptr;           // set by a driver of databases of several tables
+    TDatabaseTarget* databaseTarget_ = nullptr;  // set by a driver writing into a database
     std::string textCodePage_;
     bool declaresUnknownCodePage_ = false;
     std::string failedFile_, fileError_;  // noteFileFailure

@@ -4,14 +4,18 @@
 // (staged_output.h) and replaces the old one only when the run kept it.
 #include "core/transfer.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/block_transfer.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/staged_output.h"
 #include "core/table.h"
@@ -121,9 +125,81 @@ private:
     TErrorReporter* previous_;
 };
 
+// The read, convert and write loop on this thread, over the records the options name.
+void readRecords(TTable& input, TTable& output, TTransferObserver& observer, const TTransferOptions& options,
+                 TTransferResult& result) {
+    // Records are numbered in problems as the input counts them, the ones passed over too.
+    int64_t skipped = 0;
+    const bool ranged = options.firstRecord > 0 || options.recordCount >= 0;
+    const bool byNumber = ranged && input.setRecordRange(options.firstRecord, options.recordCount) == 0;
+    int16_t status = input.readFirst();
+    // What the records passed over held past the fields is not counted.
+    int32_t pastBefore = 0;
+    if (ranged && !byNumber) {
+        while (status == 0 && skipped < options.firstRecord) {
+            ++skipped;
+            pastBefore = input.recordsWithValuesPastFields();
+            status = input.readNext();
+        }
+    } else if (byNumber) {
+        skipped = options.firstRecord;
+    }
+    // Counted here when the table cannot stop at the range's end itself.
+    const bool counted = options.recordCount >= 0 && !byNumber;
+    if (counted && options.recordCount == 0) status = -1;
+    while (status == 0) {
+        ++result.recordsRead;
+        const int32_t past = input.recordsWithValuesPastFields() - pastBefore;
+        if (past != result.recordsWithValuesPastFields) {
+            if (result.recordsWithValuesPastFields == 0)
+                result.firstRecordWithValuesPastFields = int32_t(skipped + result.recordsRead);
+            result.recordsWithValuesPastFields = past;
+        }
+        input.convertRecord();
+        const int16_t written = output.writeRecord();
+        if (written == 0) {
+            ++result.recordsWritten;
+        } else if (written != TTable::kFilteredOut) {
+            result.end = TTransferEnd::writeFailed;
+            nameTheFailure(
+                addProblem(result, TTransferProblemKind::writeFailed, &output, int32_t(skipped + result.recordsRead)),
+                output);
+            break;
+        }
+        if (counted && result.recordsRead >= options.recordCount) break;
+        status = input.readNext();
+        if (result.recordsRead % 10 == 0) observer.showCounts(result.recordsRead, result.recordsWritten);
+        if (observer.cancelRequested()) {
+            result.end = TTransferEnd::cancelled;
+            break;
+        }
+    }
+    if (byNumber) input.setRecordRange(0, -1);
+    if (result.end == TTransferEnd::complete && input.readError()[0]) {
+        result.end = TTransferEnd::readFailed;
+        TTransferProblem& p =
+            addProblem(result, TTransferProblemKind::readFailed, &input, int32_t(skipped + result.recordsRead + 1));
+        p.reason = input.readError();
+        p.shownByDriver = input.readErrorReported();
+    }
+    if (result.end == TTransferEnd::complete && input.trailingBytes() > 0)
+        addProblem(result, TTransferProblemKind::trailingBytes, &input).bytes = input.trailingBytes();
+}
+
 }  // namespace
 
-TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer, const char* outputFileName) {
+int transferThreads(int setting) {
+    if (setting > 0) return setting < TTransferOptions::kMaxThreads ? setting : TTransferOptions::kMaxThreads;
+    // The cores this process may run on (taskset and cgroups' sets narrow them).
+    cpu_set_t set;
+    int cores =
+        sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+    if (cores < 1) cores = 1;
+    return cores < TTransferOptions::kMaxThreads ? cores : TTransferOptions::kMaxThreads;
+}
+
+TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer, const char* outputFileName,
+                            const TTransferOptions& options) {
     TTransferResult result;
     TTable* input = conversion.inputTable();
     TTable* output = conversion.outputTable();
@@ -149,8 +225,11 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
         return result;
     }
     const std::string finalName = output->fileName();
+    // A database output is written in place inside its own transaction: staging a copy
+    // would replace the database's other tables.
+    TDatabaseTarget* database = output->databaseTarget();
     TStagedOutput staged;
-    if (staged.begin(finalName) != 0) {
+    if (!database && staged.begin(finalName) != 0) {
         notStarted(result, TTransferProblemKind::outputNotCreated, output);
         result.problems.back().reason = staged.error();
         return result;
@@ -159,7 +238,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     FieldNameScope fieldNames(*output, transcoder.active() ? &transcoder : nullptr,
                               conversion.effectiveInputCodePage());
     output->clearFileFailure();
-    output->setFileName(staged.path().c_str());
+    if (!database) output->setFileName(staged.path().c_str());
     const unsigned reportedBefore = reportedMessageCount();
     if (output->create() != 0) {
         notStarted(result, TTransferProblemKind::outputNotCreated, output);
@@ -180,43 +259,16 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     for (int i = 0; i < output->fieldCount(); ++i) output->field(i)->converter()->resetLoss();
     observer.showCounts(0, 0);
 
-    int16_t status = input->readFirst();
-    while (status == 0) {
-        ++result.recordsRead;
-        if (input->recordsWithValuesPastFields() != result.recordsWithValuesPastFields) {
-            if (result.recordsWithValuesPastFields == 0) result.firstRecordWithValuesPastFields = result.recordsRead;
-            result.recordsWithValuesPastFields = input->recordsWithValuesPastFields();
-        }
-        input->convertRecord();
-        const int16_t written = output->writeRecord();
-        if (written == 0) {
-            ++result.recordsWritten;
-        } else if (written != TTable::kFilteredOut) {
-            result.end = TTransferEnd::writeFailed;
-            nameTheFailure(addProblem(result, TTransferProblemKind::writeFailed, output, result.recordsRead), *output);
-            break;
-        }
-        status = input->readNext();
-        if (result.recordsRead % 10 == 0) observer.showCounts(result.recordsRead, result.recordsWritten);
-        if (observer.cancelRequested()) {
-            result.end = TTransferEnd::cancelled;
-            break;
-        }
-    }
-    if (result.end == TTransferEnd::complete && input->readError()[0]) {
-        result.end = TTransferEnd::readFailed;
-        TTransferProblem& p = addProblem(result, TTransferProblemKind::readFailed, input, result.recordsRead + 1);
-        p.reason = input->readError();
-        p.shownByDriver = input->readErrorReported();
-    }
-    if (result.end == TTransferEnd::complete && input->trailingBytes() > 0)
-        addProblem(result, TTransferProblemKind::trailingBytes, input).bytes = input->trailingBytes();
+    if (!runInBlocks(conversion, observer, options, result)) readRecords(*input, *output, observer, options, result);
     result.inputFieldCount = input->fieldCount();
     for (int i = 0; i < output->fieldCount(); ++i) {
         const TTableField* f = output->field(i);
         if (!f->isUsed() || !f->converter()->loss().any()) continue;
         result.losses.push_back({f->name(), f->converter()->loss()});
     }
+    // A database keeps nothing of a run that did not end whole: a cancel or a failure
+    // leaves it as it was.
+    if (database && result.end != TTransferEnd::complete) database->discardWrites();
     if (output->close() != 0) {
         if (result.end != TTransferEnd::writeFailed)
             nameTheFailure(addProblem(result, TTransferProblemKind::closeFailed, output), *output);
@@ -226,6 +278,10 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     for (TTransferProblem& p : result.problems) p.fileName = staged.finalNameOf(p.fileName);
     // Complete, cancelled or cut short by the input: what was written is kept. A failed
     // write leaves the old output as it was.
+    if (database) {
+        if (result.end == TTransferEnd::complete) result.outputFiles = {finalName};
+        return result;
+    }
     const bool inPlace = !staged.staged();
     if (result.end == TTransferEnd::writeFailed) {
         staged.discard();

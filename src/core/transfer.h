@@ -77,7 +77,27 @@ struct TTransferResult {
     const TTransferProblem* find(TTransferProblemKind kind) const;
 };
 
+// How a run reads its input: a part of it, and on how many threads.
+struct TTransferOptions {
+    static constexpr int kMaxThreads = 16;
+    // The records before firstRecord (from 0, as the input counts them: every record of a
+    // file of fixed-length records, deleted ones too; a names row is none) are passed over,
+    // and at most recordCount are read from there (-1: all to the end). Filters apply after.
+    int64_t firstRecord = 0;
+    int64_t recordCount = -1;
+    // 1 reads, converts and writes on this thread; more cut an input of whole records into
+    // blocks converted by that many workers and written in order (the same bytes); 0 takes
+    // the cores available, at most kMaxThreads.
+    int threads = 1;
+    // The input bytes a block holds (0: the run's own choice); tests cut small inputs with it.
+    int64_t blockBytes = 0;
+};
+
+// The threads a run with that setting uses at most.
+int transferThreads(int setting);
+
 // Runs the conversion once. outputFileName, when given, is the output name the caller
 // shows (the window's path and name); a different one is handed to the output table.
 // Reports nothing itself: the caller puts the result into words (transfer_report.h).
-TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer, const char* outputFileName = nullptr);
+TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer, const char* outputFileName = nullptr,
+                            const TTransferOptions& options = {});

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/table.h"
 #include "drivers/btrieve/btrieve_codes.h"
 #include "types/byte_order.h"
+#include "types/grouped_number.h"
 
 namespace {
 
@@ -184,6 +186,9 @@ int16_t TBtrieveDataFile::readHeaderV6() {
         }
         message_.clear();
         info_.controlPage = pick;
+        // The copy with the larger usage count is the current one; when it cannot be read
+        // the other is older, and what was written since it is not found.
+        staleControl_ = pick != first && getU32(page[first] + 4) > getU32(page[pick] + 4);
         return btrOk;
     }
     if (damaged) return btrIoError;
@@ -505,15 +510,37 @@ int16_t TBtrieveDataFile::appendVariablePart(const uint8_t* start, uint8_t* buff
 // The pages end before the control record's count of records is reached: pages of a cut
 // or damaged file are missing, which is no end of the data.
 int16_t TBtrieveDataFile::missingRecords(uint32_t found) {
-    message_ = "The Btrieve file holds " + std::to_string(found) + " of its " + std::to_string(info_.recordCount) +
-               " records; the rest of the file is missing or damaged.";
+    message_ = recordsHeldText(found, info_.recordCount) + "; the rest of the file is missing or damaged.";
     return btrIoError;
+}
+
+// The count has been reached: live slots past it mean the control record is stale or
+// damaged. They are not read (a count that is right leaves deleted slots that can look
+// live), but the walk is no whole file and says so.
+int16_t TBtrieveDataFile::checkNothingPastCount(uint32_t page, uint32_t slot) {
+    uint32_t more = 0;
+    Cursor at;
+    for (int16_t status = findForward(page, slot, at); status == btrOk; status = findForward(at.page, at.slot + 1, at))
+        ++more;
+    if (more > 0) {
+        message_ = "The Btrieve file's control record counts " + groupedNumber(info_.recordCount) +
+                   " records, but its pages hold " + groupedNumber(int64_t(info_.recordCount) + more) +
+                   "; the control record is damaged or stale and the records past its count are not read.";
+        return btrIoError;
+    }
+    if (staleControl_) {
+        message_ =
+            "The current copy of the Btrieve control record is damaged; the records were read through the "
+            "older copy, which misses what was written since.";
+        return btrIoError;
+    }
+    return btrEndOfFile;
 }
 
 int16_t TBtrieveDataFile::stepFirst(uint8_t* buffer, uint16_t& length) {
     if (int16_t written = flush(); written != btrOk) return written;
     Cursor found;
-    int16_t status = info_.recordCount == 0 ? btrEndOfFile : findForward(1, 0, found);
+    int16_t status = info_.recordCount == 0 ? checkNothingPastCount(1, 0) : findForward(1, 0, found);
     if (status == btrEndOfFile && info_.recordCount > 0) status = missingRecords(0);
     found.ordinal = 0;
     return arrive(status, Where::beforeFirst, found, buffer, length);
@@ -528,6 +555,8 @@ int16_t TBtrieveDataFile::stepNext(uint8_t* buffer, uint16_t& length) {
     if (where_ == Where::atRecord && cursor_.ordinal + 1 < info_.recordCount) {
         status = findForward(cursor_.page, cursor_.slot + 1, found);
         if (status == btrEndOfFile) status = missingRecords(cursor_.ordinal + 1);
+    } else if (where_ == Where::atRecord) {
+        status = checkNothingPastCount(cursor_.page, cursor_.slot + 1);
     }
     found.ordinal = cursor_.ordinal + 1;
     return arrive(status, Where::afterLast, found, buffer, length);

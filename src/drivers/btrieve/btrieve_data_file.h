@@ -101,6 +101,9 @@ private:
     int16_t findBackward(uint32_t page, int64_t slot, Cursor& found);
     // The error for a walk that ends before the count of records: found of them were met.
     int16_t missingRecords(uint32_t found);
+    // At the record the count ends on (or before the first of a count of 0): the end of
+    // the data, or the error that the pages or the control record disagree with it.
+    int16_t checkNothingPastCount(uint32_t page, uint32_t slot);
     int16_t deliver(const Cursor& at, uint8_t* buffer, uint16_t& length);
     int16_t arrive(int16_t status, Where end, const Cursor& found, uint8_t* buffer, uint16_t& length);
     int16_t appendVariablePart(const uint8_t* pointer, uint8_t* buffer, uint32_t capacity, uint32_t& used,
@@ -110,7 +113,8 @@ private:
     TBtrieveFileInfo info_;
     std::string message_;
     bool insertable_ = false;
-    uint32_t pageCount_ = 0;  // whole pages in the storage
+    bool staleControl_ = false;  // 6.x: the current control record copy was unusable
+    uint32_t pageCount_ = 0;     // whole pages in the storage
     uint32_t slotsPerPage_ = 0;
     uint32_t recordBase_ = 0;  // offset of the record inside a slot (2 in 6.x for the usage count)
     // pre-6

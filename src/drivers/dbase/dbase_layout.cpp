@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/table.h"
 #include "core/table_field.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
@@ -370,6 +371,5 @@ bool planDBaseLayout(const uint8_t* bytes, size_t n, int64_t fileSize, TDBaseLay
 }
 
 std::string dbaseMissingRecordsText(int64_t recordsInFile, uint32_t recordCount) {
-    return "The file holds " + groupedNumber(recordsInFile) + " of its " + groupedNumber(int64_t(recordCount)) +
-           " records";
+    return recordsHeldText(recordsInFile, int64_t(recordCount));
 }

@@ -458,8 +458,7 @@ void TDBaseTable::noteReadFailure() {
 
 void TDBaseTable::noteMissingRecords() {
     // The end of the data before the header's count is damage, never a shorter table.
-    if (readError()[0] || layout_.recordsInFile >= int64_t(layout_.header.recordCount)) return;
-    setReadError(dbaseMissingRecordsText(layout_.recordsInFile, layout_.header.recordCount).c_str());
+    noteRecordsHeld(layout_.recordsInFile, int64_t(layout_.header.recordCount));
 }
 
 void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
@@ -477,8 +476,16 @@ void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
 int16_t TDBaseTable::readFirst() {
     if (!openFlag_) return -1;
     clearReadStatus();
-    if (file_.seek(headerLength_) != 0) return -1;
     const size_t rl = header_.recordLength;
+    const int64_t start = headerLength_ + rangeFirst_ * int64_t(rl);
+    rangeEnd_ = rangeCount_ < 0 ? -1 : start + rangeCount_ * int64_t(rl);
+    if (rangeFirst_ > 0) {
+        // A range that starts later reads as readNext does from there.
+        if (file_.seek(start) != 0) return -1;
+        return readNext();
+    }
+    if (file_.seek(headerLength_) != 0) return -1;
+    if (rangeEnd_ >= 0 && rangeEnd_ <= headerLength_) return -1;
     size_t got = file_.read(recordBuffer_, rl);
     if (got < rl) {
         noteReadFailure();
@@ -503,6 +510,10 @@ int16_t TDBaseTable::readNext() {
     }
     bool passed = false;
     for (;;) {
+        if (rangeEnd_ >= 0 && file_.tell() >= rangeEnd_) {  // the range read is no damage
+            if (passed) restoreRecordEndingAt(p, true);
+            return -1;
+        }
         size_t got = file_.read(recordBuffer_, rl);
         if (got < rl) {
             noteReadFailure();
@@ -580,6 +591,18 @@ int16_t TDBaseTable::writeRecord() {
     if (file_.write(record, header_.recordLength) != header_.recordLength) return -1;
     ++header_.recordCount;
     return 0;
+}
+
+int16_t TDBaseTable::setRecordRange(int64_t first, int64_t count) {
+    if (first < 0) return -1;
+    rangeFirst_ = first;
+    rangeCount_ = count;
+    rangeEnd_ = -1;
+    return 0;
+}
+
+int64_t TDBaseTable::recordsInFile() {
+    return openFlag_ ? layout_.recordsInFile : -1;
 }
 
 std::vector<std::string> TDBaseTable::outputFileNames() const {

@@ -48,6 +48,9 @@ public:
     int16_t writeRecord() override;
     // The table, and its memo file when a field in use is written as a memo.
     std::vector<std::string> outputFileNames() const override;
+    // Records by their number in the file, deleted ones counted (they are passed over).
+    int16_t setRecordRange(int64_t first, int64_t count) override;
+    int64_t recordsInFile() override;
 
     // Added after the TTable operations: reads and checks the 32-byte header of the open file.
     virtual int16_t readHeader();
@@ -59,6 +62,9 @@ public:
     bool holds(const uint8_t* p, size_t n) const;
 
 private:
+    int64_t rangeFirst_ = 0;  // setRecordRange
+    int64_t rangeCount_ = -1;
+    int64_t rangeEnd_ = -1;  // file offset where reading the range ends; -1 at the end
     int16_t readRecordAt(int64_t offset);
     // After a move that ended without a record: the record ending at p is current again.
     void restoreRecordEndingAt(int64_t p, bool reread);

@@ -70,14 +70,31 @@ int16_t TFixedRecordTable::openAppend() {
 int16_t TFixedRecordTable::readFirst() {
     if (!openFlag_) return -1;
     clearReadStatus();
-    if (file_.seek(headerLength_) != 0) return -1;
+    const int64_t start = headerLength_ + rangeFirst_ * int64_t(recordLength_);
+    rangeEnd_ = rangeCount_ < 0 ? -1 : start + rangeCount_ * int64_t(recordLength_);
+    if (file_.seek(start) != 0) return -1;
     return readNext();
+}
+
+int16_t TFixedRecordTable::setRecordRange(int64_t first, int64_t count) {
+    if (first < 0) return -1;
+    rangeFirst_ = first;
+    rangeCount_ = count;
+    rangeEnd_ = -1;
+    return 0;
+}
+
+int64_t TFixedRecordTable::recordsInFile() {
+    if (!openFlag_ || recordLength_ <= 0) return -1;
+    const int64_t size = file_.size();
+    return size < headerLength_ ? (size < 0 ? -1 : 0) : (size - headerLength_) / recordLength_;
 }
 
 int16_t TFixedRecordTable::readNext() {
     // A table without fields has no records: reading zero bytes would never end.
     if (!openFlag_ || recordLength_ <= 0) return -1;
     int64_t position = file_.tell();
+    if (rangeEnd_ >= 0 && position >= rangeEnd_) return -1;  // the range read is no damage
     size_t got = file_.read(recordBuffer_, size_t(recordLength_));
     if (got < size_t(recordLength_)) {
         if (file_.failed()) {

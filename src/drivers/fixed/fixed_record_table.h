@@ -22,6 +22,9 @@ public:
     // the layout cursor.
     int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                      TConverterPtr converter) override;
+    int16_t setRecordRange(int64_t first, int64_t count) override;
+    int64_t recordsInFile() override;
+    bool appendsIndependentRecords() const override { return true; }
 
 protected:
     // The two formats differ only in their file type and type list.
@@ -29,6 +32,9 @@ protected:
 
 private:
     TTypeListId format_;
+    int64_t rangeFirst_ = 0;  // setRecordRange
+    int64_t rangeCount_ = -1;
+    int64_t rangeEnd_ = -1;  // file offset where reading the range ends; -1 at the end
 };
 
 class TAsciiFixedTable : public TFixedRecordTable {

@@ -1,5 +1,6 @@
 #include "drivers/paradox/paradox_block_reader.h"
 
+#include <string>
 #include <utility>
 
 #include "types/byte_order.h"
@@ -18,6 +19,7 @@ bool TParadoxBlockReader::reset(const TParadoxBlockGeometry& geometry, TBlockSou
     seen_.clear();
     chainEnded_ = false;
     chainBroken_ = false;
+    damage_.clear();
     if (geometry.blockSize < 1024 || geometry.blockSize > maxBlockSize || geometry.blockSize % 1024 != 0) return false;
     if (geometry.recordSize < 1 || geometry.recordSize > geometry.blockSize - blockHeadSize) return false;
     if (geometry.headerSize < 0 || geometry.recordCount < 0 || geometry.fileSize < geometry.headerSize) return false;
@@ -37,7 +39,10 @@ bool TParadoxBlockReader::blockInFile(int32_t number) const {
 }
 
 bool TParadoxBlockReader::load(int32_t number, TBlock& block) {
-    if (!blockInFile(number) || !source_ || !source_(number, scratch_.data())) return false;
+    if (!blockInFile(number) || !source_ || !source_(number, scratch_.data())) {
+        damage_ = "block " + std::to_string(number) + " cannot be read";
+        return false;
+    }
     block.number = number;
     block.next = getU16(scratch_.data());
     int32_t lastOffset = int16_t(getU16(scratch_.data() + 4));
@@ -45,7 +50,10 @@ bool TParadoxBlockReader::load(int32_t number, TBlock& block) {
     // An offset beyond the block marks a block whose records are all deleted.
     if (blockHeadSize + int64_t(records) * g_.recordSize > g_.blockSize) records = 0;
     int64_t end = g_.headerSize + int64_t(number - 1) * g_.blockSize + blockHeadSize + int64_t(records) * g_.recordSize;
-    if (records > 0 && end > g_.fileSize) return false;  // a truncated file
+    if (records > 0 && end > g_.fileSize) {  // a truncated file
+        damage_ = "block " + std::to_string(number) + " runs past the end of the file";
+        return false;
+    }
     block.records = records;
     return true;
 }
@@ -63,6 +71,8 @@ TParadoxBlockReader::TMove TParadoxBlockReader::stepForward(size_t& index, const
     // A pointer out of the file or back into the chain would walk forever or nowhere.
     if (!blockInFile(block.next) || seen_[size_t(block.next)]) {
         chainEnded_ = chainBroken_ = true;
+        damage_ = "block " + std::to_string(block.number) + " is followed by block " + std::to_string(block.next) +
+                  (blockInFile(block.next) ? ", which comes before it in the chain" : ", which is outside the file");
         return corrupt;
     }
     seen_[size_t(block.next)] = 1;
@@ -92,10 +102,14 @@ TParadoxBlockReader::TMove TParadoxBlockReader::enterForward(size_t index) {
 }
 
 TParadoxBlockReader::TMove TParadoxBlockReader::first() {
-    if (buffer_.empty() || g_.recordCount <= 0) return empty;
+    if (buffer_.empty()) return empty;
+    positioned_ = false;
     if (chain_.empty()) {
         if (g_.firstBlock == 0) return empty;
-        if (!blockInFile(g_.firstBlock)) return corrupt;
+        if (!blockInFile(g_.firstBlock)) {
+            damage_ = "its first block, " + std::to_string(g_.firstBlock) + ", is outside the file";
+            return corrupt;
+        }
         seen_[size_t(g_.firstBlock)] = 1;
         chain_.push_back(g_.firstBlock);
     }
@@ -110,7 +124,8 @@ TParadoxBlockReader::TMove TParadoxBlockReader::first() {
 
 TParadoxBlockReader::TMove TParadoxBlockReader::next() {
     if (!positioned_) return first();
-    if (recordIndex_ + 1 >= g_.recordCount) return atEnd;
+    // The header's count does not end the chain: a count that is wrong is said by the
+    // caller, which compares it with recordsPassed(), and no record is left behind.
     if (recordInBlock_ + 1 < current_.records) {
         ++recordInBlock_;
         ++recordIndex_;

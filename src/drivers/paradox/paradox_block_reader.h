@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Where the data blocks are, from the table header (as pxlib read it) and the file size.
@@ -11,7 +12,7 @@ struct TParadoxBlockGeometry {
     int64_t headerSize = 0;   // offset of block 1
     int32_t blockSize = 0;    // bytes per block, 1024 * n
     int32_t recordSize = 0;   // bytes per record
-    int64_t recordCount = 0;  // records the header announces; reading stops there
+    int64_t recordCount = 0;  // records the header announces; the chain's records are read all the same
     int32_t firstBlock = 0;   // number of the first block of the chain (1-based), 0 = none
     int32_t usedBlocks = 0;   // blocks the header says are in use; 0 = unknown
     int64_t fileSize = 0;
@@ -35,6 +36,11 @@ public:
     bool positioned() const { return positioned_; }
     // The current record: recordSize bytes, valid until the next move.
     const uint8_t* record() const;
+    // Records of the chain passed so far (the current one included): after the last move
+    // forward answered atEnd or corrupt, those the file holds before its end or its damage.
+    int64_t recordsPassed() const { return positioned_ ? recordIndex_ + 1 : 0; }
+    // What the last corrupt answer met ("" when none), for a message.
+    const std::string& damage() const { return damage_; }
 
 private:
     struct TBlock {
@@ -66,4 +72,5 @@ private:
     int32_t recordInBlock_ = 0;
     int64_t recordIndex_ = 0;
     bool positioned_ = false;
+    std::string damage_;
 };

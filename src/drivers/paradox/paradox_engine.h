@@ -86,6 +86,11 @@ int16_t PXRecBufEmpty(int16_t recordHandle);
 int16_t PXTblCodePage(int16_t tableHandle, int16_t* codePage);
 int16_t PXTblName(int16_t tableHandle, int16_t bufferSize, char* buffer);
 int16_t PXTblBlobFile(int16_t tableHandle, int16_t* state);
+// The records the cursor has passed in the table's block chain and the count its header
+// announces: at the end of the data, the two differ for a damaged table.
+int16_t PXTblRecordsPassed(int16_t tableHandle, int64_t* passed, int64_t* announced);
+// What the last move that answered pxErrCorruptData found ("" when none).
+int16_t PXTblDamage(int16_t tableHandle, int16_t bufferSize, char* buffer);
 
 // The field list. Field numbers count from 1. PXFldName writes the zero-terminated name,
 // PXFldType the type string: A<n>, N, $, S, D for the types the engine reads and writes,

@@ -35,6 +35,23 @@ int16_t PXTblBlobFile(int16_t tableHandle, int16_t* state) {
     return getTableValue(tableHandle, state, [](const TPxTable& table) { return table.blobState; });
 }
 
+int16_t PXTblRecordsPassed(int16_t tableHandle, int64_t* passed, int64_t* announced) {
+    if (!engineStarted()) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    if (!passed || !announced) return pxErrBadArgument;
+    *passed = table->reader.recordsPassed();
+    *announced = table->recordCount;
+    return pxSuccess;
+}
+
+int16_t PXTblDamage(int16_t tableHandle, int16_t bufferSize, char* buffer) {
+    if (!engineStarted()) return pxErrNotInitialized;
+    TPxTable* table = tableOf(tableHandle);
+    if (!table) return pxErrBadTableHandle;
+    return copyText(table->reader.damage(), bufferSize, buffer);
+}
+
 int16_t PXFldBlank(int16_t recordHandle, int16_t fieldNumber, int16_t* isBlank) {
     TPxRecord* record = nullptr;
     TPxTable* table = nullptr;

@@ -1,6 +1,7 @@
 #include "drivers/paradox/paradox_table.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -141,6 +142,16 @@ int16_t TParadoxTable::open() {
     if (openFlag_) return -1;
     // The whole name: a path cut to a fixed length would open another file, or none.
     int16_t status = PXTblOpen(fileName_.c_str(), &tableHandle_, 0, 0);
+    if (status == pxErrCorruptData) {
+        // The engine's number alone names neither the file nor what is wrong with it.
+        struct stat st;
+        const int64_t size = stat(fileName_.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+        reportError(
+            "ERROR: the Paradox table %s is damaged: its header and block chain point past the end of its "
+            "%s bytes or round in a loop",
+            fileName_.c_str(), groupedNumber(size).c_str());
+        return -1;
+    }
     if (status != pxSuccess) {
         reportEngineError(status);
         return -1;
@@ -369,14 +380,11 @@ int16_t TParadoxTable::create() {
     return open();
 }
 
-int16_t TParadoxTable::fetchRecord(int16_t moveStatus) {
+int16_t TParadoxTable::fetchRecord(int16_t moveStatus, bool forward) {
     if (moveStatus != pxSuccess) {
-        // A broken table is not the end of the data: the run says so instead.
-        if (moveStatus == pxErrCorruptData) {
-            char text[64];
-            std::snprintf(text, sizeof text, "ERROR: Paradox Engine reports error #%d", moveStatus);
-            setReadError(text);
-        }
+        // A broken table is not the end of the data, nor is a chain that ends before the
+        // header's count: the run says so instead.
+        if (forward && (moveStatus == pxErrCorruptData || moveStatus == pxErrEndOfTable)) noteRecordsFound(moveStatus);
         return -1;
     }
     if (PXRecGet(tableHandle_, recordHandle_) != pxSuccess) return -1;
@@ -384,21 +392,45 @@ int16_t TParadoxTable::fetchRecord(int16_t moveStatus) {
     return 0;
 }
 
+void TParadoxTable::noteRecordsFound(int16_t moveStatus) {
+    int64_t passed = 0, announced = 0;
+    if (PXTblRecordsPassed(tableHandle_, &passed, &announced) != pxSuccess) return;
+    if (moveStatus == pxErrCorruptData) {
+        char damage[160] = {};
+        PXTblDamage(tableHandle_, int16_t(sizeof damage), damage);
+        const std::string why = std::string("the table is damaged") + (damage[0] ? ": " : "") + damage;
+        if (passed < announced)
+            noteRecordsHeld(passed, announced, why);
+        else
+            setReadError((why + " after its record " + groupedNumber(passed)).c_str());
+        return;
+    }
+    if (passed < announced) {
+        noteRecordsHeld(passed, announced, "its blocks hold no more");
+    } else if (passed > announced && !countWarningShown_) {
+        countWarningShown_ = true;
+        reportError("Warning: the header of %s counts %s records, its blocks hold %s; all are read", fileName_.c_str(),
+                    groupedNumber(announced).c_str(), groupedNumber(passed).c_str());
+    }
+}
+
 int16_t TParadoxTable::readFirst() {
     if (!openFlag_) return -1;
     clearReadStatus();
     int16_t status = PXRecFirst(tableHandle_);
     // An empty table simply has no first record.
-    if (status != pxSuccess && status != pxErrEmptyTable) reportEngineError(status);
-    int16_t result = fetchRecord(status == pxErrEmptyTable ? int16_t(pxErrEndOfTable) : status);
-    if (result == 0) recordNumber_ = 1;
+    if (status != pxSuccess && status != pxErrEmptyTable && status != pxErrCorruptData) reportEngineError(status);
+    // Messages about its values count the record being read from 1.
+    recordNumber_ = 1;
+    int16_t result = fetchRecord(status == pxErrEmptyTable ? int16_t(pxErrEndOfTable) : status, true);
+    if (result != 0) recordNumber_ = 0;
     return result;
 }
 
 int16_t TParadoxTable::readNext() {
     if (!openFlag_) return -1;
     ++recordNumber_;
-    int16_t result = fetchRecord(PXRecNext(tableHandle_));
+    int16_t result = fetchRecord(PXRecNext(tableHandle_), true);
     if (result != 0) --recordNumber_;
     return result;
 }
@@ -406,7 +438,7 @@ int16_t TParadoxTable::readNext() {
 int16_t TParadoxTable::readPrevious() {
     if (!openFlag_) return -1;
     --recordNumber_;
-    int16_t result = fetchRecord(PXRecPrev(tableHandle_));
+    int16_t result = fetchRecord(PXRecPrev(tableHandle_), false);
     if (result != 0) ++recordNumber_;
     return result;
 }
@@ -535,16 +567,17 @@ void TParadoxTable::getExtendedValue(TTableField* f, TFieldState& s, int16_t num
             const uint8_t* bytes = nullptr;
             int32_t size = 0;
             status = PXGetBlob(recordHandle_, number, &bytes, &size);
-            if (status != pxSuccess || isBlank) size = 0;
+            if (status != pxSuccess || isBlank || !bytes) size = 0;
             // Formatted memos hold their formatting as bytes among the text. A value holds
             // at most the longest text, so only that much is kept (hex: its bytes).
             const bool text = s.letter == 'M';
             const size_t length = text ? size_t(size) : 2 * size_t(size);
             const size_t kept = std::min<size_t>(length, kMaxTextValueLength);
             if (s.text.size() < kept + 2) s.text.resize(kept + 2);
-            if (text)
+            // A damaged or blank blob may give no bytes at all.
+            if (kept > 0 && text)
                 std::memcpy(s.text.data(), bytes, kept);
-            else
+            else if (kept > 0)
                 paradox_codec::hexDigits(bytes, int64_t((kept + 1) / 2), s.text.data());
             s.text[kept] = '\0';
             const int32_t readable = int32_t(kept);

@@ -61,7 +61,10 @@ private:
     bool noteSystemFailure(int16_t status);
     void reportEngineError(int16_t status) const;
     // The record just moved to into the record buffer; -1 when the engine cannot copy it.
-    int16_t fetchRecord(int16_t moveStatus);
+    // forward: a move towards the end, after which a failure is checked against the
+    // header's count.
+    int16_t fetchRecord(int16_t moveStatus, bool forward);
+    void noteRecordsFound(int16_t moveStatus);
     void getFieldValues();
     void putFieldValues();
 
@@ -76,5 +79,6 @@ private:
     std::vector<TFieldState> states_;  // per field of an input table
     int64_t recordNumber_ = 0;         // of the record last read, from 1
     bool blobWarningShown_ = false;
+    bool countWarningShown_ = false;
     bool cutWarningShown_ = false;
 };

@@ -69,6 +69,40 @@ TEST(BtrieveV6, ReadsTheCurrentControlRecordCopyAndSkipsFreeSlots) {
     EXPECT_EQ(got, (std::vector<std::vector<uint8_t>>{recs[0], recs[2], recs[3]}));
 }
 
+// The control record's count against the pages, and its two copies against each other:
+// every record up to the count is delivered, then a disagreement is an error, not the end.
+TEST(BtrieveV6, ControlRecordThatDisagreesWithThePagesIsAnError) {
+    struct Case {
+        const char* what;
+        uint32_t count;
+        bool breakCurrentCopy;
+        size_t delivered;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"count 0 over 4 records", 0, false, 0, "counts 0 records, but its pages hold 4"},
+        {"count 2 over 4 records", 2, false, 2, "counts 2 records, but its pages hold 4"},
+        {"current copy broken", 4, true, 4, "current copy of the Btrieve control record is damaged"},
+        {"count right", 4, false, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        V6Builder b(1024, 20);
+        b.addDataPage(1, records(4, 20));
+        auto bytes = b.bytes(c.count, /*currentCopy=*/0);
+        if (c.breakCurrentCopy) {
+            putU32(bytes.data() + 1024 + 4, 9);  // the newer copy, its usage count larger
+            bytes[1024] = 'X';
+        }
+        Reader r;
+        ASSERT_EQ(r.open(bytes), btrOk) << r.file.message();
+        int16_t end;
+        EXPECT_EQ(r.all(end).size(), c.delivered);
+        EXPECT_EQ(end, *c.said ? btrIoError : btrEndOfFile);
+        EXPECT_NE(r.file.message().find(c.said), std::string::npos) << r.file.message();
+    }
+}
+
 TEST(BtrieveV6, VariableRecordsFollowEveryFragmentThroughThePageTable) {
     V6Builder b(1024, 8, true);
     // Logical page 2 is a variable page at a physical page far from its number.

@@ -128,15 +128,19 @@ TEST(ParadoxBlockReader, SkipsBlocksWithoutRecordsBothWays) {
     EXPECT_EQ(backward(r).ids, (std::vector<uint32_t>{3, 2, 1}));
 }
 
-TEST(ParadoxBlockReader, StopsAtTheAnnouncedRecordCount) {
-    TImage img;
-    img.block(1, 2, {1, 2, 3});
-    img.block(2, 0, {4, 5});
-    TParadoxBlockReader r;
-    ASSERT_TRUE(r.reset(img.geometry(4), img.source()));
-    TWalk w = forward(r);
-    EXPECT_EQ(w.ids, (std::vector<uint32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(w.end, TParadoxBlockReader::atEnd);
+// The header's count does not end the chain: the caller compares it with what was passed.
+TEST(ParadoxBlockReader, ReadsTheWholeChainWhateverTheHeaderCounts) {
+    for (int64_t counted : {0, 4, 5, 100}) {
+        TImage img;
+        img.block(1, 2, {1, 2, 3});
+        img.block(2, 0, {4, 5});
+        TParadoxBlockReader r;
+        ASSERT_TRUE(r.reset(img.geometry(counted), img.source()));
+        TWalk w = forward(r);
+        EXPECT_EQ(w.ids, (std::vector<uint32_t>{1, 2, 3, 4, 5})) << counted;
+        EXPECT_EQ(w.end, TParadoxBlockReader::atEnd) << counted;
+        EXPECT_EQ(r.recordsPassed(), 5) << counted;
+    }
 }
 
 // Broken files end reading with `corrupt` after the records that could be read, never loop.
@@ -146,6 +150,7 @@ TEST(ParadoxBlockReader, BrokenChainsEndReading) {
         std::function<void(TImage&)> build;
         int64_t cut;  // bytes removed from the end of the file
         std::vector<uint32_t> ids;
+        const char* damage;
     };
     std::vector<TCase> cases = {
         {"next points back into the chain",
@@ -154,22 +159,33 @@ TEST(ParadoxBlockReader, BrokenChainsEndReading) {
              i.block(2, 1, {2});
          },
          0,
-         {1, 2}},
+         {1, 2},
+         "block 2 is followed by block 1, which comes before it in the chain"},
         {"next points at its own block",
          [](TImage& i) {
              i.block(1, 1, {1, 2});
          },
          0,
-         {1, 2}},
-        {"next points past the file", [](TImage& i) { i.block(1, 9, {1}); }, 0, {1}},
-        {"next points at block 0xFFFF", [](TImage& i) { i.block(1, 0xFFFF, {1}); }, 0, {1}},
+         {1, 2},
+         "block 1 is followed by block 1, which comes before it in the chain"},
+        {"next points past the file",
+         [](TImage& i) { i.block(1, 9, {1}); },
+         0,
+         {1},
+         "block 1 is followed by block 9, which is outside the file"},
+        {"next points at block 0xFFFF",
+         [](TImage& i) { i.block(1, 0xFFFF, {1}); },
+         0,
+         {1},
+         "block 1 is followed by block 65535, which is outside the file"},
         {"file cut inside the second block's records",
          [](TImage& i) {
              i.block(1, 2, {1});
              i.block(2, 0, {2, 3});
          },
          blockSize - 6 - recordSize,
-         {1}},
+         {1},
+         "block 2 runs past the end of the file"},
     };
     for (const TCase& c : cases) {
         TImage img;
@@ -182,6 +198,8 @@ TEST(ParadoxBlockReader, BrokenChainsEndReading) {
         EXPECT_EQ(w.ids, c.ids) << c.what;
         EXPECT_EQ(w.end, TParadoxBlockReader::corrupt) << c.what;
         EXPECT_EQ(r.next(), TParadoxBlockReader::corrupt) << c.what << ": stays at the break";
+        EXPECT_EQ(r.recordsPassed(), int64_t(c.ids.size())) << c.what;
+        EXPECT_EQ(r.damage(), c.damage) << c.what;
     }
 }
 
@@ -190,8 +208,11 @@ TEST(ParadoxBlockReader, EmptyAndUnusableTables) {
     img.block(1, 0, {1});
     TParadoxBlockReader r;
     ASSERT_TRUE(r.reset(img.geometry(0), img.source()));
+    img.block(1, 0, {}, -recordSize);  // a block whose records are all deleted
     EXPECT_EQ(r.first(), TParadoxBlockReader::empty);
     EXPECT_EQ(r.previous(), TParadoxBlockReader::atStart);
+    EXPECT_EQ(r.recordsPassed(), 0);
+    img.block(1, 0, {1});
     ASSERT_TRUE(r.reset(img.geometry(1, 0), img.source()));
     EXPECT_EQ(r.first(), TParadoxBlockReader::empty);
     ASSERT_TRUE(r.reset(img.geometry(1, 5), img.source()));

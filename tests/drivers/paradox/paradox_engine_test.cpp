@@ -443,7 +443,7 @@ TEST_F(ParadoxEngine, DamagedBlockChainsAreRefused) {
 
 // pxlib writes to standard error when the header's record count disagrees with the
 // blocks; on the full screen that would garble the display.
-TEST_F(ParadoxEngine, HeaderCountDisagreeingWithTheBlocksReadsQuietly) {
+TEST_F(ParadoxEngine, HeaderCountDisagreeingWithTheBlocksReadsTheBlocks) {
     std::string path = dir.file("COUNT.DB");
     writeSampleTable(path, 50);
     {
@@ -455,8 +455,19 @@ TEST_F(ParadoxEngine, HeaderCountDisagreeingWithTheBlocksReadsQuietly) {
     int16_t status = 0;
     TTableText t = readWithEngine(path, &status);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(t.rows.size(), 40u) << "reading stops at the announced count";
+    EXPECT_EQ(t.rows.size(), 50u) << "the blocks, not the count, hold the records";
     EXPECT_EQ(status, pxErrEndOfTable);
+    int16_t table = 0;
+    ASSERT_EQ(PXTblOpen(path.c_str(), &table, 0, 0), pxSuccess);
+    int64_t passed = -1, announced = -1;
+    ASSERT_EQ(PXTblRecordsPassed(table, &passed, &announced), pxSuccess);
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(announced, 40);
+    while (PXRecNext(table) == pxSuccess) {
+    }
+    ASSERT_EQ(PXTblRecordsPassed(table, &passed, &announced), pxSuccess);
+    EXPECT_EQ(passed, 50);
+    PXTblClose(table);
 }
 
 TEST_F(ParadoxEngine, NamesExtensionsAndCase) {

@@ -1,0 +1,104 @@
+// End to end: inputs whose files are damaged are read as far as they hold and the run
+// says what is missing and exits 1, never 0 with records left behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cli_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+TProcessTempDir scratch("damaged");
+std::string temp(const std::string& name) {
+    return scratch.path(name);
+}
+
+TRun korvane(const std::string& args) {
+    return runCaught(scratch, "'" + kKorvane + "' " + args);
+}
+
+size_t u16(const std::string& b, size_t at) {
+    return size_t(uint8_t(b[at])) | size_t(uint8_t(b[at + 1])) << 8;
+}
+void put16(std::string& b, size_t at, size_t v) {
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8 & 0xFF);
+}
+void put32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i) & 0xFF);
+}
+
+// "K,NAME" and n records of a key and a name, in CSV.
+// Keys past a short integer's range, so that a Paradox output gives them a Number.
+std::string keyedCsv(int n) {
+    std::string csv = "K,NAME\n";
+    for (int i = 1; i <= n; ++i) csv += std::to_string(100000 + i) + ",name" + std::to_string(i) + "\n";
+    return csv;
+}
+
+int lines(const std::string& text) {
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct TDamage {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* said;  // in standard error
+    int status;
+    int records;  // converted into the CSV output, its names row left out; -1: no output made
+};
+
+// Converts each damaged copy of good (a file of type ext) back to CSV.
+void expectDamageSaid(const std::string& good, const char* ext, const std::vector<TDamage>& cases) {
+    for (const TDamage& c : cases) {
+        std::string bytes = good;
+        c.damage(bytes);
+        const std::string in = temp(std::string("bad.") + ext), out = temp("back.csv");
+        writeBytes(in, bytes);
+        unlink(out.c_str());
+        TRun r = korvane("convert '" + in + "' '" + out + "'");
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        if (c.records >= 0)
+            EXPECT_EQ(lines(readBytes(out)) - 1, c.records) << c.what;
+        else
+            EXPECT_NE(access(out.c_str(), F_OK), 0) << c.what;
+    }
+}
+
+}  // namespace
+
+// A Paradox table's header count and its blocks checked against each other: blocks that
+// hold fewer records than counted, or a file cut short, are a read error naming the damage.
+TEST(DamagedInputCli, ParadoxRecordsMissingOrCountWrong) {
+    writeBytes(temp("in.csv"), keyedCsv(370));
+    ASSERT_EQ(korvane("convert '" + temp("in.csv") + "' '" + temp("good.db") + "'").status, 0);
+    const std::string good = readBytes(temp("good.db"));
+    const size_t headerSize = u16(good, 2), blockSize = size_t(uint8_t(good[5])) * 1024;
+    ASSERT_EQ(u16(good, 6), 370u);
+    ASSERT_GT(good.size(), headerSize + 2 * blockSize) << "the fixture needs several blocks";
+    expectDamageSaid(
+        good, "db",
+        {
+            {"header counts 100", [](std::string& b) { put32(b, 6, 100); },
+             "counts 100 records, its blocks hold 370; all are read", 0, 370},
+            {"header counts 400", [](std::string& b) { put32(b, 6, 400); },
+             "The file holds 370 of its 400 records: its blocks hold no more", 1, 370},
+            {"first block's last record offset 0", [&](std::string& b) { put16(b, headerSize + 4, 0); },
+             "at record 236: The file holds 235 of its 370 records", 1, 235},
+            {"second block points back at the first", [&](std::string& b) { put16(b, headerSize + blockSize, 1); },
+             "bad.db is damaged: its header and block chain point past the end of its 8,192 bytes or round in a loop",
+             1, -1},
+            {"file cut inside the second block", [&](std::string& b) { b.resize(headerSize + blockSize + 512); },
+             "bad.db is damaged: its header and block chain point past the end of its 4,608 bytes", 1, -1},
+            {"file cut inside the third block", [&](std::string& b) { b.resize(headerSize + 2 * blockSize + 512); },
+             "at record 273: The file holds 272 of its 370 records: the table is damaged: block 3 runs past the end of "
+             "the file",
+             1, 272},
+        });
+}
