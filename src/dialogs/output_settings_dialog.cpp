@@ -45,15 +45,14 @@ TOutputSettingsDialog::TOutputSettingsDialog(const TOutputSettings& settings)
     helpCtx = hcOutputSettings;
     boxes = new TCheckBoxes(TRect(3, 2, 60, 6), {"~N~ames row: the field names before the records",
                                                  "ISO ~d~ates and times (YYYY-MM-DD, HH:MM:SS)",
-                                                 "Numbers as their ~s~ource holds them",
-                                                 "~B~lanks as empty values"});
+                                                 "Numbers as their ~s~ource holds them", "~B~lanks as empty values"});
     insert(boxes);
     const TOutputMode& m = settings.mode;
     boxes->value = uint16_t((m.namesRow ? boxNamesRow : 0) | (m.isoDates ? boxIsoDates : 0) |
                             (m.sourceNumbers ? boxSourceNumbers : 0) | (m.emptyBlanks ? boxEmptyBlanks : 0));
 
     inputRows_ = codePageRows(settings.inputCodePage);
-    initialInputRow_ = settings.inputCodePage.empty()   ? 0
+    initialInputRow_ = settings.inputCodePage.empty()    ? 0
                        : settings.inputCodePage == "raw" ? 1
                                                          : rowOf(inputRows_, settings.inputCodePage);
     outputRows_ = codePageRows(settings.outputCodePage);

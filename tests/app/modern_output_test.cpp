@@ -91,8 +91,7 @@ TEST_F(ModernOutput, DefaultsCheckBoxDecidesNewConversionsAndIsKeptBesideTheConf
         bool modern;
         std::vector<std::string> names;
         const char* stored;
-    } steps[] = {{false, {"Field 1", "Field 2"}, "modern-output=no\n"},
-                 {true, {"id", "name"}, "modern-output=yes\n"}};
+    } steps[] = {{false, {"Field 1", "Field 2"}, "modern-output=no\n"}, {true, {"id", "name"}, "modern-output=yes\n"}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.modern);
         screen.pushKey(getAltCode('M'));
@@ -138,10 +137,16 @@ TEST_F(ModernOutput, EachSettingReachesTheDefinitionAndBack) {
         {"ISO dates", {getAltCode('D')}, {mode(false, true, false, false, false), "", ""}},
         {"numbers as held", {getAltCode('S')}, {mode(false, false, true, false, false), "", ""}},
         {"blanks as empty", {getAltCode('B')}, {mode(false, false, false, true, false), "", ""}},
-        {"input code page", {getAltCode('I'), 'C', 'P', '8', '5', '0'}, {mode(false, false, false, false, false), "CP850", ""}},
-        {"input bytes as they are", {getAltCode('I'), kbHome, kbDown}, {mode(false, false, false, false, false), "raw", ""}},
+        {"input code page",
+         {getAltCode('I'), 'C', 'P', '8', '5', '0'},
+         {mode(false, false, false, false, false), "CP850", ""}},
+        {"input bytes as they are",
+         {getAltCode('I'), kbHome, kbDown},
+         {mode(false, false, false, false, false), "raw", ""}},
         {"output as declared", {getAltCode('U'), kbHome}, {mode(false, false, false, false, true), "", ""}},
-        {"output code page", {getAltCode('U'), 'C', 'P', '1', '2', '5', '2'}, {mode(false, false, false, false, false), "", "CP1252"}},
+        {"output code page",
+         {getAltCode('U'), 'C', 'P', '1', '2', '5', '2'},
+         {mode(false, false, false, false, false), "", "CP1252"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -64,7 +64,8 @@ TEST_F(OutputSettings, TheCodePageListsOfferEveryKnownPage) {
         ASSERT_EQ(list->range, int(knownCodePages().size()) + 2);
         EXPECT_EQ(list->getText(0, 40), "as declared");
         EXPECT_EQ(list->getText(1, 40), "bytes as they are");
-        for (size_t i = 0; i < knownCodePages().size(); ++i) EXPECT_EQ(list->getText(int(i) + 2, 40), knownCodePages()[i]);
+        for (size_t i = 0; i < knownCodePages().size(); ++i)
+            EXPECT_EQ(list->getText(int(i) + 2, 40), knownCodePages()[i]);
     }
     for (const char* page : {"CP437", "CP850", "CP1252", "ISO-8859-1", "MAZOVIA"})
         EXPECT_NE(std::find(knownCodePages().begin(), knownCodePages().end(), page), knownCodePages().end()) << page;
@@ -87,22 +88,29 @@ TEST_F(OutputSettings, OkHandsBackWhatWasChosen) {
          settings(TOutputMode::classic(), "", ""),
          {getAltCode('N'), getAltCode('D'), getAltCode('S'), getAltCode('B')},
          settings(modernWith([](TOutputMode& m) { m.utf8Text = false; }), "", "")},
-        {"Space on the second box", settings(TOutputMode::modern(), "", ""), {kbDown, ' '},
+        {"Space on the second box",
+         settings(TOutputMode::modern(), "", ""),
+         {kbDown, ' '},
          settings(modernWith([](TOutputMode& m) { m.isoDates = false; }), "", "")},
-        {"the output code page to bytes as they are", settings(TOutputMode::modern(), "", ""),
+        {"the output code page to bytes as they are",
+         settings(TOutputMode::modern(), "", ""),
          {getAltCode('U'), kbHome, kbDown},
          settings(modernWith([](TOutputMode& m) { m.utf8Text = false; }), "", "raw")},
-        {"the output code page to as declared", settings(TOutputMode::classic(), "", ""),
+        {"the output code page to as declared",
+         settings(TOutputMode::classic(), "", ""),
          {getAltCode('U'), kbHome},
          settings(modernWith([](TOutputMode& m) { m.namesRow = m.isoDates = m.sourceNumbers = m.emptyBlanks = false; }),
                   "", "")},
-        {"code pages by their names", settings(TOutputMode::modern(), "", ""),
+        {"code pages by their names",
+         settings(TOutputMode::modern(), "", ""),
          {getAltCode('I'), 'C', 'P', '8', '5', '0', getAltCode('U'), 'C', 'P', '1', '2', '5', '2'},
          settings(TOutputMode::modern(), "CP850", "CP1252")},
-        {"the input code page back to as declared", settings(TOutputMode::modern(), "CP850", "UTF-8"),
+        {"the input code page back to as declared",
+         settings(TOutputMode::modern(), "CP850", "UTF-8"),
          {getAltCode('I'), kbHome},
          settings(TOutputMode::modern(), "", "UTF-8")},
-        {"the input code page to bytes as they are", settings(TOutputMode::classic(), "", ""),
+        {"the input code page to bytes as they are",
+         settings(TOutputMode::classic(), "", ""),
          {getAltCode('I'), kbHome, kbDown},
          settings(TOutputMode::classic(), "raw", "")},
     };
