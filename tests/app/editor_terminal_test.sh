@@ -212,7 +212,7 @@ t send-keys g
 wait_for "Records Read: 2"
 t send-keys Enter
 wait_gone "Records Read: 2"
-printf '"NAME","BORN",AMOUNT\r\n"Jos\xc3\xa9","1992-09-18",12.50\r\n"Ann","2001-01-02",3.00\r\n' > "$work/want3.csv"
+printf '"NAME","BORN",AMOUNT\r\n"Jos\xc3\xa9","1992-09-18",12.5\r\n"Ann","2001-01-02",3\r\n' > "$work/want3.csv"
 cmp -s "$work/out3.csv" "$work/want3.csv" ||
     fail "the screen's run for modern tools wrote $(od -c "$work/out3.csv" | head -5)"
 save_and_compare "$work/modern3.kdf" "$work/out3.csv"

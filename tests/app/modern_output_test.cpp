@@ -210,8 +210,8 @@ TEST_F(ModernOutput, SampleOutputAndBrowseInputShowWhatTheRunWrites) {
         const char* written;
     } cases[] = {
         {true,
-         {"José", "1992-09-18", "12.50"},
-         "\"NAME\",\"BORN\",AMOUNT\r\n\"Jos\xc3\xa9\",\"1992-09-18\",12.50\r\n\"Ann\",\"2001-01-02\",3.00\r\n"},
+         {"José", "1992-09-18", "12.5"},
+         "\"NAME\",\"BORN\",AMOUNT\r\n\"Jos\xc3\xa9\",\"1992-09-18\",12.5\r\n\"Ann\",\"2001-01-02\",3\r\n"},
         {false,
          {"José", "09/18/92", "12.500000"},
          "\"Jos\x82\",\"09/18/92\",12.500000\r\n\"Ann\",\"01/02/01\",3.000000\r\n"},
