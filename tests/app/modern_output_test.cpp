@@ -40,13 +40,11 @@ protected:
         app->transferPollIntervalMs = 0;
         app->savingBoxMs = 0;
     }
-    // New on a file; a comma file is named in File Types (its first row). The output goes
-    // beside the input as out.csv.
+    // New on a file whose name tells its format; the output goes beside it as out.csv.
     void newOn(const std::string& name, const std::string& bytes) {
         writeFile(name, bytes);
         screen.pushText(dir + name);
         screen.pushKey(kbEnter);
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".csv") screen.pushKey(kbEnter);
         app->newConversion();
         ASSERT_NE(app->conversion(), nullptr);
         ASSERT_NE(app->conversion()->outputTable(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "core/conversion.h"
 #include "core/table.h"
+#include "core/type_lists.h"
 #include "dialogs/commands.h"
 #include "dialogs/define_input_dialog.h"
 #include "dialogs/field_lists.h"
@@ -23,7 +24,6 @@
 #include "tui/static_text.h"
 #include "tui/tui_fixture.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 
