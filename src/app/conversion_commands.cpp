@@ -298,7 +298,11 @@ void TConvertApp::go() {
     }
     auto* dialog = new TScreenTransfer();
     dialog->pollIntervalMs = transferPollIntervalMs;
-    TTransferResult r = runTransfer(*conversion_, *dialog, window_->outputFileName().c_str());
+    // A large input is converted on the cores available, as on the command line; the dialog's
+    // counts come from the thread that writes.
+    TTransferOptions options;
+    options.threads = 0;
+    TTransferResult r = runTransfer(*conversion_, *dialog, window_->outputFileName().c_str(), options);
     if (dialog->owner) dialog->owner->remove(dialog);
     delete dialog;
     showTransferResult(r);

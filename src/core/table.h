@@ -113,7 +113,8 @@ public:
     // For an output whose records are independent: bytes of whole records written by
     // another table of its kind, appended as its own writes are. 0, or -1 when the write failed.
     int16_t appendRecordBytes(const uint8_t* bytes, size_t count) {
-        return file_.write(bytes, count) == count && !file_.writeFailed() ? 0 : -1;
+        if (count > 0 && file_.write(bytes, count) != count) return -1;
+        return file_.writeFailed() ? -1 : 0;
     }
     // The output file's position and pending writes, for a table whose records are taken
     // from its file as they are written (a worker of a parallel run).
