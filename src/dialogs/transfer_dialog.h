@@ -31,6 +31,10 @@ private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastCounts_{};
     Clock::time_point lastPoll_{};
+    static constexpr uint32_t kMaxClockStride = 256;
+    Clock::time_point lastClock_{};
+    uint32_t callsSinceClock_ = 0;
+    uint32_t clockStride_ = 1;
     bool polled_ = false;
 };
 
