@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "cli/pipe_ends.h"
+#include "core/block_transfer.h"
 #include "core/conversion.h"
 #include "core/database_target.h"
 #include "core/error_reporter.h"
@@ -219,7 +220,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     return r.valuesChanged() ? exitValuesChanged : exitOk;
 }
 
-void buildOutputFieldsFromData(TConversion& conversion) {
+void buildOutputFieldsFromData(TConversion& conversion, const TTransferOptions& transfer) {
     TTable* input = conversion.inputTable();
     // A table's variable texts of no stated length (Paradox memos) are measured too.
     bool unstated = false;
@@ -229,7 +230,9 @@ void buildOutputFieldsFromData(TConversion& conversion) {
     const bool typedOutput = conversion.outputTable() && (!conversion.formatOf(conversion.outputType()).textRecords ||
                                                           conversion.outputTable()->databaseTarget());
     if (input && typedOutput && (conversion.formatOf(conversion.inputType()).textRecords || unstated)) {
-        const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
+        std::vector<TFieldShape> shapes;
+        if (!scanFieldShapesInBlocks(conversion, transfer.threads, transfer.blockBytes, shapes))
+            shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record
         return;
