@@ -238,7 +238,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                     conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
                     conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
                 }
-                buildOutputFieldsFromData(conversion);
+                buildOutputFieldsFromData(conversion, transfer);
                 // The definition is written before the run: over the input it would be
                 // converted itself, over the output it would be replaced by the data.
                 const std::string saved = options->save.empty() ? "" : TConversion::definitionFileName(options->save);

@@ -127,7 +127,7 @@ wait_for "Records Read: 200"
 wait_for "Records Written: 200"
 keys Enter
 save_and_compare "$work/people.kdf" "$work/out.dbf"
-first=$("$program" dump "$work/out.dbf" | sed -n 2p | tr '\t' '\n' | sed 's/^ *//; s/ *$//')
+first=$("$program" dump --classic "$work/out.dbf" | sed -n 2p | tr '\t' '\n' | sed 's/^ *//; s/ *$//')
 want=$(printf '%s\n' "$sample" | sed 's/^[A-Z]* *//')
 [ "$first" = "$want" ] || fail "Sample Output showed [$want], the file's first record is [$first]"
 

@@ -20,7 +20,8 @@ export PATH="$bin:$PATH"
 cd "$work/run"
 cp -r "$source_dir/samples" samples
 cp samples/orders.csv orders.csv
-printf 'ID,NAME,CITY,BALANCE\n1,Ann Berg,Oslo,12.50\n2,Bob Smith,Rome,-3.00\n3,Zoë Park,Łódź,100.25\n' >customers.src.csv
+# The text is UTF-8, which the .dbf declares; every letter is one CP850 holds, as an example recodes it.
+printf 'ID,NAME,CITY,BALANCE\n1,Ann Berg,Oslo,12.50\n2,Bob Smith,Rome,-3.00\n3,Zoë Park,Kraków,100.25\n' >customers.src.csv
 korvane --home "$work" convert customers.src.csv customers.dbf --quiet || exit 1
 rm customers.src.csv
 cp customers.dbf big.dbf
