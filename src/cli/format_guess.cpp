@@ -13,8 +13,8 @@
 #include "drivers/dbase/dbase_format.h"
 #include "drivers/dbase/dbase_header.h"
 #include "drivers/paradox/paradox_format.h"
-#include "drivers/text/text_formats.h"
 #include "drivers/registry.h"
+#include "drivers/text/text_formats.h"
 #include "types/byte_order.h"
 
 namespace {
