@@ -14,7 +14,6 @@
 #include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
-#include "drivers/text/text_formats.h"
 #include "types/text_transcoder.h"
 
 namespace {
@@ -146,9 +145,10 @@ TCommand addDumpCommand(CLI::App& parent) {
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
                     int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
-                    // Shown as convert writes it: the fields of a comma output, each record converted.
+                    // Shown as convert writes it: the fields of a comma output (the registry's
+                    // own default, whatever the settings name), each record converted.
                     asWritten = !options->classic && !options->outputSide;
-                    conversion.setOutputType(asWritten ? int16_t(fileComma) : defaultOutputType());
+                    conversion.setOutputType(asWritten ? formatRegistry().defaultOutput().code : defaultOutputType());
                     if (conversion.createOutputTable() == 0) buildOutputFieldsFromData(conversion);
                     conversion.applyOutputMode();
                 }
