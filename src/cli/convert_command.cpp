@@ -245,13 +245,9 @@ int convertFolder(const TConvertOptions& o) {
         outputType = filePostgres;
     else
         outputType = typeFromExtension(output);
-    if (outputType != fileSqlite && outputType != filePostgres) {
-        cliError(
-            "not converted: a folder (%s) is converted into a database: name a SQLite file or a PostgreSQL "
-            "connection as the output",
-            o.input.c_str());
-        return int(exitUsage);
-    }
+    // Into a file of one table a folder is no input (as before).
+    if (outputType != fileSqlite && outputType != filePostgres)
+        return convertOne(o, o.input, 0, o.table, o.table, nullptr);
     if (!o.table.empty() || !o.query.empty() || !o.fields.empty() || !o.save.empty()) {
         cliError("not converted: --table, --query, --fields and --save name one input, not a folder");
         return int(exitUsage);

@@ -89,9 +89,10 @@ std::vector<TFolderItem> surveyFolder(const std::string& folder, const std::stri
                                " file needs its fields described (--fields or a definition file)";
             } else if (format->hasTables) {
                 std::unique_ptr<TTable> table = formatRegistry().makeTable(item.type, item.file.c_str(), 0);
-                std::vector<std::string> tables = table && table->catalog() ? table->catalog()->tableNames()
-                                                                            : std::vector<std::string>();
-                if (tables.empty()) item.refusal = std::string("a ") + format->listName + " database of no readable table";
+                std::vector<std::string> tables =
+                    table && table->catalog() ? table->catalog()->tableNames() : std::vector<std::string>();
+                if (tables.empty())
+                    item.refusal = std::string("a ") + format->listName + " database of no readable table";
                 for (const std::string& t : tables) {
                     TFolderItem one = item;
                     one.table = trimmed(t);
