@@ -53,14 +53,15 @@ struct TDamage {
 };
 
 // Converts each damaged copy of good (a file of type ext) back to CSV.
-void expectDamageSaid(const std::string& good, const char* ext, const std::vector<TDamage>& cases) {
+void expectDamageSaid(const std::string& good, const char* ext, const std::vector<TDamage>& cases,
+                      const char* from = "") {
     for (const TDamage& c : cases) {
         std::string bytes = good;
         c.damage(bytes);
         const std::string in = temp(std::string("bad.") + ext), out = temp("back.csv");
         writeBytes(in, bytes);
         unlink(out.c_str());
-        TRun r = korvane("convert '" + in + "' '" + out + "'");
+        TRun r = korvane("convert " + std::string(from) + " '" + in + "' '" + out + "'");
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
         if (c.records >= 0)
@@ -100,4 +101,28 @@ TEST(DamagedInputCli, ParadoxRecordsMissingOrCountWrong) {
              "the file",
              1, 272},
         });
+}
+
+// A WordPerfect merge document cut inside a record, or with a function code whose length
+// word is wrong: every whole record is read, and the damage is said.
+TEST(DamagedInputCli, WordPerfectRecordCutOrCodeDamaged) {
+    writeBytes(temp("in.csv"), keyedCsv(50));
+    ASSERT_EQ(korvane("convert '" + temp("in.csv") + "' '" + temp("good.wp") + "' --to wp51").status, 0);
+    const std::string good = readBytes(temp("good.wp"));
+    const size_t last = good.rfind("name50"), third = good.find("name3");
+    ASSERT_NE(last, std::string::npos);
+    const size_t code = good.find("\xDE\x31\x04\x00", third);  // the field end after it
+    ASSERT_NE(code, std::string::npos);
+    expectDamageSaid(
+        good, "wp",
+        {
+            {"cut after the last record's text", [&](std::string& b) { b.resize(last + 6); },
+             "at record 50: The document ends inside a record: its last 18 bytes are a record without its end", 1, 49},
+            {"field end's length word 1,024", [&](std::string& b) { put16(b, code + 2, 1024); },
+             "1 function code of the document is damaged (a length or closing code is wrong; the first in record 3)", 1,
+             50},
+            {"field end's closing byte", [&](std::string& b) { b[code + 7] = 'x'; }, "first in record 3", 1, 50},
+            {"whole", [](std::string&) {}, "", 0, 50},
+        },
+        "--from wp51");
 }
