@@ -132,11 +132,12 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
     const bool byNumber = ranged && input.setRecordRange(options.firstRecord, options.recordCount) == 0;
     int16_t status = input.readFirst();
     // What the records passed over held past the fields is not counted.
-    int32_t pastBefore = 0;
+    int32_t pastBefore = 0, fewerBefore = 0;
     if (ranged && !byNumber) {
         while (status == 0 && skipped < options.firstRecord) {
             ++skipped;
             pastBefore = input.recordsWithValuesPastFields();
+            fewerBefore = input.recordsWithFewerValues();
             status = input.readNext();
         }
     } else if (byNumber) {
@@ -152,6 +153,12 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
             if (result.recordsWithValuesPastFields == 0)
                 result.firstRecordWithValuesPastFields = int32_t(skipped + result.recordsRead);
             result.recordsWithValuesPastFields = past;
+        }
+        const int32_t fewer = input.recordsWithFewerValues() - fewerBefore;
+        if (fewer != result.recordsWithFewerValues) {
+            if (result.recordsWithFewerValues == 0)
+                result.firstRecordWithFewerValues = int32_t(skipped + result.recordsRead);
+            result.recordsWithFewerValues = fewer;
         }
         input.convertRecord();
         const int16_t written = output.writeRecord();

@@ -65,6 +65,9 @@ struct TTransferResult {
     int32_t recordsWithValuesPastFields = 0;
     int32_t firstRecordWithValuesPastFields = 0;  // its number, from 1
     int32_t inputFieldCount = 0;
+    // Input records that ended before the input's last field: the fields past the end were empty.
+    int32_t recordsWithFewerValues = 0;
+    int32_t firstRecordWithFewerValues = 0;  // its number, from 1
     // The files the run put in place of the old output (none when it left the old output).
     std::vector<std::string> outputFiles;
 
@@ -72,7 +75,9 @@ struct TTransferResult {
     bool complete() const { return end == TTransferEnd::complete; }
     bool started() const { return end != TTransferEnd::notStarted; }
     // Some value reached the output cut or changed, or was left out.
-    bool valuesChanged() const { return !losses.empty() || recordsWithValuesPastFields > 0; }
+    bool valuesChanged() const {
+        return !losses.empty() || recordsWithValuesPastFields > 0 || recordsWithFewerValues > 0;
+    }
     // The first problem of that kind, or null.
     const TTransferProblem* find(TTransferProblemKind kind) const;
 };

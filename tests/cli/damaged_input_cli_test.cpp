@@ -126,3 +126,31 @@ TEST(DamagedInputCli, WordPerfectRecordCutOrCodeDamaged) {
         },
         "--from wp51");
 }
+
+// Delimited text: a quote the end of the file leaves open is damage (exit 1), a record with
+// fewer values than the fields is counted as one with more is (exit 3, its number said).
+TEST(DamagedInputCli, DelimitedOpenQuoteAndShortRecords) {
+    std::string csv = "A,B,C,D\n";
+    for (int i = 1; i <= 50; ++i) csv += i == 47 ? "47,x\n" : std::to_string(i) + ",b,c,d\n";
+    expectDamageSaid(csv, "csv",
+                     {
+                         {"record 47 short", [](std::string&) {},
+                          "NOTE: 1 record held fewer values than the input's 4 fields (the "
+                          "first in record 47)",
+                          3, 50},
+                         {"open quote in the last record", [](std::string& b) { b += "51,\"never closed\n52,b,c,d\n"; },
+                          "at record 51: The file ends inside a quoted value: the quote at byte", 1, 50},
+                     });
+}
+
+// dump says what convert says of a binary input's partial last record.
+TEST(DamagedInputCli, DumpWarnsOfAPartialLastRecord) {
+    writeBytes(temp("rec.bin"), std::string(10 * 8 + 3, 'a'));
+    TRun c = korvane("convert --from binary --fields 'A S 8' '" + temp("rec.bin") + "' '" + temp("rec.csv") +
+                     "' --save '" + temp("rec.kdf") + "'");
+    EXPECT_NE(c.err.find("Warning: the last 3 bytes of "), std::string::npos) << c.err;
+    TRun r = korvane("dump '" + temp("rec.kdf") + "'");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(lines(r.out), 11);
+    EXPECT_NE(r.err.find("Warning: the last 3 bytes of "), std::string::npos) << r.err;
+}
