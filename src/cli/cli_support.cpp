@@ -12,9 +12,11 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/error_reporter.h"
 #include "core/field_shapes.h"
@@ -35,7 +37,7 @@ public:
     void report(const char* text, int) override {
         size_t n = std::strlen(text);
         while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
-        std::fprintf(stderr, "korvane: %.*s\n", int(n), text);
+        std::fprintf(stderr, "korvane: %s\n", shownName(std::string(text, n)).c_str());
     }
 };
 
@@ -66,10 +68,12 @@ void installCliErrorReporter() {
 void cliError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::fputs("korvane: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    char* text = nullptr;
+    const int n = vasprintf(&text, format, args);
     va_end(args);
+    if (n < 0) return;
+    std::fprintf(stderr, "korvane: %s\n", shownName(text).c_str());
+    std::free(text);
 }
 
 TCliProgress::TCliProgress() : terminal_(isatty(STDERR_FILENO) != 0) {
@@ -155,8 +159,16 @@ bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& opt
 
 int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer) {
     TTable* output = conversion.outputTable();
-    const std::string given = outputFileName ? outputFileName : conversion.outputFileName();
-    if (output && outputFileName) output->setFileName(outputFileName);
+    const std::string given = outputName(outputFileName ? outputFileName : conversion.outputFileName());
+    if (output && (outputFileName || given != conversion.outputFileName())) output->setFileName(given.c_str());
+    if (output && isStreamOutput(given) && !writesAsStream(output->fileType())) {
+        const char* name = formatRegistry().fileTypeName(output->fileType());
+        cliError(
+            "not converted: %s output cannot be written to %s: it goes back to complete what it wrote "
+            "(only comma, tab, delimited, fixed-length, binary and WordPerfect outputs stream); name a file",
+            name ? name : "this", isStandardOutput(given) ? "standard output" : "a pipe");
+        return exitUsage;
+    }
     if (output && !replace) {
         std::vector<std::string> replaced = replacedUnnamed(*output, given);
         if (!replaced.empty()) {
@@ -171,7 +183,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     TTransferResult r;
     {
         TCliProgress progress;
-        r = runTransfer(conversion, progress, outputFileName, transfer);
+        r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
     for (const TTransferProblem& p : r.problems)
         if (!p.shownByDriver) printProblem(p);
@@ -181,12 +193,15 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         return exitFileError;
     }
     std::vector<std::string> closing = transferClosingLines(r);
-    // The screen's lines are padded to line up when centred; one per line here.
+    // The screen's lines are padded to line up when centred; one per line here. When the
+    // data went to standard output, the counts must not mix with it.
+    std::FILE* counts = isStandardOutput(given) ? stderr : stdout;
     auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
-    std::printf("%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
+    std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
     // A name the driver changed (an extension, a database's files) is said.
-    if (!r.outputFiles.empty() && mainFile != given) std::printf("Written as %s\n", listed(r.outputFiles).c_str());
-    std::fflush(stdout);
+    if (!r.outputFiles.empty() && mainFile != given)
+        std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
+    std::fflush(counts);
     for (const std::string& l : transferLossLines(r)) std::fprintf(stderr, "%s\n", l.c_str());
     if (!r.complete()) {
         cliError("%s", closing[0].c_str());

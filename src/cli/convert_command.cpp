@@ -9,6 +9,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/settings.h"
 #include "core/table.h"
@@ -118,6 +119,10 @@ TCommand addConvertCommand(CLI::App& parent) {
                     !delimiterBytes(options->recordDelimiter, settings.recordDelimiterBytes(), "--record-delimiter",
                                     recordBytes, recordLength))
                     return int(exitUsage);
+                TPipedInput piped;
+                const std::string input = piped.take(options->input);
+                if (input.empty()) return int(exitFileError);
+                const std::string output = outputName(options->output);
                 int16_t inputType;
                 if (!options->from.empty()) {
                     inputType = typeFromOption(options->from);
@@ -127,7 +132,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                     }
                 } else {
                     int failure = int(exitOk);
-                    inputType = requireInputType(options->input, "name it with --from", failure);
+                    inputType = requireInputType(input, "name it with --from", failure);
                     if (!inputType) return failure;
                 }
                 int16_t outputType = defaultOutputType();
@@ -137,7 +142,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                         cliError("--to: unknown type '%s' (one of %s)", options->to.c_str(), kTypeHelp.c_str());
                         return int(exitUsage);
                     }
-                } else if (int16_t byName = typeFromExtension(options->output)) {
+                } else if (int16_t byName = typeFromExtension(output)) {
                     outputType = byName;
                 }
 
@@ -147,14 +152,14 @@ TCommand addConvertCommand(CLI::App& parent) {
                 TInputLayout layout;
                 if (!options->fields.empty() && !readLayoutOption(options->fields, layout.text)) return int(exitUsage);
                 layout.offset = int32_t(options->offset);
-                int status = prepareInput(conversion, options->input, inputType, fieldBytes, fieldLength, recordBytes,
+                int status = prepareInput(conversion, input, inputType, fieldBytes, fieldLength, recordBytes,
                                           recordLength, options->table, options->fields.empty() ? nullptr : &layout);
                 if (status != exitOk) return status;
                 conversion.setOutputType(outputType);
-                conversion.setOutputFileName(options->output.c_str());
+                conversion.setOutputFileName(output.c_str());
                 if (conversion.createOutputTable() != 0) {
                     const char* name = formatRegistry().fileTypeName(outputType);
-                    cliError("%s: %s output is not supported by this build", options->output.c_str(),
+                    cliError("%s: %s output is not supported by this build", output.c_str(),
                              name ? name : "this type of");
                     return int(exitFileError);
                 }
@@ -166,16 +171,20 @@ TCommand addConvertCommand(CLI::App& parent) {
                 // The definition is written before the run: over the input it would be
                 // converted itself, over the output it would be replaced by the data.
                 const std::string saved = options->save.empty() ? "" : TConversion::definitionFileName(options->save);
-                for (const std::string& file :
-                     {options->input, options->output, std::string(conversion.outputTable()->fileName())}) {
+                for (const std::string& file : {input, output, std::string(conversion.outputTable()->fileName())}) {
                     if (saved.empty() || !sameFile(saved, file)) continue;
                     cliError("--save: %s is the %s file; choose another name for the definition", saved.c_str(),
-                             file == options->input ? "input" : "output");
+                             file == input ? "input" : "output");
                     return int(exitUsage);
                 }
                 if (!options->save.empty()) {
                     conversion.setDefinitionName(options->save.c_str());
-                    if (conversion.save() != 0) return int(exitFileError);
+                    // A piped input's temporary file is gone after the run: the definition
+                    // names the input as it was given.
+                    if (input != options->input) conversion.setInputFileName(options->input.c_str());
+                    const int savedStatus = conversion.save();
+                    if (input != options->input) conversion.setInputFileName(input.c_str());
+                    if (savedStatus != 0) return int(exitFileError);
                 }
                 return runAndReport(conversion, nullptr, options->replace, transfer);
             }};

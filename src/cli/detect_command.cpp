@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/cli_support.h"
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/table.h"
 #include "drivers/registry.h"
@@ -13,7 +14,10 @@ TCommand addDetectCommand(CLI::App& parent) {
     auto file = std::make_shared<std::string>();
     CLI::App* app = parent.add_subcommand("detect", "Print the detected file type name and code");
     app->add_option("file", *file, "Data file")->required();
-    return {app, [file]() {
+    return {app, [given = file]() {
+                TPipedInput piped;
+                const auto file = std::make_shared<std::string>(piped.take(*given));
+                if (file->empty()) return int(exitFileError);
                 int16_t code = detectInputType(*file);
                 if (code < 0) {
                     cliError("cannot open %s: %s", file->c_str(), openFailure(*file).c_str());

@@ -9,6 +9,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/table.h"
 #include "drivers/registry.h"
@@ -94,6 +95,7 @@ TCommand addDumpCommand(CLI::App& parent) {
     app->get_option("--output-encoding")
         ->description("Code page to show the text in (UTF-8 unless given; raw for the input's bytes as they are)");
     return {app, [options]() {
+                TPipedInput piped;  // outlives the conversion, which reads it
                 TConversion conversion(formatRegistry());
                 if (isDefinitionName(options->file)) {
                     std::string why = openFailure(options->file);
@@ -127,12 +129,14 @@ TCommand addDumpCommand(CLI::App& parent) {
                         cliError("--layout: %s is no definition file (.KDF)", options->file.c_str());
                         return int(exitUsage);
                     }
+                    const std::string input = piped.take(options->file);
+                    if (input.empty()) return int(exitFileError);
                     int failure = int(exitOk);
-                    int16_t type = requireInputType(options->file, "use a definition file", failure);
+                    int16_t type = requireInputType(input, "use a definition file", failure);
                     if (!type) return failure;
                     if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
-                    int status = prepareInput(conversion, options->file, type, comma, 1, crlf, 2, options->table);
+                    int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
                     conversion.setOutputType(defaultOutputType());
                     if (conversion.createOutputTable() == 0) buildOutputFieldsFromData(conversion);

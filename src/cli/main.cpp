@@ -2,6 +2,7 @@
 // otherwise one of the subcommands (run, convert, detect, dump, btrieve-info).
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "cli/command_guess.h"
 
 int main(int argc, char** argv) {
+    // A closed pipe ends korvane as it ends the shell's own tools: quietly, with status 141,
+    // even when started by a program that ignores the signal.
+    std::signal(SIGPIPE, SIG_DFL);
     CLI::App app{"Korvane data conversion utility", "korvane"};
     app.require_subcommand(0, 1);
     app.footer(

@@ -4,6 +4,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/table.h"
 #include "drivers/registry.h"
@@ -33,19 +34,22 @@ TCommand addRunCommand(CLI::App& parent) {
                     cliError("cannot open %s: %s", options->definition.c_str(), why.c_str());
                     return int(exitFileError);
                 }
+                TPipedInput piped;
+                const std::string input = options->input.empty() ? "" : piped.take(options->input);
+                if (!options->input.empty() && input.empty()) return int(exitFileError);
                 TConversion conversion(formatRegistry());
                 if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                 // The definition's own input may be gone when another file is named.
-                conversion.setMissingInputHandler([options](std::string& name) {
-                    if (!options->input.empty()) name = options->input;
+                conversion.setMissingInputHandler([input](std::string& name) {
+                    if (!input.empty()) name = input;
                 });
                 if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
                 // What the command line names wins over the definition's extension block.
                 applyEncodingOptions(options->encodings, conversion);
-                if (!options->input.empty()) {
+                if (!input.empty()) {
                     // The definition's layout applies to another file of the same format.
                     conversion.inputTable()->close();
-                    conversion.setInputFileName(options->input.c_str());
+                    conversion.setInputFileName(input.c_str());
                     conversion.openInput();
                 }
                 TTable* in = conversion.inputTable();

@@ -120,6 +120,11 @@ void giveDateTextItsForm(TTableField* f) {
         f->setFormatText(kDateTextFormat);
 }
 
+// A currency of the input's own: R:BASE's, a Paradox "$" field, a .DBF's Y.
+bool isCurrencySource(const TTableField& in) {
+    return in.typeCode() == ftCurrency || std::strcmp(in.mnemonic(), "$") == 0 || std::strcmp(in.mnemonic(), "Y") == 0;
+}
+
 }  // namespace
 
 void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
@@ -146,13 +151,23 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
                     if (outputType_ == fileParadox || outputType_ == fileBinary || outputType_ == fileBtrieve)
                         code = ftStrPadded;
                 }
+            } else if (!keepsText && mode_.isClassic()) {
+                // As ever: a number of more digits than a double holds is text.
+                const bool long_ = s.shape == TValueShape::number && s.digits > 15;
+                code = long_ ? int16_t(ftStrPadded) : s.code(), length = long_ ? s.bytes : s.length(),
+                decimals = s.decimals;
             } else if (!keepsText) {
-                code = s.code(), length = s.length(), decimals = s.decimals;
+                code = s.codeFor(outputType_), length = s.lengthFor(outputType_), decimals = s.decimals;
             }
         }
         if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0) {
             TTableField* made = output_->fields().back();
             made->setSourceIndex(int16_t(i));
+            // Paradox lists Currency first among its doubles; a number is a Number unless
+            // its source is a currency.
+            if (outputType_ == fileParadox && !mode_.isClassic() && std::strcmp(made->mnemonic(), "$") == 0 &&
+                !isCurrencySource(*in))
+                made->setMnemonic("N");
             // A field takes 19 characters of its input's name; a text output for modern
             // tools writes the whole name (other formats name fields their own way).
             if (mode_.namesRow && isTextFileType(output_->fileType())) made->setLongName(in->name());

@@ -30,9 +30,24 @@ int TDataFile::open(const char* path, Mode mode) {
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             break;
     }
+    streamed_ = false;
+    streamedBytes_ = 0;
+    if (mode == Mode::create && std::strcmp(path, kStandardOutput) == 0) {
+        // Standard output is written where it stands (after what a caller's shell wrote
+        // before, appended when opened so), never truncated.
+        const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            errno_ = errno;
+            return -1;
+        }
+        return adopt(fd, true);
+    }
     // An existing file is opened without waiting: open() on a pipe would block until a
     // writer comes. Only regular files are taken (a pipe or a device has no positions).
     const bool existing = mode != Mode::create;
+    // A FIFO is only written: opened for reading too, it would never see its reader leave.
+    struct stat named;
+    if (!existing && stat(path, &named) == 0 && S_ISFIFO(named.st_mode)) flags = O_WRONLY | O_CLOEXEC;
     int fd = ::open(path, flags | (existing ? O_NONBLOCK : 0), 0666);
     if (fd < 0) {
         errno_ = errno;
@@ -45,7 +60,13 @@ int TDataFile::open(const char* path, Mode mode) {
         return -1;
     }
     if (existing) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A pipe, socket or terminal has no positions: it takes its bytes in order.
+    return adopt(fd, lseek(fd, 0, SEEK_CUR) < 0 && errno == ESPIPE);
+}
+
+int TDataFile::adopt(int fd, bool streamed) {
     if (!buffer_) buffer_ = new uint8_t[kBufferSize];
+    streamed_ = streamed;
     fd_ = fd;
     position_ = 0;
     bufferStart_ = 0;
@@ -78,8 +99,16 @@ void TDataFile::dropReadBuffer() {
 int TDataFile::flushWrites() {
     if (writeLength_ == 0) return writeErrno_ ? -1 : 0;
     size_t done = 0;
+    if (streamed_ && bufferStart_ != streamedBytes_) {
+        // A stream cannot go back to mend what it already sent, nor leave a gap.
+        errno_ = ESPIPE;
+        if (!writeErrno_) writeErrno_ = ESPIPE;
+        writeLength_ = 0;
+        return -1;
+    }
     while (done < writeLength_) {
-        ssize_t n = ::pwrite(fd_, buffer_ + done, writeLength_ - done, bufferStart_ + int64_t(done));
+        ssize_t n = streamed_ ? ::write(fd_, buffer_ + done, writeLength_ - done)
+                              : ::pwrite(fd_, buffer_ + done, writeLength_ - done, bufferStart_ + int64_t(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             errno_ = errno;
@@ -89,6 +118,7 @@ int TDataFile::flushWrites() {
         }
         done += size_t(n);
     }
+    if (streamed_) streamedBytes_ += int64_t(done);
     writeLength_ = 0;
     return 0;
 }
@@ -100,6 +130,10 @@ int TDataFile::flush() {
 
 size_t TDataFile::read(void* dst, size_t count) {
     if (fd_ < 0 || count == 0) return 0;
+    if (streamed_) {
+        errno_ = ESPIPE;  // what a stream took is gone
+        return 0;
+    }
     if (writeLength_ && flushWrites() != 0) return 0;
     uint8_t* out = static_cast<uint8_t*>(dst);
     size_t got = 0;
@@ -175,6 +209,10 @@ uint8_t* TDataFile::reserveSlow(size_t count) {
 int TDataFile::seek(int64_t offset) {
     if (fd_ < 0 || offset < 0) return -1;
     if (writeLength_ && offset != position_ && flushWrites() != 0) return -1;
+    if (streamed_ && offset != position_) {
+        errno_ = ESPIPE;
+        return -1;
+    }
     position_ = offset;
     return 0;
 }
@@ -198,5 +236,7 @@ int64_t TDataFile::size() {
 
 const char* TDataFile::errorText() const {
     if (errno_ == kNotRegularFile) return "not a regular file (a pipe, socket or device)";
+    if (errno_ == ESPIPE && streamed_)
+        return "a pipe takes its bytes in order, and this format goes back to write them";
     return errno_ ? std::strerror(errno_) : "";
 }

@@ -21,7 +21,13 @@ public:
 
     // 0 on success, -1 on failure (errorText() says why). An open file is closed first.
     // Existing files (read, update) must be regular files; a directory is never opened.
+    // Created files may be a pipe, a socket or a terminal, written as a stream: bytes go
+    // out in order and a seek anywhere but the current position fails. The name "-"
+    // (kStandardOutput) creates nothing: it writes standard output as a stream.
     int open(const char* path, Mode mode);
+    static constexpr const char* kStandardOutput = "-";
+    // Written as a stream (see open).
+    bool streamed() const { return streamed_; }
     // Flushes pending writes and closes; 0, or -1 when any write since open failed (an
     // earlier failed flush is not forgotten because a later one went through) or the
     // close failed.
@@ -83,6 +89,7 @@ public:
     void clearError() { errno_ = 0; }
 
 private:
+    int adopt(int fd, bool streamed);
     size_t writeSlow(const void* src, size_t count);
     uint8_t* reserveSlow(size_t count);
     int flushWrites();
@@ -91,6 +98,8 @@ private:
     static constexpr size_t kBufferSize = 64 * 1024;
     static constexpr int kNotRegularFile = -1;  // errno_ for a pipe, socket or device
     int fd_ = -1;
+    bool streamed_ = false;
+    int64_t streamedBytes_ = 0;  // what a stream has taken so far
     int errno_ = 0;
     int writeErrno_ = 0;    // the first failed write's reason, kept until open
     int64_t position_ = 0;  // logical position of the caller

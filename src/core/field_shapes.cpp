@@ -5,9 +5,14 @@
 #include "core/field_shapes.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/table.h"
+#include "types/exact_decimal.h"
 #include "types/field_types.h"
+#include "types/file_type_codes.h"
 
 namespace {
 
@@ -15,20 +20,51 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isNumber(const char* t, int n, int& width, int& decimals) {
+// The widest .DBF numeric field other readers take.
+constexpr int kDbaseNumberWidth = 20;
+
+// A double holds the decimal when the shortest text of the double nearest to it is that
+// decimal again. Asked only of values with more digits than every double holds.
+bool readsBackFromDouble(const char* t, int n) {
+    char text[kMaxValueLength + 1];
+    const int k = std::min(n, kMaxValueLength);
+    std::memcpy(text, t, size_t(k));
+    text[k] = 0;
+    const double x = std::strtod(text[0] == '+' ? text + 1 : text, nullptr);
+    char back[64];
+    const auto r = std::to_chars(back, back + sizeof back, x);
+    TExactDecimal a, b;
+    if (r.ec != std::errc{} || readExactDecimal(t, n, a) != TDecimalRead::number ||
+        readExactDecimal(back, int(r.ptr - back), b) != TDecimalRead::number)
+        return false;
+    return a.negative == b.negative && a.count == b.count && a.exponent == b.exponent &&
+           std::memcmp(a.digits, b.digits, size_t(a.count)) == 0;
+}
+
+// The digits of a whole number of at most 5 digits, without their sign.
+int magnitude(const char* t, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        if (isDigit(t[i])) v = v * 10 + (t[i] - '0');
+    return v;
+}
+
+bool isNumber(const char* t, int n, int& width, int& decimals, int& significant) {
     int i = 0, digits = 0, point = -1;
+    significant = 0;
     if (i < n && (t[i] == '-' || t[i] == '+')) ++i;
     const int first = i;
     for (; i < n; ++i) {
         if (isDigit(t[i])) {
             ++digits;
+            if (significant > 0 || t[i] != '0') ++significant;
         } else if (t[i] == '.' && point < 0) {
             point = i;
         } else {
             return false;
         }
     }
-    if (digits == 0 || digits > 15) return false;
+    if (digits == 0) return false;
     if (n - first >= 2 && t[first] == '0' && isDigit(t[first + 1])) return false;
     decimals = point < 0 ? 0 : n - point - 1;
     // Written with a sign, the integer digits (at least one) and the point and decimals.
@@ -81,6 +117,21 @@ int32_t TFieldShape::length() const {
     return longest > 0 ? longest : 1;
 }
 
+int16_t TFieldShape::codeFor(int16_t fileType) const {
+    if (shape != TValueShape::number) return code();
+    if (fileType == fileDbase && longest > kDbaseNumberWidth) return ftStrPadded;
+    if (fileType == fileParadox) {
+        if (whole && shortRange) return ftInt16;
+        if (digits > 15 && !doubleExact) return ftStrPadded;
+    }
+    return ftNumText;
+}
+
+int32_t TFieldShape::lengthFor(int16_t fileType) const {
+    if (shape == TValueShape::number && codeFor(fileType) == ftStrPadded) return bytes > 0 ? bytes : 1;
+    return length();
+}
+
 TFieldShape shapeOfValue(const char* text, int length) {
     TFieldShape s;
     int n = length;
@@ -90,11 +141,16 @@ TFieldShape shapeOfValue(const char* text, int length) {
     const char* t = text + start;
     const int k = n - start;
     if (k == 0) return s;
-    int width = 0, decimals = 0;
-    if (isNumber(t, k, width, decimals)) {
+    int width = 0, decimals = 0, significant = 0;
+    s.bytes = std::min(n, int(kMaxTextValueLength));
+    if (isNumber(t, k, width, decimals, significant)) {
         s.shape = TValueShape::number;
         s.longest = width;
         s.decimals = int16_t(decimals);
+        s.digits = int16_t(std::min(significant, int(INT16_MAX)));
+        s.whole = decimals == 0;
+        s.shortRange = s.whole && significant <= 5 && magnitude(t, k) <= 32767;
+        s.doubleExact = significant <= 15 || readsBackFromDouble(t, k);
     } else {
         s.shape = isDate(t, k) ? TValueShape::date : TValueShape::text;
         s.longest = std::min(n, int(kMaxTextValueLength));
@@ -119,8 +175,13 @@ std::vector<TFieldShape> scanFieldShapes(TTable& input) {
             else if (s.shape != v.shape)
                 s.shape = TValueShape::text;
             s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
+            s.bytes = std::max(s.bytes, v.bytes);
             if (v.shape == TValueShape::number) {
                 s.decimals = std::max(s.decimals, v.decimals);
+                s.digits = std::max(s.digits, v.digits);
+                s.whole = s.whole && v.whole;
+                s.shortRange = s.shortRange && v.shortRange;
+                s.doubleExact = s.doubleExact && v.doubleExact;
                 integers[size_t(i)] = std::max(integers[size_t(i)], v.longest - (v.decimals > 0 ? v.decimals + 1 : 0));
             }
         }

@@ -14,9 +14,22 @@ struct TFieldShape {
     TValueShape shape = TValueShape::empty;
     int32_t longest = 0;   // bytes of the longest value (text), or the widest number's width
     int16_t decimals = 0;  // number: the most digits after the point
+    // Numbers: the most significant digits of one value; whether all are whole, whole
+    // within a short integer's range (a Paradox short's -32768 is its blank), and read
+    // back the same from a binary double.
+    int16_t digits = 0;
+    bool whole = true;
+    bool shortRange = true;
+    bool doubleExact = true;
+    int32_t bytes = 0;  // the longest value's bytes, whatever its shape
     // The code, length and decimals to ask the output for.
     int16_t code() const;
     int32_t length() const;
+    // For an output of the file type: a number column stays numeric only where the
+    // output's numeric field holds every value exactly (a .DBF's N up to 20 characters,
+    // a Paradox short for small whole numbers, its Number for what a double holds).
+    int16_t codeFor(int16_t fileType) const;
+    int32_t lengthFor(int16_t fileType) const;
 };
 
 // Reads every record of the (open) input and answers one shape per field; the input is

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/data_file.h"
 #include "core/error_reporter.h"
 #include "core/table.h"
 
@@ -34,6 +35,7 @@ int TStagedOutput::begin(const std::string& finalName) {
     committed_.clear();
     path_ = finalName;
     struct stat st;
+    if (finalName == TDataFile::kStandardOutput) return 0;
     if (lstat(finalName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     size_t slash = finalName.rfind('/');
     target_ = slash == std::string::npos ? std::string() : finalName.substr(0, slash + 1);

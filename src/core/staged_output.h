@@ -20,7 +20,7 @@ public:
 
     // Prepares for an output whose main file is finalName: the staging directory is made
     // in finalName's directory. A name that exists and is no regular file (a device, a
-    // pipe, a link) is written in place: path() is then finalName itself. -1 with
+    // pipe, a link) and standard output ("-") are written in place: path() is then finalName itself. -1 with
     // error() (the system's text) when the directory cannot be made.
     int begin(const std::string& finalName);
     // Where the table writes finalName; every file the table makes beside it goes there too.

@@ -365,8 +365,9 @@ TEST(Cli, RunOutputChoosesTheRBaseTable) {
     EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-// Directories, pipes and devices are refused by every command that reads a file, with
-// the reason and without opening them (open() on a pipe waits for a writer forever).
+// Directories and devices are refused by every command that reads a file, with the reason
+// and without opening them; so is a definition file that is a pipe (data inputs that are
+// pipes are read: see the pipe tests).
 TEST(Cli, InputsThatAreNoRegularFilesAreRefused) {
     std::string fifo = temp("fifo"), dir = temp("adir");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -377,17 +378,9 @@ TEST(Cli, InputsThatAreNoRegularFilesAreRefused) {
     struct Case {
         std::string args, message;
     } cases[] = {
-        {"detect '" + fifo + "'", pipe},
-        {"convert '" + fifo + "' '" + temp("fifo.csv") + "' --from csv", pipe},
-        {"convert '" + fifo + "' '" + temp("fifo.csv") + "'", pipe},
-        {"dump '" + fifo + "'", pipe},
-        {"run '" + fifo + "'", pipe},
-        {"run samples/people.KDF --input '" + fifo + "' --output '" + temp("fifo.csv") + "'", pipe},
-        {"dump /dev/zero", "it is not a regular file"},
-        {"detect '" + dir + "'", directory},
-        {"convert '" + dir + "' '" + temp("dir.csv") + "' --from csv", directory},
-        {"dump '" + kdf + "'", directory},
-        {"run '" + kdf + "'", directory},
+        {"run '" + fifo + "'", pipe},        {"dump /dev/zero", "it is not a regular file"},
+        {"detect '" + dir + "'", directory}, {"convert '" + dir + "' '" + temp("dir.csv") + "' --from csv", directory},
+        {"dump '" + kdf + "'", directory},   {"run '" + kdf + "'", directory},
     };
     for (const Case& c : cases) {
         TRun r = korvane("--home /tmp " + c.args);

@@ -34,9 +34,10 @@ void put32(std::string& b, size_t at, uint32_t v) {
 }
 
 // "K,NAME" and n records of a key and a name, in CSV.
+// Keys past a short integer's range, so that a Paradox output gives them a Number.
 std::string keyedCsv(int n) {
     std::string csv = "K,NAME\n";
-    for (int i = 1; i <= n; ++i) csv += std::to_string(i) + ",name" + std::to_string(i) + "\n";
+    for (int i = 1; i <= n; ++i) csv += std::to_string(100000 + i) + ",name" + std::to_string(i) + "\n";
     return csv;
 }
 

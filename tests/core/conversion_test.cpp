@@ -606,8 +606,9 @@ TEST(FieldShapes, EachValueIsANumberADateOrText) {
         {" +7 ", TValueShape::number, 2, 0},
         {".5", TValueShape::number, 4, 1},
         {"0.25", TValueShape::number, 5, 2},
-        {"00123", TValueShape::text, 5, 0},              // a code whose zeros count
-        {"1234567890123456", TValueShape::text, 16, 0},  // more digits than a double holds
+        {"00123", TValueShape::text, 5, 0},  // a code whose zeros count
+        {"1234567890123456", TValueShape::number, 17, 0},
+        {"-122.41941550000001", TValueShape::number, 19, 14},
         {"1.2.3", TValueShape::text, 5, 0},
         {"1,234", TValueShape::text, 5, 0},
         {"09/18/1992", TValueShape::date, 10, 0},
@@ -624,6 +625,40 @@ TEST(FieldShapes, EachValueIsANumberADateOrText) {
         EXPECT_EQ(int(s.shape), int(c.shape));
         EXPECT_EQ(s.longest, c.longest);
         EXPECT_EQ(s.decimals, c.decimals);
+    }
+}
+
+// A column of numbers is numeric in an output whose numeric field holds every value
+// exactly, and text (of its longest value) in one that would change a value.
+TEST(FieldShapes, NumbersAreNumericWhereTheOutputHoldsThemExactly) {
+    struct Case {
+        std::vector<const char*> values;
+        int16_t dbase, paradox, binary;
+    } cases[] = {
+        {{"1", "-32767", "32767"}, ftNumText, ftInt16, ftNumText},
+        {{"1", "32768"}, ftNumText, ftNumText, ftNumText},  // a Number holds it; -32768 is a short's blank
+        {{"1", "2.5"}, ftNumText, ftNumText, ftNumText},
+        {{"-122.41941550000001", "37.7749295"}, ftNumText, ftNumText, ftNumText},  // what a double prints
+        {{"1.2345678901234568"}, ftNumText, ftStrPadded, ftNumText},               // no double reads back as it
+        {{"0.10000000000000001"}, ftNumText, ftStrPadded, ftNumText},
+        {{"12345678901234567890"}, ftStrPadded, ftStrPadded, ftNumText},  // 21 characters with a sign
+        {{"1234567890123456789"}, ftNumText, ftStrPadded, ftNumText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.front());
+        std::string csv;
+        for (const char* v : c.values) csv += std::string(v) + "\r\n";
+        const std::string in = tempPath("numbers.csv");
+        writeBytes(in, csv);
+        TConversion conversion(formatRegistry());
+        ASSERT_TRUE(openInputFile(conversion, fileComma, in));
+        const TFieldShape s = scanFieldShapes(*conversion.inputTable()).at(0);
+        EXPECT_EQ(s.codeFor(fileDbase), c.dbase);
+        EXPECT_EQ(s.codeFor(fileParadox), c.paradox);
+        EXPECT_EQ(s.codeFor(fileBinary), c.binary);
+        if (s.codeFor(fileDbase) == ftStrPadded) {
+            EXPECT_EQ(s.lengthFor(fileDbase), int(std::strlen(c.values[0])));
+        }
     }
 }
 

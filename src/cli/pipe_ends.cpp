@@ -1,0 +1,130 @@
+// Pipe ends of the command line. Standard input is copied to a temporary file because
+// detection, the layout scan of a text input and every seeking reader need its bytes
+// again; a closed pipe on the output ends the run as the shell's tools end (SIGPIPE).
+#include "cli/pipe_ends.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cli/cli_support.h"
+#include "core/data_file.h"
+#include "types/file_type_codes.h"
+
+namespace {
+
+// The temporary file and what messages call it; the path is also kept as bytes the
+// SIGPIPE handler can unlink without allocating.
+std::string gTempPath, gTempShown;
+char gTempPathBytes[4096];
+
+void onBrokenPipe(int) {
+    if (gTempPathBytes[0]) unlink(gTempPathBytes);
+    std::signal(SIGPIPE, SIG_DFL);
+    raise(SIGPIPE);
+}
+
+bool isPipe(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// The last component's extension with its dot ("" when none), for detection by name.
+std::string dottedExtension(const std::string& name) {
+    const size_t slash = name.find_last_of("/\\");
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = last.rfind('.');
+    if (dot == std::string::npos || dot == 0 || last.size() - dot > 16) return "";
+    return last.substr(dot);
+}
+
+}  // namespace
+
+std::string outputName(const std::string& name) {
+    for (const char* s : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+        if (name == s) return TDataFile::kStandardOutput;
+    return name;
+}
+
+bool isStandardOutput(const std::string& name) {
+    return name == TDataFile::kStandardOutput;
+}
+
+bool isStreamOutput(const std::string& name) {
+    return isStandardOutput(name) || isPipe(name);
+}
+
+bool writesAsStream(int16_t fileType) {
+    return isTextFileType(fileType) || fileType == fileAsciiFixed || fileType == fileBinary;
+}
+
+TPipedInput::~TPipedInput() {
+    if (path_.empty()) return;
+    unlink(path_.c_str());
+    gTempPathBytes[0] = 0;
+    gTempPath.clear();
+    gTempShown.clear();
+}
+
+std::string TPipedInput::take(const std::string& name) {
+    const bool standardInput = name == "-" || name == "/dev/stdin" || name == "/dev/fd/0" || name == "/proc/self/fd/0";
+    if (!standardInput && !isPipe(name)) return name;
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && dir[0] ? dir : "/tmp") + "/korvane-input-XXXXXX";
+    const std::string extension = standardInput ? "" : dottedExtension(name);
+    pattern += extension;
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int out = mkostemps(buffer.data(), int(extension.size()), O_CLOEXEC);
+    if (out < 0) {
+        cliError("cannot keep %s in a temporary file %s: %s", standardInput ? "standard input" : name.c_str(),
+                 pattern.c_str(), std::strerror(errno));
+        return "";
+    }
+    path_ = buffer.data();
+    if (path_.size() < sizeof gTempPathBytes) std::memcpy(gTempPathBytes, path_.c_str(), path_.size() + 1);
+    gTempPath = path_;
+    gTempShown = standardInput ? "standard input" : name;
+    std::signal(SIGPIPE, onBrokenPipe);
+    const int in = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string failure;
+    if (in < 0) failure = std::string("cannot open ") + name + ": " + std::strerror(errno);
+    static char chunk[1 << 16];
+    while (failure.empty()) {
+        const ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = "cannot read " + gTempShown + ": " + std::strerror(errno);
+            break;
+        }
+        for (ssize_t done = 0; done < n && failure.empty();) {
+            const ssize_t w = ::write(out, chunk + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) failure = "cannot keep " + gTempShown + " in " + path_ + ": " + std::strerror(errno);
+            done += w > 0 ? w : 0;
+        }
+    }
+    if (in > STDIN_FILENO) ::close(in);
+    if (::close(out) != 0 && failure.empty())
+        failure = "cannot keep " + gTempShown + " in " + path_ + ": " + std::strerror(errno);
+    if (!failure.empty()) {
+        cliError("%s", failure.c_str());
+        return "";
+    }
+    return path_;
+}
+
+std::string shownName(const std::string& text) {
+    if (gTempPath.empty()) return text;
+    std::string s = text;
+    for (size_t at = 0; (at = s.find(gTempPath, at)) != std::string::npos; at += gTempShown.size())
+        s.replace(at, gTempPath.size(), gTempShown);
+    return s;
+}
