@@ -132,10 +132,13 @@ void addTransferOptions(CLI::App& app, TTransferCliOptions& options) {
     app.add_option("--records", options.records,
                    "Convert only COUNT records from record START (from 1, as the input counts them: a names row is "
                    "none, deleted .DBF records are); START: converts to the end. Filters apply after");
+    // Small blocks make small inputs take the path of large ones; not for users.
+    app.add_option("--block-bytes", options.blockBytes)->group("")->check(CLI::Range(int64_t(1), int64_t(1) << 30));
 }
 
 bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& options) {
     options.threads = given.threads;
+    options.blockBytes = given.blockBytes;
     if (given.records.empty()) return true;
     const std::string& text = given.records;
     const size_t colon = text.find(':');

@@ -60,8 +60,9 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
 
 // --threads N and --records START:COUNT of the commands that run a transfer.
 struct TTransferCliOptions {
-    int threads = 0;      // 0: the cores available
-    std::string records;  // START:COUNT, START: (to the end), or "" for all
+    int threads = 0;         // 0: the cores available
+    std::string records;     // START:COUNT, START: (to the end), or "" for all
+    int64_t blockBytes = 0;  // hidden --block-bytes: blocks of that many input bytes (tests, benchmarks)
 };
 void addTransferOptions(CLI::App& app, TTransferCliOptions& options);
 // The run's options; false (said) when --records is no range.

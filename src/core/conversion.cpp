@@ -262,8 +262,12 @@ int16_t TConversion::save() {
             return -1;
         }
     }
+    return writeDefinitionFile(definitionName_);
+}
+
+int16_t TConversion::writeDefinitionFile(const std::string& fileName) {
     TDataFile file;
-    if (file.open(definitionName_.c_str(), TDataFile::Mode::create) != 0) {
+    if (file.open(fileName.c_str(), TDataFile::Mode::create) != 0) {
         reportError("Error writing KDF file.");
         return -1;
     }

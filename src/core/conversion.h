@@ -56,6 +56,10 @@ public:
     // Writes the definition file under definitionName() (".KDF" added as the rules say).
     // -1 after a reported message; nothing is written when a name does not fit.
     int16_t save();
+    // Writes the definition to that file as it is, under no rules of names (a copy of the
+    // conversion for a worker of a run). -1 after a reported message.
+    int16_t writeDefinitionFile(const std::string& fileName);
+    const TTableFactory& factory() const { return factory_; }
     // Reads a definition file. -1 after a reported message naming the file and the
     // reason; the conversion is then left empty (no tables), and no output is touched.
     int16_t load(const char* definitionName);

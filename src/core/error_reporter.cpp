@@ -3,10 +3,15 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace {
 TErrorReporter* gReporter = nullptr;
 unsigned gReported = 0;
+thread_local TErrorReporter* tReporter = nullptr;
+constexpr int kRecent = 32;
+std::string gRecent[kRecent];
+int gRecentNext = 0;
 }  // namespace
 
 unsigned reportedMessageCount() {
@@ -21,13 +26,33 @@ void setErrorReporter(TErrorReporter* reporter) {
     gReporter = reporter;
 }
 
+void setThreadErrorReporter(TErrorReporter* reporter) {
+    tReporter = reporter;
+}
+
+TErrorReporter* threadErrorReporter() {
+    return tReporter;
+}
+
+bool reportedRecently(const char* text) {
+    for (const std::string& s : gRecent)
+        if (s == text) return true;
+    return false;
+}
+
 void reportError(const char* format, ...) {
     char text[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (tReporter) {
+        tReporter->report(text, 0);
+        return;
+    }
     ++gReported;
+    gRecent[gRecentNext] = text;
+    gRecentNext = (gRecentNext + 1) % kRecent;
     if (gReporter)
         gReporter->report(text, 0);
     else

@@ -13,6 +13,14 @@ public:
 // registered writes the text to standard error.
 TErrorReporter* errorReporter();
 void setErrorReporter(TErrorReporter* reporter);
+// A reporter for the calling thread alone, ahead of the global one (nullptr: none): a
+// worker thread of a run keeps its messages to be said in order by the run's own thread.
+// Messages reported that way are not counted by reportedMessageCount.
+void setThreadErrorReporter(TErrorReporter* reporter);
+TErrorReporter* threadErrorReporter();
+// Whether one of the last messages handed to the global reporter was this text: a worker's
+// copy of a table says again what the table said once (a warning of its file).
+bool reportedRecently(const char* text);
 // Formats like printf and hands the text to the registered reporter (kind 0).
 void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // How many messages reportError has handed on so far: a caller can tell whether a step

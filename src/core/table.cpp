@@ -392,6 +392,10 @@ int64_t TTable::byteRangeStop() const {
     return -1;
 }
 
+int64_t TTable::recordStartAfter(int64_t) {
+    return -1;
+}
+
 bool TTable::appendsIndependentRecords() const {
     return false;
 }

@@ -101,6 +101,9 @@ public:
     // After reading a byte range ended: where the record after the last one read starts,
     // or -1 when reading reached the end of the data.
     virtual int64_t byteRangeStop() const;
+    // A likely start of a text input's record at or after the offset: the byte after the
+    // next record delimiter there, unproven (a quoted value may hold one); -1 when none.
+    virtual int64_t recordStartAfter(int64_t offset);
     // Whether an output's records are bytes appended one after the other that depend on
     // nothing written before them (text and fixed-length records): records converted
     // elsewhere can then be joined in order with appendRecordBytes.

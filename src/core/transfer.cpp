@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/block_transfer.h"
 #include "core/conversion.h"
 #include "core/error_reporter.h"
 #include "core/staged_output.h"
@@ -261,7 +262,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     for (int i = 0; i < output->fieldCount(); ++i) output->field(i)->converter()->resetLoss();
     observer.showCounts(0, 0);
 
-    readRecords(*input, *output, observer, options, result);
+    if (!runInBlocks(conversion, observer, options, result)) readRecords(*input, *output, observer, options, result);
     result.inputFieldCount = input->fieldCount();
     for (int i = 0; i < output->fieldCount(); ++i) {
         const TTableField* f = output->field(i);

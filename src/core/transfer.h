@@ -94,6 +94,8 @@ struct TTransferOptions {
     // blocks converted by that many workers and written in order (the same bytes); 0 takes
     // the cores available, at most kMaxThreads.
     int threads = 1;
+    // The input bytes a block holds (0: the run's own choice); tests cut small inputs with it.
+    int64_t blockBytes = 0;
 };
 
 // The threads a run with that setting uses at most.

@@ -121,6 +121,8 @@ public:
     // that has to cut a source value notes it here too (the field it feeds counts it).
     const TValueLoss& loss() const { return s_.loss; }
     void resetLoss() { s_.loss.reset(); }
+    // Adds what another converter of the same field counted (a worker of a run in blocks).
+    void addLoss(const TValueLoss& other) { s_.loss.add(other); }
     void noteLoss(TValueLossKind kind) { s_.loss.note(kind); }
     void noteCut(int full, int kept) {
         s_.loss.noteCut(full, kept);

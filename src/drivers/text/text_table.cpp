@@ -512,6 +512,12 @@ void TTextTable::restoreRecordAt(int64_t offset) {
 int16_t TTextTable::readFirst() {
     if (!openFlag_) return -1;
     clearReadStatus();
+    rangeStop_ = -1;
+    if (rangeStart_ >= 0) {
+        // A part of the file: its first record starts there.
+        if (file_.seek(rangeStart_) != 0 || fillWindow() != 0) return -1;
+        return readNext();
+    }
     if (namesRow_ && side_ == 0 && namesRowOnInput(fileType_) && headerLength_ == 0) {
         // A definition loaded with the names row: its first record is passed over.
         if (file_.seek(0) != 0 || fillWindow() != 0 || findNextRecord() != 0) return -1;
@@ -523,6 +529,10 @@ int16_t TTextTable::readFirst() {
 
 int16_t TTextTable::readNext() {
     if (!openFlag_ || findNextRecord() != 0) return -1;
+    if (rangeEnd_ >= 0 && recordOffset() >= rangeEnd_) {
+        rangeStop_ = recordOffset();  // the next part's first record: not this part's
+        return -1;
+    }
     parseCurrentRecord();
     return 0;
 }
@@ -587,6 +597,50 @@ int16_t TTextTable::writeRecord() {
     }
     writeDelimiter(recordDelimiter_, recordDelimiterLength_);
     return file_.writeFailed() ? -1 : 0;
+}
+
+// ---- parts of the file
+
+namespace {
+bool isWordPerfect(int16_t type) {
+    return type == fileWp50 || type == fileWp51 || type == fileWpTab;
+}
+}  // namespace
+
+bool TTextTable::appendsIndependentRecords() const {
+    return side_ == 1 && !isWordPerfect(fileType_);
+}
+
+int16_t TTextTable::setByteRange(int64_t start, int64_t end) {
+    if (isWordPerfect(fileType_) && (start >= 0 || end >= 0)) return -1;
+    rangeStart_ = start;
+    rangeEnd_ = end;
+    rangeStop_ = -1;
+    return 0;
+}
+
+int64_t TTextTable::recordStartAfter(int64_t offset) {
+    const int n = recordDelimiterLength_;
+    if (!openFlag_ || n <= 0 || offset < 0 || isWordPerfect(fileType_)) return -1;
+    const int64_t saved = file_.tell();
+    uint8_t chunk[16384];
+    int64_t at = offset;
+    int64_t found = -1;
+    for (;;) {
+        if (file_.seek(at) != 0) break;
+        const size_t got = file_.read(chunk, sizeof chunk);
+        if (got < size_t(n)) break;
+        for (size_t i = 0; i + size_t(n) <= got; ++i)
+            if (chunk[i] == recordDelimiter_[0] && std::memcmp(chunk + i, recordDelimiter_, size_t(n)) == 0) {
+                found = at + int64_t(i) + n;
+                break;
+            }
+        if (found >= 0 || got < sizeof chunk) break;
+        at += int64_t(got) - (n - 1);  // a delimiter across the chunks' seam is found in the next
+    }
+    file_.clearError();
+    file_.seek(saved);
+    return found;
 }
 
 // ---- delimiters and the definition file

@@ -56,6 +56,11 @@ public:
     void setRecordDelimiter(const uint8_t* bytes, int16_t count) override;
     int16_t writeDriverSection(TDataFile& file) override;
     int16_t readDriverSection(TDataFile& file) override;
+    // Byte ranges of delimited, comma and tab input (WordPerfect's codes are not cut).
+    int16_t setByteRange(int64_t start, int64_t end) override;
+    int64_t byteRangeStop() const override { return rangeStop_; }
+    int64_t recordStartAfter(int64_t offset) override;
+    bool appendsIndependentRecords() const override;
 
     // Window operations; the WordPerfect drivers replace several of them.
     // Reads up to the fill size from the current file position into the window and forgets
@@ -178,6 +183,8 @@ protected:
 
 private:
     bool namesRowSkipped_ = false;
+    int64_t rangeStart_ = -1, rangeEnd_ = -1;  // setByteRange
+    int64_t rangeStop_ = -1;
     // The record said to be too long: reading the file again (a first pass, then the run)
     // says it once.
     int64_t oversizeSaid_ = -1;

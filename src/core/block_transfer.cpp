@@ -1,0 +1,462 @@
+// runInBlocks: a copy of the conversion per worker (through a definition file, so each has
+// its own tables, fields and converters), a bounded ring of blocks in flight, and the run's
+// own thread writing them in order. Text blocks start at a guessed record start; a block
+// is kept only when the one before it, read from a proven start, ended exactly there.
+#include "core/block_transfer.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/conversion.h"
+#include "core/error_reporter.h"
+#include "core/table.h"
+#include "core/table_field.h"
+#include "types/text_transcoder.h"
+#include "types/value_converter.h"
+
+namespace {
+
+// Input bytes a block holds: small enough that the blocks in flight stay a few MB, large
+// enough that handing one over costs nothing beside converting it.
+constexpr int64_t kBlockBytes = 256 * 1024;
+
+struct TBlock {
+    int64_t first = 0, count = -1;  // by record number
+    int64_t start = -1, end = -1;   // by bytes (text): records that start in [start, end)
+};
+
+// What converting one block gave.
+struct TBlockResult {
+    int64_t index = -1;  // the block it holds
+    bool done = false;
+    std::vector<uint8_t> bytes;
+    int32_t read = 0, written = 0;
+    int32_t past = 0, firstPast = 0;  // records with values past the fields; the first, from 1
+    std::vector<TValueLoss> losses;   // per output field
+    std::vector<std::string> messages;
+    std::string readError;
+    bool readErrorReported = false;
+    int64_t trailing = 0;
+    bool writeFailed = false;
+    std::string writeError;
+    int64_t stop = -1;  // bytes: where the record after the block starts; -1 at the end of the data
+};
+
+// Keeps a thread's messages for the block it converts.
+class TKeptMessages : public TErrorReporter {
+public:
+    void report(const char* text, int) override {
+        if (into) into->emplace_back(text);
+    }
+    std::vector<std::string>* into = nullptr;
+};
+
+// One worker's copy of the conversion, writing its output into a memory file.
+class TWorker {
+public:
+    ~TWorker() {
+        conversion_.reset();
+        if (memory_ >= 0) ::close(memory_);
+    }
+
+    // On the run's thread: loads the copy and creates its output. Its messages (what
+    // opening the input says again) are not the run's.
+    bool load(const TConversion& main, const std::string& definition) {
+        memory_ = memfd_create("korvane-block", MFD_CLOEXEC);
+        if (memory_ < 0) return false;
+        conversion_ = std::make_unique<TConversion>(main.factory());
+        if (conversion_->load(definition.c_str()) != 0) return false;
+        TTable* in = conversion_->inputTable();
+        TTable* out = conversion_->outputTable();
+        const TTable* mainIn = main.inputTable();
+        const TTable* mainOut = main.outputTable();
+        if (!in || !out || !in->isOpen() || in->fieldCount() != mainIn->fieldCount() ||
+            out->fieldCount() != mainOut->fieldCount() || out->fileType() != mainOut->fileType())
+            return false;
+        out->setFileName(("/proc/self/fd/" + std::to_string(memory_)).c_str());
+        out->setTextCodePage(mainOut->textCodePage());
+        out->setDeclaresUnknownCodePage(mainOut->declaresUnknownCodePage());
+        if (out->create() != 0) return false;
+        out->prefillUnmappedFields();
+        base_ = out->outputPosition();  // what create wrote (a names row, a header) is the run's
+        return true;
+    }
+
+    // On the worker's own thread, before its first block: the recoding buffers are the thread's.
+    bool start(const std::string& inputCodePage, const std::string& outputCodePage) {
+        std::string why;
+        if (!transcoder_.prepare(inputCodePage, outputCodePage, why)) return false;
+        TTable* in = conversion_->inputTable();
+        for (int i = 0; i < in->fieldCount(); ++i)
+            in->field(i)->converter()->setTranscoder(transcoder_.active() ? &transcoder_ : nullptr);
+        TTable* out = conversion_->outputTable();
+        for (int i = 0; i < out->fieldCount(); ++i) out->field(i)->converter()->resetLoss();
+        return true;
+    }
+
+    void convert(const TBlock& block, TBlockResult& r, const std::atomic<bool>& stop) {
+        r.bytes.clear();
+        r.read = r.written = r.past = r.firstPast = 0;
+        r.messages.clear();
+        r.readError.clear();
+        r.readErrorReported = false;
+        r.trailing = 0;
+        r.writeFailed = false;
+        r.writeError.clear();
+        r.stop = -1;
+        kept_.into = &r.messages;
+        TErrorReporter* const before = threadErrorReporter();
+        setThreadErrorReporter(&kept_);
+        TTable& in = *conversion_->inputTable();
+        TTable& out = *conversion_->outputTable();
+        out.seekOutput(base_);
+        const bool byBytes = block.start >= 0 || block.end >= 0;
+        const bool ranged =
+            (byBytes ? in.setByteRange(block.start, block.end) : in.setRecordRange(block.first, block.count)) == 0;
+        int16_t status = ranged ? in.readFirst() : -1;
+        int32_t past = 0;
+        while (status == 0) {
+            ++r.read;
+            const int32_t p = in.recordsWithValuesPastFields();
+            if (p != past) {
+                if (past == 0) r.firstPast = r.read;
+                past = p;
+            }
+            in.convertRecord();
+            const int16_t written = out.writeRecord();
+            if (written == 0) {
+                ++r.written;
+            } else if (written != TTable::kFilteredOut) {
+                r.writeFailed = true;
+                r.writeError = out.lastFileError();
+                break;
+            }
+            if ((r.read & 255) == 0 && stop.load(std::memory_order_relaxed)) break;
+            status = in.readNext();
+        }
+        r.past = past;
+        if (!ranged) {
+            r.readError = "the input cannot be read in parts";
+        } else if (in.readError()[0]) {
+            r.readError = in.readError();
+            r.readErrorReported = in.readErrorReported();
+        }
+        r.trailing = in.trailingBytes();
+        r.stop = byBytes ? in.byteRangeStop() : -1;
+        r.losses.resize(size_t(out.fieldCount()));
+        for (int i = 0; i < out.fieldCount(); ++i) {
+            const TConverterPtr& c = out.field(i)->converter();
+            r.losses[size_t(i)] = c->loss();
+            c->resetLoss();
+        }
+        takeBytes(out, r);
+        setThreadErrorReporter(before);
+        kept_.into = nullptr;
+    }
+
+private:
+    void takeBytes(TTable& out, TBlockResult& r) {
+        if (out.flushOutput() != 0 && !r.writeFailed) {
+            r.writeFailed = true;
+            r.writeError = out.lastFileError();
+        }
+        const int64_t end = out.outputPosition();
+        r.bytes.resize(size_t(end > base_ ? end - base_ : 0));
+        size_t got = 0;
+        while (got < r.bytes.size()) {
+            const ssize_t n = ::pread(memory_, r.bytes.data() + got, r.bytes.size() - got, base_ + int64_t(got));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR) continue;
+                r.writeFailed = true;
+                r.writeError = "the block's output could not be read back";
+                break;
+            }
+            got += size_t(n);
+        }
+    }
+
+    std::unique_ptr<TConversion> conversion_;
+    TTextTranscoder transcoder_;
+    TKeptMessages kept_;
+    int memory_ = -1;
+    int64_t base_ = 0;
+};
+
+// A copy of the conversion as a definition file, loaded by each worker and removed after.
+class TDefinitionCopy {
+public:
+    ~TDefinitionCopy() { remove(); }
+    // As soon as the workers have it: a run ended by a signal leaves no file behind.
+    void remove() {
+        if (!name_.empty()) ::unlink(name_.c_str());
+        name_.clear();
+    }
+    bool write(TConversion& conversion) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return false;
+        ::close(fd);
+        name_ = name;
+        // The output's name during a run is that of its staged file, which need not fit a
+        // definition; the workers write elsewhere anyway.
+        TTable* out = conversion.outputTable();
+        const std::string outputName = out->fileName();
+        out->setFileName("korvane-block");
+        const bool fits = std::string(conversion.inputTable()->fileName()).size() < size_t(TTable::kNameFieldSize);
+        const bool written = fits && name.size() < 200 && conversion.writeDefinitionFile(name) == 0;
+        out->setFileName(outputName.c_str());
+        return written;
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The blocks of an input read by record number: records [from, to) of it, to -1 for all.
+std::vector<TBlock> blocksByNumber(TTable& input, const TTransferOptions& options) {
+    const int64_t total = input.recordsInFile();
+    if (total <= 0 || input.setRecordRange(0, -1) != 0) return {};
+    struct stat st;
+    const int64_t fileBytes = stat(input.fileName(), &st) == 0 ? int64_t(st.st_size) : 0;
+    const int64_t recordBytes = fileBytes > 0 ? fileBytes / total : 1;
+    const int64_t blockBytes = options.blockBytes > 0 ? options.blockBytes : kBlockBytes;
+    const int64_t per = recordBytes > 0 && blockBytes / recordBytes > 0 ? blockBytes / recordBytes : 1;
+    const int64_t from = options.firstRecord;
+    const int64_t to = options.recordCount < 0 ? total : std::min(total, from + options.recordCount);
+    std::vector<TBlock> blocks;
+    for (int64_t first = from; first < to; first += per) {
+        TBlock b;
+        b.first = first;
+        b.count = std::min(per, to - first);
+        blocks.push_back(b);
+    }
+    // The last block ends as one thread's reading would: at the end of the data (and what
+    // it finds there) unless the range ends before it.
+    if (!blocks.empty()) {
+        TBlock& last = blocks.back();
+        last.count = options.recordCount < 0 ? -1 : from + options.recordCount - last.first;
+    }
+    return blocks;
+}
+
+// The blocks of a text input: each starts at a likely record start found near its share of
+// the file; the last reads to the end.
+std::vector<TBlock> blocksByBytes(TTable& input, const TTransferOptions& options) {
+    if (options.firstRecord > 0 || options.recordCount >= 0) return {};
+    if (input.setByteRange(-1, -1) != 0) return {};
+    struct stat st;
+    if (stat(input.fileName(), &st) != 0) return {};
+    const int64_t size = int64_t(st.st_size);
+    const int64_t blockBytes = options.blockBytes > 0 ? options.blockBytes : kBlockBytes;
+    std::vector<TBlock> blocks;
+    int64_t at = -1;  // the first block starts at the first record, wherever a names row ends
+    for (int64_t target = blockBytes; target < size; target += blockBytes) {
+        const int64_t next = input.recordStartAfter(std::max(target, at + 1));
+        if (next < 0 || next >= size) break;
+        if (next <= at) continue;
+        TBlock b;
+        b.start = at;
+        b.end = next;
+        blocks.push_back(b);
+        at = next;
+        target = std::max(target, next);
+    }
+    if (blocks.empty()) return {};
+    TBlock last;
+    last.start = at;
+    last.end = -1;
+    blocks.push_back(last);
+    return blocks;
+}
+
+}  // namespace
+
+bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTransferOptions& options,
+                 TTransferResult& result) {
+    const int threads = transferThreads(options.threads);
+    TTable* input = conversion.inputTable();
+    TTable* output = conversion.outputTable();
+    if (threads < 2 || !input || !output || !input->isOpen() || !output->appendsIndependentRecords()) return false;
+    std::vector<TBlock> blocks = blocksByNumber(*input, options);
+    const bool byBytes = blocks.empty();
+    if (byBytes) blocks = blocksByBytes(*input, options);
+    if (blocks.size() < 2) return false;
+
+    // The copies are loaded here, their messages (the input's warnings again) kept from the run.
+    TDefinitionCopy definition;
+    std::vector<std::unique_ptr<TWorker>> workers;
+    const int count = int(std::min<size_t>(size_t(threads), blocks.size()));
+    {
+        std::vector<std::string> ignored;
+        TKeptMessages quiet;
+        quiet.into = &ignored;
+        setThreadErrorReporter(&quiet);
+        bool loaded = definition.write(conversion);
+        // A text block that starts at a wrong guess is converted again on this thread.
+        for (int i = 0; loaded && i < count + (byBytes ? 1 : 0); ++i) {
+            workers.push_back(std::make_unique<TWorker>());
+            loaded = workers.back()->load(conversion, definition.name());
+        }
+        setThreadErrorReporter(nullptr);
+        definition.remove();
+        if (!loaded) return false;
+    }
+    const std::string inputCodePage = conversion.effectiveInputCodePage();
+    const std::string outputCodePage = output->textCodePage();
+
+    // A fixed ring of results: at most that many blocks are converted ahead of the writer.
+    const size_t inFlight = size_t(count) + 2;
+    std::vector<TBlockResult> slots(inFlight);
+    std::mutex lock;
+    std::condition_variable workReady, blockDone;
+    size_t next = 0, writtenUpTo = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> failedStarts{0};
+    std::vector<std::thread> pool;
+    for (int w = 0; w < count; ++w) {
+        pool.emplace_back([&, w] {
+            TWorker& worker = *workers[size_t(w)];
+            // Whatever the thread says outside a block is none of the run's messages.
+            std::vector<std::string> ignored;
+            TKeptMessages quiet;
+            quiet.into = &ignored;
+            setThreadErrorReporter(&quiet);
+            if (!worker.start(inputCodePage, outputCodePage)) ++failedStarts;
+            for (;;) {
+                std::unique_lock<std::mutex> l(lock);
+                workReady.wait(l,
+                               [&] { return stop.load() || (next < blocks.size() && next < writtenUpTo + inFlight); });
+                if (stop.load()) return;
+                const size_t i = next++;
+                const TBlock block = blocks[i];
+                TBlockResult& r = slots[i % inFlight];
+                l.unlock();
+                worker.convert(block, r, stop);
+                l.lock();
+                r.index = int64_t(i);
+                r.done = true;
+                blockDone.notify_all();
+            }
+        });
+    }
+    TWorker* fixer = byBytes ? workers.back().get() : nullptr;
+    if (fixer && !fixer->start(inputCodePage, outputCodePage)) ++failedStarts;
+    TBlockResult redone;
+
+    std::vector<TValueLoss> losses(size_t(output->fieldCount()));
+    int64_t expectedStart = -1;  // text: where the next block must start to be kept
+    int64_t trailing = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        TBlockResult* r = &slots[i % inFlight];
+        {
+            std::unique_lock<std::mutex> l(lock);
+            while (!(r->done && r->index == int64_t(i))) {
+                blockDone.wait_for(l, std::chrono::milliseconds(20));
+                l.unlock();
+                const bool cancel = observer.cancelRequested();
+                l.lock();
+                if (cancel) {
+                    result.end = TTransferEnd::cancelled;
+                    break;
+                }
+            }
+        }
+        if (result.end == TTransferEnd::cancelled) break;
+        if (failedStarts.load() > 0) {
+            // Cannot happen once the copies loaded; said rather than read as no records.
+            result.end = TTransferEnd::readFailed;
+            TTransferProblem& p = result.problems.emplace_back();
+            p.kind = TTransferProblemKind::readFailed;
+            p.record = result.recordsRead + 1;
+            p.fileName = input->fileName();
+            p.reason = "the text could not be recoded on a worker thread";
+            break;
+        }
+        if (byBytes && i > 0 && blocks[i].start != expectedStart) {
+            // The block before it ran past its guessed start: read from where it ended.
+            if (expectedStart < 0) break;  // it reached the end of the data
+            TBlock again = blocks[i];
+            again.start = expectedStart;
+            fixer->convert(again, redone, stop);
+            r = &redone;
+        }
+        // A message is said once, as a table says its warnings: not again when another
+        // worker's copy meets it, nor when the table said it before the run.
+        for (const std::string& m : r->messages)
+            if (!reportedRecently(m.c_str())) reportError("%s", m.c_str());
+        if (r->past > 0) {
+            if (result.recordsWithValuesPastFields == 0)
+                result.firstRecordWithValuesPastFields =
+                    int32_t(options.firstRecord + result.recordsRead + r->firstPast);
+            result.recordsWithValuesPastFields += r->past;
+        }
+        for (size_t f = 0; f < losses.size() && f < r->losses.size(); ++f) losses[f].add(r->losses[f]);
+        const bool appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
+        result.recordsRead += r->read;
+        result.recordsWritten += r->written;
+        trailing = r->trailing;
+        expectedStart = r->stop;
+        if (!appended || r->writeFailed) {
+            result.end = TTransferEnd::writeFailed;
+            TTransferProblem& p = result.problems.emplace_back();
+            p.kind = TTransferProblemKind::writeFailed;
+            p.record = int32_t(options.firstRecord + result.recordsRead);
+            p.fileName = output->fileName();
+            p.reason = appended ? r->writeError : output->lastFileError();
+            if (appended) p.fileName = output->fileName();
+            break;
+        }
+        if (!r->readError.empty()) {
+            result.end = TTransferEnd::readFailed;
+            TTransferProblem& p = result.problems.emplace_back();
+            p.kind = TTransferProblemKind::readFailed;
+            p.record = int32_t(options.firstRecord + result.recordsRead + 1);
+            p.fileName = input->fileName();
+            p.reason = r->readError;
+            p.shownByDriver = r->readErrorReported;
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> l(lock);
+            if (r != &redone) r->done = false;
+            writtenUpTo = i + 1;
+        }
+        workReady.notify_all();
+        observer.showCounts(result.recordsRead, result.recordsWritten);
+        if (observer.cancelRequested()) {
+            result.end = TTransferEnd::cancelled;
+            break;
+        }
+        if (byBytes && expectedStart < 0) break;  // the input ended in this block
+    }
+    {
+        std::lock_guard<std::mutex> l(lock);
+        stop = true;
+    }
+    workReady.notify_all();
+    for (std::thread& t : pool) t.join();
+    for (int f = 0; f < output->fieldCount(); ++f) output->field(f)->converter()->addLoss(losses[size_t(f)]);
+    if (result.end == TTransferEnd::complete && trailing > 0) {
+        TTransferProblem& p = result.problems.emplace_back();
+        p.kind = TTransferProblemKind::trailingBytes;
+        p.fileName = input->fileName();
+        p.bytes = trailing;
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+// The transfer run on several threads: the input cut into blocks of whole records, each
+// converted by a worker into the output's bytes, and the blocks written in input order.
+#pragma once
+
+#include "core/transfer.h"
+
+class TConversion;
+
+// Reads, converts and writes the records the options name in blocks, when the run can:
+// more than one thread, an output of independent records, an input read by record number
+// or by bytes, and more than one block of it. The output, the counts, the problems and the
+// values counted as changed are what one thread gives. False, with nothing read or
+// written, when it cannot: the caller then reads on its own thread. The conversion's
+// output is created, prefilled and open; its input is open.
+bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTransferOptions& options,
+                 TTransferResult& result);
