@@ -18,6 +18,7 @@
 
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/field_shapes.h"
 #include "core/program_dir.h"
@@ -27,6 +28,7 @@
 #include "core/table_catalog.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "drivers/sqlite/sqlite_table.h"
 #include "types/file_type_detect.h"
 #include "types/layout_text.h"
 
@@ -76,26 +78,39 @@ void cliError(const char* format, ...) {
     std::free(text);
 }
 
-TCliProgress::TCliProgress() : terminal_(isatty(STDERR_FILENO) != 0) {
+namespace {
+
+int64_t fileSize(const TTable* table) {
+    struct stat st;
+    return table && stat(table->fileName(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+}
+
+}  // namespace
+
+TCliProgress::TCliProgress(const TTable* input, const TReportCliOptions& report)
+    : input_(input),
+      line_(stderr, !report.quiet && isatty(STDERR_FILENO) != 0, !report.quiet && report.progress, fileSize(input)) {
     gInterrupted = 0;
     std::signal(SIGINT, onInterrupt);
 }
 
 TCliProgress::~TCliProgress() {
-    clearLine();
+    line_.clear();
     std::signal(SIGINT, SIG_DFL);
 }
 
-void TCliProgress::clearLine() {
-    if (!lineShown_) return;
-    std::fputs("\r\033[K", stderr);
-    lineShown_ = false;
+void TCliProgress::showCounts(int32_t recordsRead, int32_t) {
+    line_.update(recordsRead, [this] {
+        const int64_t at = input_ ? input_->inputPosition() : 0;
+        return at > 0 ? at : -1;
+    });
 }
 
-void TCliProgress::showCounts(int32_t recordsRead, int32_t recordsWritten) {
-    if (!terminal_) return;
-    std::fprintf(stderr, "\rRecords Read: %d  Records Written: %d", int(recordsRead), int(recordsWritten));
-    lineShown_ = true;
+void addReportOptions(CLI::App& app, TReportCliOptions& options) {
+    app.add_flag("--quiet,-q", options.quiet,
+                 "Print no progress line and no closing counts (NOTE lines, warnings and errors stay)");
+    app.add_flag("--progress", options.progress,
+                 "Show the progress line also when standard error is no terminal (for logs: a line every 5 seconds)");
 }
 
 bool TCliProgress::cancelRequested() {
@@ -160,7 +175,8 @@ bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& opt
     return true;
 }
 
-int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer) {
+int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer,
+                 const TReportCliOptions& report) {
     TTable* output = conversion.outputTable();
     const std::string given = outputName(outputFileName ? outputFileName : conversion.outputFileName());
     if (output && (outputFileName || given != conversion.outputFileName())) output->setFileName(given.c_str());
@@ -185,7 +201,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     const std::string mainFile = output ? output->outputFileNames().front() : given;
     TTransferResult r;
     {
-        TCliProgress progress;
+        TCliProgress progress(conversion.inputTable(), report);
         r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
     for (const TTransferProblem& p : r.problems)
@@ -200,11 +216,13 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     // data went to standard output, the counts must not mix with it.
     std::FILE* counts = isStandardOutput(given) ? stderr : stdout;
     auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
-    std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
-    // A name the driver changed (an extension, a database's files) is said.
-    if (!r.outputFiles.empty() && mainFile != given)
-        std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
-    std::fflush(counts);
+    if (!report.quiet) {
+        std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
+        // A name the driver changed (an extension, a database's files) is said.
+        if (!r.outputFiles.empty() && mainFile != given)
+            std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
+        std::fflush(counts);
+    }
     for (const std::string& l : transferLossLines(r)) std::fprintf(stderr, "%s\n", l.c_str());
     if (!r.complete()) {
         cliError("%s", closing[0].c_str());
@@ -219,8 +237,10 @@ void buildOutputFieldsFromData(TConversion& conversion) {
     bool unstated = false;
     for (int i = 0; input && i < input->fieldCount(); ++i)
         if (input->field(i)->typeCode() == ftStrVar && input->field(i)->length() <= 0) unstated = true;
-    if (input && conversion.outputTable() && (isTextFileType(conversion.inputType()) || unstated) &&
-        !isTextFileType(conversion.outputType())) {
+    // A database's columns are typed, as a fixed-width output's fields are.
+    const bool typedOutput = conversion.outputTable() &&
+                             (!isTextFileType(conversion.outputType()) || conversion.outputTable()->databaseTarget());
+    if (input && typedOutput && (isTextFileType(conversion.inputType()) || unstated)) {
         const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record
@@ -381,7 +401,8 @@ int prepareDatabaseInput(TConversion& conversion, TTableCatalog& catalog, const 
 
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout) {
+                 int16_t recordDelimiterLength, const std::string& tableName, const TInputLayout* layout,
+                 const std::string& query) {
     const TFileFormat* format = formatRegistry().find(inputType);
     const char* typeName = format ? format->listName : nullptr;
     conversion.setInputFileName(inputName.c_str());
@@ -392,6 +413,16 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         return exitFileError;
     }
     TTable* in = conversion.inputTable();
+    if (auto* sqlite = dynamic_cast<TSqliteTable*>(in); sqlite && !query.empty()) {
+        // A query's result is read as a table of its own: no table is chosen.
+        sqlite->chooseQuery(query);
+        if (conversion.openInput() != 0) {
+            cliError("cannot read the query on %s: %s", inputName.c_str(), sqlite->openFailure());
+            return exitFileError;
+        }
+        in->loadFieldsFromFile();
+        return exitOk;
+    }
     if (TTableCatalog* catalog = in->catalog())
         return prepareDatabaseInput(conversion, *catalog, inputName, typeName, tableName);
     if (!tableName.empty()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/progress_line.h"
 #include "core/transfer.h"
 
 namespace CLI {
@@ -34,20 +35,23 @@ void installCliErrorReporter();
 // Prints a message to standard error as "korvane: TEXT" (printf-style).
 void cliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The transfer run's view on a terminal: a progress line on standard error when it is a
-// terminal, and Ctrl-C as the cancel request.
+// The transfer run's view on a terminal: the progress line on standard error for a run
+// longer than a second when it is a terminal (always with --progress, never with
+// --quiet), and Ctrl-C as the cancel request.
 class TCliProgress : public TTransferObserver {
 public:
-    TCliProgress();
+    TCliProgress(const TTable* input = nullptr, const TReportCliOptions& report = {});
     ~TCliProgress() override;
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
 
 private:
-    void clearLine();
-    bool terminal_;
-    bool lineShown_ = false;
+    const TTable* input_;
+    TProgressLine line_;
 };
+
+// --quiet and --progress.
+void addReportOptions(CLI::App& app, TReportCliOptions& options);
 
 // Runs the conversion, prints the closing counts on standard output (and the names
 // written when they are not the one given) and every problem on standard error, then a
@@ -56,7 +60,7 @@ private:
 // that would replace existing files under names the user did not give (replacedUnnamed)
 // is refused before anything is written.
 int runAndReport(TConversion& conversion, const char* outputFileName, bool replace,
-                 const TTransferOptions& transfer = {});
+                 const TTransferOptions& transfer = {}, const TReportCliOptions& report = {});
 
 // --threads N and --records START:COUNT of the commands that run a transfer.
 struct TTransferCliOptions {
@@ -106,8 +110,8 @@ struct TInputLayout {
 };
 int prepareInput(TConversion& conversion, const std::string& inputName, int16_t inputType,
                  const uint8_t* fieldDelimiter, int16_t fieldDelimiterLength, const uint8_t* recordDelimiter,
-                 int16_t recordDelimiterLength, const std::string& tableName = "",
-                 const TInputLayout* layout = nullptr);
+                 int16_t recordDelimiterLength, const std::string& tableName = "", const TInputLayout* layout = nullptr,
+                 const std::string& query = "");
 
 // Builds the default output fields; a fixed-width output (dBase, Paradox, R:BASE, fixed,
 // binary, Btrieve) of a text input (delimited, WordPerfect) is laid out from the values,

@@ -11,8 +11,11 @@
 #include "cli/encoding_options.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/settings.h"
+#include "core/sql_values.h"
 #include "core/table.h"
+#include "core/table_catalog.h"
 #include "drivers/registry.h"
 #include "types/delimiter_text.h"
 
@@ -65,14 +68,15 @@ bool readLayoutOption(const std::string& option, std::string& text) {
 
 TCommand addConvertCommand(CLI::App& parent) {
     struct Options {
-        std::string input, output, from, to, save, table;
+        std::string input, output, from, to, save, table, query;
         std::string fieldDelimiter, recordDelimiter;  // empty: the configured defaults
         bool classic = false;
         std::string fields;  // layout text, or @FILE
         int64_t offset = 0;
         TEncodingOptions encodings;
-        bool replace = false;
+        bool replace = false, append = false;
         TTransferCliOptions transfer;
+        TReportCliOptions report;
     };
     auto options = std::make_shared<Options>();
     static const std::string kTypeHelp = typeOptionNames();
@@ -87,7 +91,11 @@ TCommand addConvertCommand(CLI::App& parent) {
     app->add_option("--record-delimiter", options->recordDelimiter,
                     "Record delimiter of ASCII Delimited files, as delimiter text (default: the configured one, as "
                     "shipped \\013\\010)");
-    app->add_option("--table", options->table, "Table of an R:BASE input database (without it the tables are listed)");
+    app->add_option("--table", options->table,
+                    "Table of an R:BASE or SQLite input database (without it the tables are listed); with an input "
+                    "of one table, the table a database output is written as (default: the input's name made an "
+                    "identifier)");
+    app->add_option("--query", options->query, "SELECT whose result a SQLite input reads instead of a table");
     app->add_option("--fields", options->fields,
                     "Layout of a fixed-length, binary or Btrieve input: 'NAME TYPE [LENGTH[.DECIMALS]], ...' with the "
                     "type mnemonics of the input's type list (e.g. 'NAME S 20, ACCT BPD 6.2, PRICE BBS, WHEN DC'; "
@@ -106,8 +114,13 @@ TCommand addConvertCommand(CLI::App& parent) {
                     "Also save the conversion as this definition file (neither the input nor the output)");
     app->add_flag("--replace", options->replace,
                   "Replace existing files that the output is written as under other names than the one given "
-                  "(an added extension, a database's files)");
+                  "(an added extension, a database's files); a database output's table of the same name is "
+                  "dropped and written anew");
+    app->add_flag("--append", options->append,
+                  "Add the records to a database output's table of the same name (its columns must have the "
+                  "output fields' names)");
     addTransferOptions(*app, options->transfer);
+    addReportOptions(*app, options->report);
     return {app, [options]() {
                 TTransferOptions transfer;
                 if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
@@ -152,8 +165,21 @@ TCommand addConvertCommand(CLI::App& parent) {
                 TInputLayout layout;
                 if (!options->fields.empty() && !readLayoutOption(options->fields, layout.text)) return int(exitUsage);
                 layout.offset = int32_t(options->offset);
+                if (options->replace && options->append) {
+                    cliError("--replace and --append: give one of them");
+                    return int(exitUsage);
+                }
+                const TFileFormat* inputFormat = formatRegistry().find(inputType);
+                // --table names the input's table when the input is a database of several
+                // tables, else the table a database output is written as.
+                const bool inputHasTables = inputFormat && (inputType == fileRbase || inputType == fileSqlite);
+                if (!options->query.empty() && inputType != fileSqlite) {
+                    cliError("--query: %s is no SQLite database", input.c_str());
+                    return int(exitUsage);
+                }
                 int status = prepareInput(conversion, input, inputType, fieldBytes, fieldLength, recordBytes,
-                                          recordLength, options->table, options->fields.empty() ? nullptr : &layout);
+                                          recordLength, inputHasTables ? options->table : std::string(),
+                                          options->fields.empty() ? nullptr : &layout, options->query);
                 if (status != exitOk) return status;
                 conversion.setOutputType(outputType);
                 conversion.setOutputFileName(output.c_str());
@@ -162,6 +188,33 @@ TCommand addConvertCommand(CLI::App& parent) {
                     cliError("%s: %s output is not supported by this build", output.c_str(),
                              name ? name : "this type of");
                     return int(exitFileError);
+                }
+                if (TDatabaseTarget* target = conversion.outputTable()->databaseTarget()) {
+                    target->setExistingTable(options->replace  ? TDatabaseTarget::TExisting::replace
+                                             : options->append ? TDatabaseTarget::TExisting::append
+                                                               : TDatabaseTarget::TExisting::refuse);
+                    if (!inputHasTables && !options->table.empty()) target->setTargetTable(options->table);
+                    if (target->targetTable().empty()) {
+                        // A database's table keeps its name; a file gives its base name, made an
+                        // identifier, which is said when it had to change.
+                        const char* inputTable =
+                            conversion.inputTable()->catalog() ? conversion.inputTable()->catalog()->chosenTable() : "";
+                        std::string name = inputTable[0] && options->query.empty() ? std::string(inputTable)
+                                                                                   : tableNameFromFile(options->input);
+                        while (!name.empty() && name.back() == ' ') name.pop_back();
+                        std::string base = options->input.substr(options->input.find_last_of("/\\") + 1);
+                        if (base.rfind('.') != std::string::npos && base.rfind('.') > 0) base.resize(base.rfind('.'));
+                        if (!inputTable[0] && name != base)
+                            cliError("the table is named %s (from the input's name %s)", name.c_str(), base.c_str());
+                        target->setTargetTable(name);
+                    }
+                } else if (options->append) {
+                    cliError("--append: %s is no database output", options->output.c_str());
+                    return int(exitUsage);
+                } else if (!inputHasTables && !options->table.empty()) {
+                    cliError("--table: %s is no R:BASE or SQLite database (it is %s)", options->input.c_str(),
+                             inputFormat ? inputFormat->listName : "of another type");
+                    return int(exitUsage);
                 }
                 if (outputType == fileDelimited) {
                     conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
@@ -186,6 +239,6 @@ TCommand addConvertCommand(CLI::App& parent) {
                     if (input != options->input) conversion.setInputFileName(input.c_str());
                     if (savedStatus != 0) return int(exitFileError);
                 }
-                return runAndReport(conversion, nullptr, options->replace, transfer);
+                return runAndReport(conversion, nullptr, options->replace, transfer, options->report);
             }};
 }

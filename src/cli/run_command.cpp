@@ -15,6 +15,7 @@ TCommand addRunCommand(CLI::App& parent) {
         TEncodingOptions encodings;
         bool replace = false;
         TTransferCliOptions transfer;
+        TReportCliOptions report;
     };
     auto options = std::make_shared<Options>();
     CLI::App* app = parent.add_subcommand("run", "Load a definition file and run its transfer");
@@ -26,6 +27,7 @@ TCommand addRunCommand(CLI::App& parent) {
                   "Replace existing files that the output is written as under other names than the one given "
                   "(an added extension, a database's files)");
     addTransferOptions(*app, options->transfer);
+    addReportOptions(*app, options->report);
     return {app, [options]() {
                 TTransferOptions transfer;
                 if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
@@ -58,6 +60,6 @@ TCommand addRunCommand(CLI::App& parent) {
                     return int(exitFileError);
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
-                                    options->replace, transfer);
+                                    options->replace, transfer, options->report);
             }};
 }

@@ -15,6 +15,7 @@
 
 struct TTypeListEntry;
 class TTableCatalog;
+class TDatabaseTarget;
 
 // "The file holds 812 of its 1,000 records": what a reader says when its file counts
 // more records than it holds.
@@ -118,10 +119,15 @@ public:
     // The output file's position and pending writes, for a table whose records are taken
     // from its file as they are written (a worker of a parallel run).
     int64_t outputPosition() const { return file_.tell(); }
+    // Where reading has got to in the table's file (0 for a driver that reads otherwise).
+    int64_t inputPosition() const { return file_.tell(); }
     int16_t flushOutput() { return int16_t(file_.flush()); }
     int16_t seekOutput(int64_t offset) { return int16_t(file_.seek(offset)); }
     // The tables of the database the table is one of, or nullptr for a file of one table.
     TTableCatalog* catalog() const { return catalog_; }
+    // The output's database when it adds a table to one in a transaction (written in
+    // place, not staged), or nullptr.
+    TDatabaseTarget* databaseTarget() const { return databaseTarget_; }
     int16_t recordPassesFilters() const;
     void prefillUnmappedFields();
 
@@ -248,7 +254,8 @@ protected:
     int32_t fewerValues_ = 0;
     char definitionError_[160] = {};
     bool namesRow_ = false;
-    TTableCatalog* catalog_ = nullptr;  // set by a driver of databases of several tables
+    TTableCatalog* catalog_ = nullptr;           // set by a driver of databases of several tables
+    TDatabaseTarget* databaseTarget_ = nullptr;  // set by a driver writing into a database
     std::string textCodePage_;
     bool declaresUnknownCodePage_ = false;
     std::string failedFile_, fileError_;  // noteFileFailure

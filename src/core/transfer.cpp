@@ -15,6 +15,7 @@
 
 #include "core/block_transfer.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/staged_output.h"
 #include "core/table.h"
@@ -231,8 +232,11 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
         return result;
     }
     const std::string finalName = output->fileName();
+    // A database output is written in place inside its own transaction: staging a copy
+    // would replace the database's other tables.
+    TDatabaseTarget* database = output->databaseTarget();
     TStagedOutput staged;
-    if (staged.begin(finalName) != 0) {
+    if (!database && staged.begin(finalName) != 0) {
         notStarted(result, TTransferProblemKind::outputNotCreated, output);
         result.problems.back().reason = staged.error();
         return result;
@@ -241,7 +245,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     FieldNameScope fieldNames(*output, transcoder.active() ? &transcoder : nullptr,
                               conversion.effectiveInputCodePage());
     output->clearFileFailure();
-    output->setFileName(staged.path().c_str());
+    if (!database) output->setFileName(staged.path().c_str());
     const unsigned reportedBefore = reportedMessageCount();
     if (output->create() != 0) {
         notStarted(result, TTransferProblemKind::outputNotCreated, output);
@@ -269,6 +273,9 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
         if (!f->isUsed() || !f->converter()->loss().any()) continue;
         result.losses.push_back({f->name(), f->converter()->loss()});
     }
+    // A database keeps nothing of a run that did not end whole: a cancel or a failure
+    // leaves it as it was.
+    if (database && result.end != TTransferEnd::complete) database->discardWrites();
     if (output->close() != 0) {
         if (result.end != TTransferEnd::writeFailed)
             nameTheFailure(addProblem(result, TTransferProblemKind::closeFailed, output), *output);
@@ -278,6 +285,10 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     for (TTransferProblem& p : result.problems) p.fileName = staged.finalNameOf(p.fileName);
     // Complete, cancelled or cut short by the input: what was written is kept. A failed
     // write leaves the old output as it was.
+    if (database) {
+        if (result.end == TTransferEnd::complete) result.outputFiles = {finalName};
+        return result;
+    }
     const bool inPlace = !staged.staged();
     if (result.end == TTransferEnd::writeFailed) {
         staged.discard();

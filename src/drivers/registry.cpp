@@ -8,6 +8,7 @@
 #include "drivers/fixed/fixed_record_table.h"
 #include "drivers/paradox/paradox_table.h"
 #include "drivers/rbase/rbase_table.h"
+#include "drivers/sqlite/sqlite_table.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/delimited_table.h"
 #include "drivers/text/tab_table.h"
@@ -46,6 +47,7 @@ const TFileFormat kFormats[] = {
     {fileDbase, "FoxBase", "foxbase", {}, true, make<TDBaseTable>},
     {fileParadox, "Paradox", "paradox", {"DB"}, true, make<TParadoxTable>},
     {fileRbase, "R:BASE", "rbase", {"RBF"}, true, makeRbase},
+    {fileSqlite, "SQLite", "sqlite", {"SQLITE", "SQLITE3", "DB3"}, true, make<TSqliteTable>},
     {fileWp50, "WordPerfect 5.0 Merge", "wp50", {}, false, make<TWP50MergeTable>},
     {fileWp51, "WordPerfect 5.1 Merge", "wp51", {}, false, make<TWPMergeTable>},
     {fileWpTab, "WordPerfect 5.x Tab", "wptab", {}, false, make<TWPTabTable>},

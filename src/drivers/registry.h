@@ -10,7 +10,7 @@
 #include "types/file_type_codes.h"
 
 struct TFileFormat {
-    static constexpr int kMaxExtensions = 2;
+    static constexpr int kMaxExtensions = 3;
 
     int16_t code;
     const char* listName;    // as in the File Types list

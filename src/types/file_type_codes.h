@@ -17,6 +17,10 @@ enum : int16_t {
     fileWpTab = 0x1005,
     fileWp51 = 0x1007,
     fileWp50 = 0x1009,
+    // Databases, our own codes: their fields are variable-length values as the text
+    // formats' are, hence the text bit.
+    fileSqlite = 0x1101,
+    filePostgres = 0x1102,
 };
 
 // Bit of the text formats, whose fields are delimited, variable-length texts.

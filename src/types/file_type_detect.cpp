@@ -96,15 +96,20 @@ int16_t detectFileType(const char* fileName) {
     if (!fileName) return -1;
     char ext[4];
     extensionOf(fileName, ext);
-    if (std::strcmp(ext, "DB") == 0) return fileParadox;
     if (std::strcmp(ext, "RBF") == 0) return fileRbase;
 
     std::FILE* f = std::fopen(fileName, "rb");
-    if (!f) return -1;
+    // A .DB name is a Paradox table unless its bytes say SQLite (a name that cannot be
+    // read yet stays Paradox, as before).
+    if (!f) return std::strcmp(ext, "DB") == 0 ? fileParadox : -1;
     uint8_t header[32];
     int16_t result;
     if (!readHeader(f, header))
-        result = -1;
+        result = std::strcmp(ext, "DB") == 0 ? fileParadox : -1;
+    else if (std::memcmp(header, "SQLite format 3", 16) == 0)
+        result = fileSqlite;
+    else if (std::strcmp(ext, "DB") == 0)
+        result = fileParadox;
     else if (std::strcmp(ext, "DBF") == 0 && isDbaseHeader(header))
         result = fileDbase;
     else

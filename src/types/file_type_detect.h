@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Answers a file type code (dBase/FoxBase, Paradox, R:BASE, WordPerfect tab, 5.1 merge
-// or 5.0 merge, as in types/file_type_codes.h), 0 when the format is
+// Answers a file type code (SQLite by its header whatever the name; dBase/FoxBase, Paradox,
+// R:BASE, WordPerfect tab, 5.1 merge or 5.0 merge, as in types/file_type_codes.h), 0 when the format is
 // not recognized, or -1 when the file has to be read and cannot be opened.
 int16_t detectFileType(const char* fileName);
 

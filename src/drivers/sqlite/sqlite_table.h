@@ -1,0 +1,94 @@
+// TSqliteTable: one table of a SQLite database, on libsqlite3. An input reads a table or
+// a query's result; an output adds a table to a new or existing database in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/database_target.h"
+#include "core/table.h"
+#include "core/table_catalog.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A SQLite file starts with these 16 bytes, whatever its name.
+inline constexpr char kSqliteHeader[] = "SQLite format 3";  // and its terminating zero
+
+class TSqliteTable : public TTable, public TTableCatalog, public TDatabaseTarget {
+public:
+    // How an output column holds its values (chosen from the input field's type).
+    enum class TColumnKind : uint8_t { text, integer, real, numeric, date, time, logic };
+
+    // fileName may be "FILE:TABLE", which chooses the table as --table does.
+    TSqliteTable(const char* fileName, int16_t side);
+    ~TSqliteTable() override;
+
+    void setFileName(const char* text) override;
+    int16_t open() override;
+    int16_t close() override;
+    int16_t verifyFile() override;
+    int16_t describesOwnFields() override;
+    int16_t loadFieldsFromFile() override;
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                     TConverterPtr converter) override;
+    int16_t create() override;
+    int16_t readFirst() override;
+    int16_t readNext() override;
+    int16_t readPrevious() override;
+    int16_t writeRecord() override;
+    // The block names the file as "FILE:TABLE", so a saved conversion writes the same table.
+    int16_t writeDefinition(TDataFile& file) override;
+    int16_t maxFieldNameLength() const override { return TTableField::kMaxNameLength; }
+
+    // TTableCatalog
+    std::string catalogFileName() const override { return fileName_; }
+    std::vector<std::string> tableNames() const override;
+    int16_t maxTableNameLength() const override { return TTableField::kMaxNameLength; }
+    void chooseTable(const char* name) override;
+    const char* chosenTable() const override { return table_.c_str(); }
+    bool noSuchTable() const override { return noSuchTable_; }
+    const char* openFailure() const override { return openFailure_.c_str(); }
+    // An input reads the result of this SELECT instead of a table.
+    void chooseQuery(const std::string& sql) { query_ = sql; }
+
+    // TDatabaseTarget
+    void setTargetTable(const std::string& name) override { table_ = name; }
+    const std::string& targetTable() const override { return table_; }
+    void setExistingTable(TExisting rule) override { existing_ = rule; }
+    TExisting existingTable() const override { return existing_; }
+    void discardWrites() override;
+
+    TColumnKind columnKind(int index) const { return kinds_[size_t(index)]; }
+    // The declared type of an output field's column ("NUMERIC(10,2)").
+    std::string columnType(int index) const;
+
+private:
+    int16_t fail(const std::string& reason);
+    bool exec(const char* sql);
+    std::string existingTableName();
+    bool checkAppendColumns(const std::string& table);
+    void finish();
+    int16_t step();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    std::string table_, query_;
+    TExisting existing_ = TExisting::refuse;
+    bool inTransaction_ = false;
+    bool createdFile_ = false;  // create made the database: a discarded run removes it
+    bool noSuchTable_ = false;
+    std::string openFailure_;
+    // Output: a kind per field, and the widths and decimals the column was declared with.
+    std::vector<TColumnKind> kinds_;
+    std::vector<int32_t> widths_;
+    std::vector<int16_t> decimals_;
+    std::vector<int> parameters_;  // the statement's parameter of each field, 0 for one not used
+    // Input: the current row's values, copied out of SQLite (whose pointers last only to
+    // the next step), and where each starts; the buffers grow, but are not made per row.
+    std::vector<uint8_t> rowBytes_;
+    std::vector<int32_t> rowStarts_;
+    std::vector<int8_t> rowNulls_;
+    int64_t row_ = 0;  // the current row, from 1 (0: none)
+};
