@@ -13,6 +13,9 @@ extern const TConversionPath kConversionPaths[kValueClassCount][kValueClassCount
 namespace conversion_paths {
 
 void clearDestination(TConverterState& s);
+// The n bytes at p, a plain number, into the Numeric Text destination as a decimal (no
+// binary double on the way); false (nothing done) for a text that is no plain number.
+bool putDecimalText(TConverterState& s, const char* p, int n);
 
 // A template argument Binary picks the binary number (true) or numeric text (false)
 // destination, or for number sources the source; each file instantiates its own.

@@ -70,17 +70,16 @@ TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d) {
         if (minus) power = -power;
     }
     if (i != end) return TDecimalRead::other;
-    if (d.count == 0) {
-        d.negative = false;  // -0 is 0
-        return TDecimalRead::number;
-    }
+    if (d.count == 0) return TDecimalRead::number;  // a zero keeps its sign for printf's "-0.00"
     // The held-back zeros stand for the places they fill.
     d.exponent = zeros - scale + power;
     return TDecimalRead::number;
 }
 
 int printPlainDecimal(const TExactDecimal& d, char* out, int cap) {
-    return printFixedDecimal(d, d.decimals(), 0, out, cap);
+    if (d.count > 0) return printFixedDecimal(d, d.decimals(), 0, out, cap);
+    TExactDecimal zero;  // "-0" is 0
+    return printFixedDecimal(zero, 0, 0, out, cap);
 }
 
 int printFixedDecimal(const TExactDecimal& d, int decimals, int width, char* out, int cap) {
@@ -114,15 +113,13 @@ int printFixedDecimal(const TExactDecimal& d, int decimals, int width, char* out
     while (total > 0 && *first == '0') ++first, --total;
     if (int64_t(total) + zerosAfter > cap) return -1;
     const int all = total + zerosAfter;
-    bool nonzero = total > 0;
     const int wholeDigits = all > decimals ? all - decimals : 0;
-    const int len =
-        (d.negative && nonzero ? 1 : 0) + (wholeDigits > 0 ? wholeDigits : 1) + (decimals > 0 ? decimals + 1 : 0);
+    const int len = (d.negative ? 1 : 0) + (wholeDigits > 0 ? wholeDigits : 1) + (decimals > 0 ? decimals + 1 : 0);
     const int pad = width > len ? width - len : 0;
     if (len + pad >= cap) return -1;
     char* o = out;
     for (int k = 0; k < pad; ++k) *o++ = ' ';
-    if (d.negative && nonzero) *o++ = '-';
+    if (d.negative) *o++ = '-';
     auto digitAt = [&](int k) { return k < total ? first[k] : '0'; };  // k-th of all
     if (wholeDigits == 0) *o++ = '0';
     for (int k = 0; k < wholeDigits; ++k) *o++ = digitAt(k);

@@ -32,6 +32,7 @@ bool isBlankNumberText(const uint8_t* p, int n);
 int printPlainDecimal(const TExactDecimal& d, char* out, int cap);
 
 // d with exactly `decimals` digits after the point (none and no point for 0), rounded
-// half away from zero where it has more; zero-terminated, right-aligned with blanks to
+// half away from zero where it has more, signed as its text was ("-0.000" as printf
+// prints a negative zero); zero-terminated, right-aligned with blanks to
 // at least width. Its length, or -1 when it needs cap bytes or more.
 int printFixedDecimal(const TExactDecimal& d, int decimals, int width, char* out, int cap);

@@ -1,8 +1,10 @@
 // Conversions of number sources, numeric text (codes 40-49) and binary numbers (50 and
 // above), into every destination class.
+#include <algorithm>
 #include <charconv>
 
 #include "types/converter_paths.h"
+#include "types/exact_decimal.h"
 #include "types/field_format.h"
 #include "types/number_text.h"
 #include "types/numeric_codec.h"
@@ -73,11 +75,18 @@ bool printNumericTextAsHeld(TConverterState& s) {
     const int n = s.sourceSpan();
     const char* p = reinterpret_cast<const char*>(s.src.address);
     char* out = reinterpret_cast<char*>(s.dst.address);
-    if ((s.textMode & kTextEmptyBlanks) && isBlankText(s.src.address, n)) {
+    if ((s.textMode & kTextEmptyBlanks) && isBlankNumberText(s.src.address, n)) {
         out[0] = 0;
         return true;
     }
     if (!(s.textMode & kTextSourceNumbers) || s.src.code != ftNumText) return false;
+    // The stored digits are the value: E-notation and digits past the declared decimals
+    // are kept, and the declared decimals add no zeros.
+    TExactDecimal d;
+    if (readExactDecimal(p, n, d) == TDecimalRead::number && printPlainDecimal(d, out, kMaxValueLength) >= 0) {
+        if (s.filter) s.testNumber(number_text::readDecimal(p, p + boundedLength(s.src.address, n)));
+        return true;
+    }
     const int decimals = s.src.decimals < 0 ? 0 : s.src.decimals;
     double x = 0;
     if (decimals > 9 ||
@@ -151,10 +160,45 @@ void numberToLogic(TConverterState& s) {
     s.putLogic(sourceInteger<Binary>(s) != 0);
 }
 
+// A plain number into a Numeric Text without a Format, decimal to decimal: at the
+// field's decimals where the value fits them, with fewer where it needs fewer and the
+// field is too narrow (never "#" for a value that fits), and, in a field laid out as its
+// source's (a copy), with the digits the source stored past its declared decimals. A
+// display shows every digit.
+bool putDecimalText(TConverterState& s, const char* p, int n) {
+    TExactDecimal d;
+    if (readExactDecimal(p, n, d) != TDecimalRead::number) return false;
+    const int len = s.dst.length;
+    const int declared = std::max<int>(s.dst.decimals, 0);
+    const int need = d.decimals();
+    const bool copy = s.src.code == ftNumText && s.src.length == len && s.src.decimals == s.dst.decimals;
+    int decimals = s.display || copy ? std::max(declared, need) : declared;
+    char buf[kValueBufferSize + 8];
+    int k = printFixedDecimal(d, decimals, len, buf, sizeof buf);
+    if (k < 0) return false;
+    if (k > len && !s.display) {
+        // Each decimal less saves a character, the last one its point too.
+        int fewer = decimals - (k - len);
+        if (fewer == -1) fewer = 0;
+        if (fewer >= 0 && (fewer >= need || fewer >= declared))
+            decimals = fewer;
+        else if (decimals > declared)
+            decimals = declared;  // rounded to the field's decimals, as a value from elsewhere is
+        k = printFixedDecimal(d, decimals, len, buf, sizeof buf);
+        if (k < 0) return false;
+    }
+    if (s.filter) s.testNumber(number_text::readDecimal(p, p + boundedLength(reinterpret_cast<const uint8_t*>(p), n)));
+    s.putNumericText(buf, k, false);
+    return true;
+}
+
 template <bool Binary>
 void numericTextToNumber(TConverterState& s) {
     if (!Binary && s.textMode && printNumericTextAsHeld(s)) return;
     if (!Binary && reprintNumericText(s)) return;
+    if (!Binary && s.dst.code == ftNumText && !s.format[0] &&
+        putDecimalText(s, reinterpret_cast<const char*>(s.src.address), s.sourceSpan()))
+        return;
     s.putNumber(applyFormatArithmetic(s.format, numberFromNumericText(s)), Binary);
 }
 

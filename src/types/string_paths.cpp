@@ -187,6 +187,14 @@ void stringToNumber(TConverterState& s) {
             double x = 0;
             const int m = number_text::reprintFixed(clean, clean + k, s.dst.length, s.dst.decimals, buf, sizeof buf,
                                                     s.filter ? &x : nullptr);
+            if (m >= 0 && m <= s.dst.length) {
+                s.testNumber(x);
+                s.putNumericText(buf, m, false);
+                return;
+            }
+            // More digits than a double holds, or too wide for the field's decimals:
+            // decimal to decimal, which also finds fewer decimals that fit.
+            if (putDecimalText(s, clean, k)) return;
             if (m >= 0) {
                 s.testNumber(x);
                 s.putNumericText(buf, m, false);

@@ -703,11 +703,12 @@ TEST(Cli, ConvertWritesNamesIsoDatesAndNumbersAsHeld) {
     ASSERT_EQ(korvane("convert '" + dbase + "infused_dbf/dbase_03.dbf' '" + a + "'").status, 0);
     const std::string text = readBytes(a);
     EXPECT_EQ(text.rfind("\"Point_ID", 0), 0u) << text.substr(0, 80);
-    // The third record: dates, numbers with their own decimals, integers, a blank number.
+    // The third record: dates, numbers as their digits say (no zeros from the declared
+    // decimals), integers, a blank number.
     EXPECT_NE(text.find("\"0507122\",\"CMP\",\"circular\",\"12\",\"\",\"no\",\"Good\",\"\",\"2005-07-12\","
-                        "\"10:57:34am\",4.9,2.0,"),
+                        "\"10:57:34am\",4.9,2,"),
               std::string::npos);
-    EXPECT_NE(text.find(",1331,226670.000,1125.142,2.8,1.3,,557997.831,"), std::string::npos);
+    EXPECT_NE(text.find(",1331,226670,1125.142,2.8,1.3,,557997.831,"), std::string::npos);
     for (const std::string& f : {a, back, b}) unlink(f.c_str());
 }
 

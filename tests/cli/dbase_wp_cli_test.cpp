@@ -118,7 +118,7 @@ TEST(DBaseWpCli, NullsStayEmptyInEveryOutputAndZerosStayZero) {
         {"modern.csv", "", modern},
         {"classic.csv", "--classic", "1.000000,,\r\n2.000000,0.000000,0.000000\r\n3.000000,-5.000000,-2.500000\r\n"},
         {"modern.tab", "--to tab", "ID\tQTY\tRATE\r\n1\t\t\r\n2\t0\t0\r\n3\t-5\t-2.5\r\n"},
-        {"out.dbf", "", "ID,QTY,RATE\r\n1,,\r\n2,0,0.00\r\n3,-5,-2.50\r\n"},  // N(10,2) for the double
+        {"out.dbf", "", "ID,QTY,RATE\r\n1,,\r\n2,0,0\r\n3,-5,-2.5\r\n"},  // N(10,2): the decimals only a hint
         {"out.db", "", modern},
     };
     for (const Output& o : outputs) {

@@ -542,7 +542,10 @@ TEST(ValueConverter, TextIntoNumericTextAsANumberWould) {
         const int digits = next(18);
         for (int k = 0; k < digits; ++k) t += "0123456789."[next(next(8) == 0 ? 11 : 10)];
         const int16_t width = int16_t(1 + next(20)), decimals = int16_t(next(width < 12 ? width : 12));
-        Wired shortcut(1, T(t.c_str()), 40, width, decimals), general(40, T(t.c_str()), 40, width, decimals);
+        // The numeric text source is wider than every field here: no copy of its own layout,
+        // which keeps the digits it stored.
+        const std::string padded = std::string(21 - t.size(), ' ') + t;
+        Wired shortcut(1, T(t.c_str()), 40, width, decimals), general(40, T(padded.c_str()), 40, width, decimals);
         shortcut.v.convert();
         general.v.convert();
         ASSERT_EQ(shortcut.text(size_t(width) + 1), general.text(size_t(width) + 1))
@@ -557,7 +560,7 @@ TEST(ValueConverter, DisplayBetweenConversionsChangesNothing) {
     w.v.convert();
     const std::string first = w.text(6);
     EXPECT_EQ(first, " 50.00");
-    EXPECT_STREQ(w.v.displayText(0), "   0");  // no arithmetic: "%4.0f" of 0.5
+    EXPECT_STREQ(w.v.displayText(0), " 0.5");  // no arithmetic, and every digit shown
     std::memset(w.dst, kUntouched, sizeof w.dst);
     w.v.convert();
     EXPECT_EQ(w.text(6), first);

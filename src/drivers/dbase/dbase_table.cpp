@@ -15,6 +15,7 @@
 #include "drivers/dbase/dbase_values.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
+#include "types/exact_decimal.h"
 #include "types/field_types.h"
 #include "types/grouped_number.h"
 #include "types/type_lists.h"
@@ -80,13 +81,16 @@ int16_t TDBaseTable::readHeader() {
     }
     // Where the shown values live: a fixed place per field for the table's life.
     std::vector<uint32_t> at(layout.fields.size(), UINT32_MAX);
-    std::vector<size_t> copied, memos;
+    std::vector<size_t> copied, memos, numbers;
     const bool nullFlags = layout.nullFlagsSize > 0;
     size_t need = 0;
     for (size_t i = 0; i < layout.fields.size(); ++i) {
         const TDBaseFieldPlan& f = layout.fields[i];
         bool memo = f.kind == TDBaseValueKind::memoText || f.kind == TDBaseValueKind::memoBytes;
-        if (!memo && !dbaseValueIsCopied(f, nullFlags)) continue;
+        if (!memo && !dbaseValueIsCopied(f, nullFlags)) {
+            if (isMarkedNumber(f)) numbers.push_back(i);
+            continue;
+        }
         at[i] = uint32_t(need);
         need += memo ? kMemoSlotSize : size_t(f.length);
         (memo ? memos : copied).push_back(i);
@@ -112,6 +116,7 @@ int16_t TDBaseTable::readHeader() {
     shownAt_ = std::move(at);
     copied_ = std::move(copied);
     memos_ = std::move(memos);
+    numbers_ = std::move(numbers);
     memoEnds_.assign(layout_.fields.size(), 0);
     for (const std::string& w : layout_.warnings) warnOnce(w);
     for (size_t i : memos_)
@@ -187,9 +192,19 @@ void TDBaseTable::showRecord() {
     const uint8_t* flags = layout_.nullFlagsSize ? recordBuffer_ + layout_.nullFlagsOffset : nullptr;
     for (size_t i : copied_) {
         uint8_t* out = shown_.get() + shownAt_[i];
-        const bool none = decodeDBaseValue(layout_.fields[i], recordBuffer_, flags, layout_.nullFlagsSize, out);
+        const TDBaseFieldPlan& p = layout_.fields[i];
+        bool none = decodeDBaseValue(p, recordBuffer_, flags, layout_.nullFlagsSize, out);
+        if (!none && isMarkedNumber(p)) none = isBlankNumberText(out, p.length);
         // A null is no 0: the field's converter gives its destination the empty form.
         if (i < fields_.size() && fields_[i]->data() == out) fields_[i]->converter()->setSourceBlank(none);
+    }
+    // Writers store "no value" in a number as blanks, zero bytes or asterisks (dBase's own
+    // mark of a number too wide for its field when it was written), or a lone "." or "-".
+    for (size_t i : numbers_) {
+        const TDBaseFieldPlan& p = layout_.fields[i];
+        const uint8_t* at = recordBuffer_ + p.offset;
+        if (i < fields_.size() && fields_[i]->data() == at)
+            fields_[i]->converter()->setSourceBlank(isBlankNumberText(at, int(p.size)));
     }
     for (size_t i : memos_) {
         readMemo(i);
@@ -200,6 +215,10 @@ void TDBaseTable::showRecord() {
             fields_[i]->converter()->setSourceBlank(dbaseNullBitSet(layout_.fields[i], flags, layout_.nullFlagsSize));
         }
     }
+}
+
+bool TDBaseTable::isMarkedNumber(const TDBaseFieldPlan& p) {
+    return p.code == ftNumText && p.kind == TDBaseValueKind::plain;
 }
 
 bool TDBaseTable::isMemo(const TDBaseFieldPlan& p) {

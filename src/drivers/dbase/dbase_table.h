@@ -80,6 +80,7 @@ private:
     void setMnemonicOf(TTableField* field, const TDBaseFieldPlan& plan);
     void openMemoFile();
     static bool isMemo(const TDBaseFieldPlan& p);
+    static bool isMarkedNumber(const TDBaseFieldPlan& p);
     void warnOnce(const std::string& text);
     // An output text longer than a character field of dBase III holds (254).
     bool isWrittenAsMemo(const TTableField* f) const;
@@ -114,6 +115,7 @@ private:
     std::vector<uint32_t> shownAt_;  // per plan: offset in shown_, or UINT32_MAX
     std::vector<size_t> copied_;     // plans shown from a copy
     std::vector<size_t> memos_;      // plans read from the memo file
+    std::vector<size_t> numbers_;    // N and F plans read in place, whose text may say "no value"
     std::vector<size_t> memoEnds_;   // per plan: bytes the last memo value used in its slot
     TDBaseMemoFile memoFile_;
     std::string memoName_;
