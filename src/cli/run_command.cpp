@@ -1,11 +1,14 @@
 // korvane run DEFINITION.KDF [--input FILE] [--output FILE]: load a definition and run
 // its transfer. A missing input is an error here, not a question.
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/data_file.h"
 #include "core/table.h"
 #include "drivers/registry.h"
 
@@ -58,6 +61,24 @@ TCommand addRunCommand(CLI::App& parent) {
                 if (!in->isOpen()) {
                     cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                     return int(exitFileError);
+                }
+                // A definition received from elsewhere decides where it writes: every file it
+                // would replace is named in full before anything is written, and the definition
+                // itself is never one of them.
+                if (TTable* out = conversion.outputTable()) {
+                    if (!options->output.empty()) out->setFileName(options->output.c_str());
+                    for (const std::string& name : out->outputFileNames()) {
+                        if (sameFile(name, options->definition)) {
+                            cliError("not run: the output %s is the definition file %s", name.c_str(),
+                                     options->definition.c_str());
+                            return int(exitFileError);
+                        }
+                        if (options->output.empty() && name != TDataFile::kStandardOutput && !options->report.quiet) {
+                            std::error_code error;
+                            const std::string full = std::filesystem::absolute(name, error).lexically_normal().string();
+                            cliError("writing %s", full.c_str());
+                        }
+                    }
                 }
                 return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
                                     options->replace, transfer, options->report);

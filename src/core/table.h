@@ -87,6 +87,9 @@ public:
     // Added after the operations above: the files create writes, the main one first (a
     // database's files; a memo file made beside a table need not be named).
     virtual std::vector<std::string> outputFileNames() const;
+    // The files an input table reads (its main file first): a run refuses an output that
+    // would write over any of them. By default the names it would write as an output.
+    virtual std::vector<std::string> inputFileNames() const { return outputFileNames(); }
     // Reading part of an input by record number (fixed-length records): the next
     // readFirst starts at record `first` (from 0, every record the file holds counted,
     // deleted ones too) and reading ends, as at the end of the data, after `count` of
