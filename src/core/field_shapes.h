@@ -3,10 +3,12 @@
 // fixed-width output can be laid out to cut nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class TTable;
+struct TFileFormat;
 
 enum class TValueShape : uint8_t { empty, number, date, text };
 
@@ -28,13 +30,28 @@ struct TFieldShape {
     // For an output of the file type: a number column stays numeric only where the
     // output's numeric field holds every value exactly (a .DBF's N up to 20 characters,
     // a Paradox short for small whole numbers, its Number for what a double holds).
-    int16_t codeFor(int16_t fileType) const;
-    int32_t lengthFor(int16_t fileType) const;
+    int16_t codeFor(const TFileFormat& output) const;
+    int32_t lengthFor(const TFileFormat& output) const;
 };
 
 // Reads every record of the (open) input and answers one shape per field; the input is
 // left at its end (a transfer opens it again). Values longer than a piece holds count
 // as that long.
 std::vector<TFieldShape> scanFieldShapes(TTable& input);
-// The shape of one value (for tests).
-TFieldShape shapeOfValue(const char* text, int length);
+
+// The shapes of a run of records, gathered record by record; runs of one input (parts of
+// it read apart) join in any order to the shapes of all of them.
+class TShapeScan {
+public:
+    explicit TShapeScan(int fieldCount) : shapes_(size_t(fieldCount)), integers_(size_t(fieldCount), 0) {}
+    // The current record of the input.
+    void add(const TTable& input);
+    void join(const TShapeScan& other);
+    std::vector<TFieldShape> shapes() const;
+
+private:
+    std::vector<TFieldShape> shapes_;
+    std::vector<int> integers_;  // numbers: the most integer digits and sign
+};
+// The shape of one value (for tests). Without dates, a date is text.
+TFieldShape shapeOfValue(const char* text, int length, bool dates = true);

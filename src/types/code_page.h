@@ -43,3 +43,8 @@ int wholeCharacterPrefix(const std::string& name, const char* text, int n, int r
 // The character each byte of a single-byte code page stands for (as iconv decodes it),
 // 0xFFFFFFFF for a byte that stands for none. False for raw and multi-byte code pages.
 bool singleByteCodePoints(const std::string& name, uint32_t points[256]);
+
+// The code page a ".cpg" file beside a table names, as GIS tools spell it ("UTF-8",
+// "ISO-8859-1", "88591", "1252", "ANSI 1251", "CP1251", any case, trailing blanks and line
+// ends ignored), canonical; "" when it names none Korvane can transcode.
+std::string codePageOfCpgText(const std::string& text);

@@ -127,7 +127,7 @@ wait_for "Records Read: 200"
 wait_for "Records Written: 200"
 keys Enter
 save_and_compare "$work/people.kdf" "$work/out.dbf"
-first=$("$program" dump "$work/out.dbf" | sed -n 2p | tr '\t' '\n' | sed 's/^ *//; s/ *$//')
+first=$("$program" dump --classic "$work/out.dbf" | sed -n 2p | tr '\t' '\n' | sed 's/^ *//; s/ *$//')
 want=$(printf '%s\n' "$sample" | sed 's/^[A-Z]* *//')
 [ "$first" = "$want" ] || fail "Sample Output showed [$want], the file's first record is [$first]"
 
@@ -154,8 +154,6 @@ start
 keys M-f n
 wait_for "Select Input File"
 keys "$work/p.csv" Enter
-wait_for "File Types"
-keys Enter
 wait_for "Define Input File"
 keys M-s
 wait_for "Type:  ASCII Comma Delimited"

@@ -20,6 +20,7 @@
 #include "core/transfer.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/fault_injection.h"
 
 namespace {

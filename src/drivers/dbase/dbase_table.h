@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/table.h"
+#include "drivers/dbase/dbase_format.h"
 #include "drivers/dbase/dbase_header.h"
 #include "drivers/dbase/dbase_layout.h"
 #include "drivers/dbase/dbase_memo.h"
@@ -46,7 +47,8 @@ public:
     int16_t readNext() override;
     int16_t readPrevious() override;
     int16_t writeRecord() override;
-    // The table, and its memo file when a field in use is written as a memo.
+    // The table, its code page file when it writes one, and its memo file when a field in use
+    // is written as a memo.
     std::vector<std::string> outputFileNames() const override;
     // The table and the memo file it reads, when it has one.
     std::vector<std::string> inputFileNames() const override;
@@ -81,6 +83,12 @@ private:
     uint8_t* addressOf(size_t planIndex);
     void setMnemonicOf(TTableField* field, const TDBaseFieldPlan& plan);
     void openMemoFile();
+    // A ".cpg" file beside the table names the code page its header does not.
+    void readCodePageFile();
+    // An output whose code page no header byte names declares it in a ".cpg" file.
+    bool writesCodePageFile() const;
+    std::string codePageFileName() const;
+    int16_t writeCodePageFile();
     static bool isMemo(const TDBaseFieldPlan& p);
     static bool isMarkedNumber(const TDBaseFieldPlan& p);
     void warnOnce(const std::string& text);
