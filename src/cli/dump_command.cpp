@@ -14,7 +14,6 @@
 #include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
-#include "drivers/text/text_formats.h"
 #include "types/text_transcoder.h"
 
 namespace {
@@ -147,9 +146,10 @@ TCommand addDumpCommand(CLI::App& parent) {
                 static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
                 int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                 if (status != exitOk) return status;
-                // Shown as convert writes it: the fields of a comma output, each record converted.
+                // Shown as convert writes it: the fields of a comma output (the registry's
+                // own default, whatever the settings name), each record converted.
                 asWritten = !options->classic && !options->outputSide;
-                conversion.setOutputType(asWritten ? int16_t(fileComma) : defaultOutputType());
+                conversion.setOutputType(asWritten ? formatRegistry().defaultOutput().code : defaultOutputType());
                 if (conversion.createOutputTable() == 0) buildOutputFieldsFromData(conversion);
                 conversion.applyOutputMode();
             }
@@ -219,8 +219,8 @@ TCommand addDumpCommand(CLI::App& parent) {
                 cliError("Warning: the last %lld bytes of %s do not make a whole record", (long long)n, in->fileName());
             if (const int32_t n = in->recordsWithFewerValues())
                 std::fprintf(stderr,
-                             "NOTE: %d %s fewer values than the input's %d %s: the fields past them are "
-                             "shown empty\n",
+                             "NOTE: %d %s fewer values than the input's %d %s: the fields past them are shown "
+                             "empty\n",
                              int(n), n == 1 ? "record held" : "records held", in->fieldCount(),
                              in->fieldCount() == 1 ? "field" : "fields");
             if (const int32_t n = in->recordsWithValuesPastFields()) {
