@@ -15,11 +15,13 @@
 #include "dialogs/field_formats_dialog.h"
 #include "dialogs/file_types_dialog.h"
 #include "dialogs/input_field_dialog.h"
+#include "dialogs/output_settings_dialog.h"
 #include "dialogs/select_table_dialog.h"
 #include "dialogs/transfer_dialog.h"
 #include "drivers/input_setup.h"
 #include "drivers/registry.h"
 #include "tui/desktop.h"
+#include "tui/input_line.h"
 #include "tui/msgbox.h"
 #include "tui/static_text.h"
 
@@ -41,6 +43,7 @@ void TConvertApp::installDialogs() {
         return askDelimiters(table, settings_.fieldDelimiterBytes(), settings_.recordDelimiterBytes()) != cmCancel;
     };
     editDefaults = [](TSettings& settings) { return runDefaults(settings) != cmCancel; };
+    editOutputSettings = [](TOutputSettings& settings) { return runOutputSettings(settings) == cmOK; };
     defineInput = [](TConversion& c, bool withCancel) {
         return runDefineInput(c, withCancel, [](const TTypeListEntry* types, int maxNameLength, TInputFieldValues& f) {
             return runInputFieldFormat(types, maxNameLength, f) != cmCancel;
@@ -85,6 +88,9 @@ bool TConvertApp::offerSave() {
 void TConvertApp::newConversion() {
     if (!offerSave()) return;
     openEmptyConversion();
+    // Before the input is made: a comma or tab input with a names row takes its field
+    // names from its first record, as `korvane convert` does.
+    conversion_->setOutputMode(settings_.modernOutput ? TOutputMode::modern() : TOutputMode::classic());
     if (!defineNewInput()) closeConversion();
 }
 
@@ -265,9 +271,26 @@ void TConvertApp::options() {
     setBtrievePageSize(static_cast<uint16_t>(settings_.btrievePageSize));
 }
 
+void TConvertApp::outputSettings() {
+    if (!conversion_ || !editOutputSettings) return;
+    TOutputSettings now{conversion_->outputMode(), conversion_->inputCodePage(), conversion_->outputCodePage()};
+    TOutputSettings edited = now;
+    // Nothing is touched unless a setting changed: a definition stays as it was loaded.
+    if (!editOutputSettings(edited) || edited == now) return;
+    conversion_->setInputCodePage(edited.inputCodePage);
+    conversion_->setOutputCodePage(edited.outputCodePage);
+    conversion_->setOutputMode(edited.mode);
+}
+
 void TConvertApp::go() {
     if (!conversion_ || !window_) return;
     if (!window_->collectOutputName()) return;
+    if (window_->outputHasNoName()) {
+        messageBox("\x03The output file has no name yet.\n\x03Type it on the Name line\n\x03under Output File.",
+                   mfWarning | mfOKButton);
+        window_->outputName->select();
+        return;
+    }
     recordsRead_ = recordsWritten_ = 0;
     // The name typed is the conversion's from now on, as saving would make it.
     conversion_->setOutputFileName(window_->outputFileName().c_str());

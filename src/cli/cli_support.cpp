@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/format_guess.h"
 #include "cli/pipe_ends.h"
 #include "core/block_transfer.h"
 #include "core/conversion.h"
@@ -312,15 +313,34 @@ int16_t detectInputType(const std::string& fileName) {
 }
 
 int16_t requireInputType(const std::string& fileName, const char* hint, int& failure) {
-    const int16_t type = detectInputType(fileName);
+    int16_t type = detectInputType(fileName);
     if (type < 0) {
         cliError("cannot open %s: %s", fileName.c_str(), openFailure(fileName).c_str());
         failure = int(exitFileError);
         return 0;
     }
+    // An extension says less than a header that agrees with the file: a table renamed
+    // x.csv is read as the table it is, and one without a name to tell (standard input) too.
+    const int16_t byContent = formatByContent(fileName);
+    if (byContent != 0 && byContent != type) {
+        const char* named = formatRegistry().fileTypeName(type);
+        const char* found = formatRegistry().fileTypeName(byContent);
+        if (type != 0)
+            cliError("%s: its bytes are %s, not %s as its name says: read as %s", fileName.c_str(),
+                     whatItLooksLike(fileName).c_str(), named ? named : "the type", found ? found : "that");
+        type = byContent;
+    }
     if (type == 0) {
-        cliError("cannot tell the type of %s; %s", fileName.c_str(), hint);
+        cliError("cannot tell the type of %s (it looks like %s); %s", fileName.c_str(),
+                 whatItLooksLike(fileName).c_str(), hint);
         failure = int(exitUsage);
+        return 0;
+    }
+    const std::string notIt = plainlyNot(fileName, type);
+    if (!notIt.empty()) {
+        cliError("%s; %s", notIt.c_str(), hint);
+        failure = int(exitFileError);
+        return 0;
     }
     return type;
 }

@@ -135,7 +135,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                         cliError("--layout: %s is no definition file (.KDF)", options->file.c_str());
                         return int(exitUsage);
                     }
-                    const std::string input = piped.take(options->file);
+                    std::string input = piped.take(options->file);
                     if (input.empty()) return int(exitFileError);
                     int failure = int(exitOk);
                     int16_t type = requireInputType(input, "use a definition file", failure);
@@ -143,6 +143,8 @@ TCommand addDumpCommand(CLI::App& parent) {
                     conversion.setOutputMode(options->classic ? TOutputMode::classic() : TOutputMode::modern());
                     if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
+                    input = piped.readableAs(input, type);
+                    if (input.empty()) return int(exitFileError);
                     int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
                     // Shown as convert writes it: the fields of a comma output (the registry's
