@@ -166,6 +166,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                         cliError("--to: unknown type '%s' (one of %s)", options->to.c_str(), kTypeHelp.c_str());
                         return int(exitUsage);
                     }
+                } else if (const TFileFormat* connection = formatRegistry().findByConnection(output.c_str())) {
+                    outputType = connection->code;
                 } else if (int16_t byName = typeFromExtension(output)) {
                     outputType = byName;
                 }

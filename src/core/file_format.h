@@ -109,6 +109,8 @@ struct TFileFormat {
     bool (*bytesShowIt)(const TFileProbe& file) = nullptr;
     // A document form: whether the file holds the codes it ends fields and records with.
     bool (*holdsItsCodes)(const TFileProbe& file) = nullptr;
+    // Whether an output's name is a connection of the format's, not a file.
+    bool (*namesConnection)(const char* name) = nullptr;
 
     // The file's bytes are the format's, whatever its name.
     bool isItsContent(const TFileProbe& file) const {

@@ -7,6 +7,7 @@
 #include "drivers/dbase/dbase_format.h"
 #include "drivers/fixed/fixed_formats.h"
 #include "drivers/paradox/paradox_format.h"
+#include "drivers/postgres/postgres_format.h"
 #include "drivers/rbase/rbase_format.h"
 #include "drivers/sqlite/sqlite_format.h"
 #include "drivers/text/text_formats.h"
@@ -27,6 +28,7 @@ const TFileFormat* const kFormats[] = {
     &kParadoxFormat,
     &kRbaseFormat,
     &kSqliteFormat,
+    &kPostgresFormat,
     &kWp50Format,
     &kWp51Format,
     &kWpTabFormat,
@@ -57,6 +59,13 @@ const TFileFormat* TFormatRegistry::findByExtension(const char* extension) const
     for (const TFileFormat* f : kFormats)
         for (const char* e : f->extensions)
             if (e && strcasecmp(e, extension) == 0) return f;
+    return nullptr;
+}
+
+const TFileFormat* TFormatRegistry::findByConnection(const char* name) const {
+    if (!name) return nullptr;
+    for (const TFileFormat* f : kFormats)
+        if (f->namesConnection && f->namesConnection(name)) return f;
     return nullptr;
 }
 
