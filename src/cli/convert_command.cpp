@@ -18,9 +18,7 @@
 #include "core/sql_values.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
-#include "drivers/postgres/postgres_table.h"
 #include "drivers/registry.h"
-#include "drivers/sqlite/sqlite_format.h"
 #include "types/delimiter_text.h"
 
 namespace {
@@ -139,8 +137,8 @@ int convertOne(const TConvertOptions& o, const std::string& given, int16_t known
             cliError("--to: unknown type '%s' (one of %s)", o.to.c_str(), typeHelp().c_str());
             return int(exitUsage);
         }
-    } else if (TPostgresTable::isConnectionName(output)) {
-        outputType = filePostgres;
+    } else if (const TFileFormat* connection = formatRegistry().findByConnection(output.c_str())) {
+        outputType = connection->code;
     } else if (int16_t byName = typeFromExtension(output)) {
         outputType = byName;
     }
@@ -241,13 +239,14 @@ int convertFolder(const TConvertOptions& o) {
     int16_t outputType = 0;
     if (!o.to.empty())
         outputType = typeFromOption(o.to);
-    else if (TPostgresTable::isConnectionName(output))
-        outputType = filePostgres;
+    else if (const TFileFormat* connection = formatRegistry().findByConnection(output.c_str()))
+        outputType = connection->code;
     else
         outputType = typeFromExtension(output);
     // Into a file of one table a folder is no input (as before).
-    if (outputType != fileSqlite && outputType != filePostgres)
-        return convertOne(o, o.input, 0, o.table, o.table, nullptr);
+    std::unique_ptr<TTable> probe = outputType ? formatRegistry().makeTable(outputType, output.c_str(), 1) : nullptr;
+    if (!probe || !probe->databaseTarget()) return convertOne(o, o.input, 0, o.table, o.table, nullptr);
+    probe.reset();
     if (!o.table.empty() || !o.query.empty() || !o.fields.empty() || !o.save.empty()) {
         cliError("not converted: --table, --query, --fields and --save name one input, not a folder");
         return int(exitUsage);

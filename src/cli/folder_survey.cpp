@@ -12,7 +12,6 @@
 #include "cli/cli_support.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
-#include "drivers/rbase/rbase_format.h"
 #include "drivers/registry.h"
 
 namespace {
@@ -68,15 +67,14 @@ std::vector<TFolderItem> surveyFolder(const std::string& folder, const std::stri
         TFolderItem item;
         item.file = path;
         const size_t dot = name.rfind('.');
-        if (dot != std::string::npos && dot > 0 && upper(name.substr(dot + 1)) == "RBF") {
+        item.type = detectInputType(path);
+        const TFileFormat* named = item.type > 0 ? formatRegistry().find(item.type) : nullptr;
+        if (named && named->namedByAnyOfItsFiles && dot != std::string::npos && dot > 0) {
             // SALES1.RBF, SALES2.RBF and SALES3.RBF are the database SALES.RBF.
             std::string stem = name.substr(0, dot);
             if (!stem.empty() && std::string("123").find(stem.back()) != std::string::npos) stem.pop_back();
             if (!databases.insert(upper(stem)).second) continue;
             item.file = base + stem + name.substr(dot);
-            item.type = fileRbase;
-        } else {
-            item.type = detectInputType(path);
         }
         if (item.type < 0) {
             item.refusal = "cannot be read: " + openFailure(path);
