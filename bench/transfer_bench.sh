@@ -103,7 +103,7 @@ write("c-small.txt", fixed_line, max(1, n // 10))
 
 # Definition files: input block, then a comma output block built as buildOutputFields does.
 # File type codes as the definition file stores them (fileAsciiFixed, fileBinary and
-# fileComma of src/types/file_type_codes.h).
+# fileComma of the fixed and text families' format rows).
 FILE_ASCII_FIXED, FILE_BINARY, FILE_COMMA = 6, 7, 0x1002
 def name80(s): return s.encode().ljust(80, b"\0")
 def field_in(name, code, length, dec=0):

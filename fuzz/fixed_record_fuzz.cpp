@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/table_field.h"
+#include "core/type_lists.h"
 #include "drivers/fixed/fixed_record_table.h"
 #include "fuzz_support.h"
-#include "types/type_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceReports();

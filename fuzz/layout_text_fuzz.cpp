@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "types/layout_text.h"
-#include "types/type_lists.h"
+#include "core/layout_text.h"
+#include "core/type_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

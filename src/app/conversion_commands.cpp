@@ -21,27 +21,8 @@
 #include "tui/desktop.h"
 #include "tui/msgbox.h"
 #include "tui/static_text.h"
-#include "types/file_type_codes.h"
-#include "types/file_type_detect.h"
 
 namespace {
-// The input formats whose layout the user defines.
-bool layoutIsEditable(int16_t code) {
-    switch (code) {
-        case fileBtrieve:
-        case fileAsciiFixed:
-        case fileBinary:
-        case fileDelimited:
-        case fileComma:
-        case fileTab:
-        case fileWpTab:
-        case fileWp51:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The Data Transfer dialog comes up with the first counts, after the output exists: a
 // run that cannot create its output shows its message alone.
 class TScreenTransfer : public TDataTransferDialog {
@@ -114,7 +95,7 @@ bool TConvertApp::defineNewInput() {
             conversion_->setInputFileName(chosen.c_str());
         }
         std::string name = conversion_->inputFileName();
-        int16_t code = detectFileType(name.c_str());
+        int16_t code = detectFormat(name.c_str());
         if (code == -1) {
             // The window stays, empty, as the user left it.
             report("Unable to Open File", 0);
@@ -124,7 +105,8 @@ bool TConvertApp::defineNewInput() {
             code = chooseFileType();
             if (code == 0) return false;
         }
-        if (code == fileRbase) {
+        const TFileFormat* format = formatRegistry().find(code);
+        if (format && format->hasTables) {
             std::vector<std::string> tables;
             std::unique_ptr<TTable> probe = formatRegistry().makeTable(code, name.c_str(), 0);
             if (TTableCatalog* catalog = probe ? probe->catalog() : nullptr) tables = catalog->tableNames();
@@ -146,11 +128,11 @@ bool TConvertApp::defineNewInput() {
         }
         conversion_->openInput();
         TTable* input = conversion_->inputTable();
-        if (code == fileDelimited && !(chooseDelimiters && chooseDelimiters(*input))) return false;
+        if (format && format->takesDelimiters && !(chooseDelimiters && chooseDelimiters(*input))) return false;
         if (input->describesOwnFields()) {
             input->loadFieldsFromFile();
         } else {
-            if (isTextFileType(code)) input->loadFieldsFromFile();
+            if (format && format->textRecords) input->loadFieldsFromFile();
             if (!(defineInput && defineInput(*conversion_, true))) return false;
         }
         if (input->isOpen()) {
@@ -246,7 +228,9 @@ void TConvertApp::chooseInput() {
 }
 
 void TConvertApp::editFormat() {
-    if (!conversion_ || !window_ || !layoutIsEditable(conversion_->inputType()) || !conversion_->inputTable()) return;
+    if (!conversion_ || !window_ || !conversion_->formatOf(conversion_->inputType()).layoutEditable ||
+        !conversion_->inputTable())
+        return;
     if (defineInput) defineInput(*conversion_, false);
     // The output is built again from the new layout: its edits are given up.
     std::string out = window_->collectOutputName() ? window_->outputFileName() : conversion_->outputFileName();
@@ -291,7 +275,11 @@ void TConvertApp::go() {
     }
     auto* dialog = new TScreenTransfer();
     dialog->pollIntervalMs = transferPollIntervalMs;
-    TTransferResult r = runTransfer(*conversion_, *dialog, window_->outputFileName().c_str());
+    // A large input is converted on the cores available, as on the command line; the dialog's
+    // counts come from the thread that writes.
+    TTransferOptions options;
+    options.threads = 0;
+    TTransferResult r = runTransfer(*conversion_, *dialog, window_->outputFileName().c_str(), options);
     if (dialog->owner) dialog->owner->remove(dialog);
     delete dialog;
     showTransferResult(r);

@@ -5,6 +5,7 @@
 
 #include "core/conversion.h"
 #include "core/error_reporter.h"
+#include "core/file_format.h"
 #include "core/table.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
@@ -17,7 +18,6 @@
 #include "tui/msgbox.h"
 #include "tui/scroll_bar.h"
 #include "tui/static_text.h"
-#include "types/file_type_codes.h"
 
 namespace {
 // Names longer than their lines scroll inside them.
@@ -164,7 +164,7 @@ void TConversionWindow::chooseOutputFormat() {
         // or running, never cut here).
         conversion->changeOutput(joinName(outputPath->text(), outputName->text()).c_str(), code);
         TTable* out = conversion->outputTable();
-        if (code != fileDelimited || !out) break;
+        if (!conversion->formatOf(code).takesDelimiters || !out) break;
         if (!chooseDelimiters || chooseDelimiters(*out)) break;
     }
     updateLists();

@@ -21,6 +21,7 @@
 #include "core/database_target.h"
 #include "core/error_reporter.h"
 #include "core/field_shapes.h"
+#include "core/layout_text.h"
 #include "core/program_dir.h"
 #include "core/settings.h"
 #include "core/staged_output.h"
@@ -29,8 +30,6 @@
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
 #include "drivers/sqlite/sqlite_table.h"
-#include "types/file_type_detect.h"
-#include "types/layout_text.h"
 
 namespace {
 
@@ -47,17 +46,6 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void onInterrupt(int) {
     gInterrupted = 1;
-}
-
-// The last component's extension, in capitals ("" when none).
-std::string extensionOf(const std::string& name) {
-    size_t slash = name.find_last_of("/\\");
-    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    size_t dot = last.rfind('.');
-    if (dot == std::string::npos) return "";
-    std::string ext = last.substr(dot + 1);
-    for (char& c : ext) c = char(std::toupper(uint8_t(c)));
-    return ext;
 }
 
 }  // namespace
@@ -238,9 +226,9 @@ void buildOutputFieldsFromData(TConversion& conversion) {
     for (int i = 0; input && i < input->fieldCount(); ++i)
         if (input->field(i)->typeCode() == ftStrVar && input->field(i)->length() <= 0) unstated = true;
     // A database's columns are typed, as a fixed-width output's fields are.
-    const bool typedOutput = conversion.outputTable() &&
-                             (!isTextFileType(conversion.outputType()) || conversion.outputTable()->databaseTarget());
-    if (input && typedOutput && (isTextFileType(conversion.inputType()) || unstated)) {
+    const bool typedOutput = conversion.outputTable() && (!conversion.formatOf(conversion.outputType()).textRecords ||
+                                                          conversion.outputTable()->databaseTarget());
+    if (input && typedOutput && (conversion.formatOf(conversion.inputType()).textRecords || unstated)) {
         const std::vector<TFieldShape> shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record
@@ -256,15 +244,15 @@ int16_t typeFromOption(const std::string& shortName) {
 
 std::string typeOptionNames() {
     std::string names;
-    for (const TFileFormat& f : formatRegistry().formats()) {
+    for (const TFileFormat* f : formatRegistry().formats()) {
         if (!names.empty()) names += ", ";
-        names += f.optionName;
+        names += f->optionName;
     }
     return names;
 }
 
 int16_t typeFromExtension(const std::string& fileName) {
-    const TFileFormat* f = formatRegistry().findByExtension(extensionOf(fileName).c_str());
+    const TFileFormat* f = formatRegistry().findByExtension(fileExtension(fileName.c_str()).c_str());
     return f ? f->code : 0;
 }
 
@@ -317,15 +305,7 @@ std::string tableOpenFailure(TTable& table) {
 }
 
 int16_t detectInputType(const std::string& fileName) {
-    // An R:BASE database is named by any name of its files ("SALES.RBF" for SALES1.RBF,
-    // SALES2.RBF and SALES3.RBF), which need not exist itself.
-    if (typeFromExtension(fileName) == fileRbase) return fileRbase;
-    if (!openFailure(fileName).empty()) return -1;
-    int16_t code = detectFileType(fileName.c_str());
-    if (code != 0) return code;
-    int16_t byName = typeFromExtension(fileName);
-    // Self-describing formats are only taken when their header says so.
-    return isTextFileType(byName) ? byName : 0;
+    return detectFormat(fileName.c_str());
 }
 
 int16_t requireInputType(const std::string& fileName, const char* hint, int& failure) {
@@ -464,7 +444,7 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
         cliError("cannot open %s: %s", inputName.c_str(), why.c_str());
         return exitFileError;
     }
-    if (inputType == fileDelimited) {
+    if (format->takesDelimiters) {
         in->setFieldDelimiter(fieldDelimiter, fieldDelimiterLength);
         in->setRecordDelimiter(recordDelimiter, recordDelimiterLength);
     }
@@ -476,7 +456,7 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
             cliError("cannot open %s as %s", inputName.c_str(), typeName ? typeName : "this type");
         return exitFileError;
     }
-    if (in->describesOwnFields() || isTextFileType(inputType)) {
+    if (in->describesOwnFields() || format->textRecords) {
         // An empty text file has no first record and so no fields; it converts to nothing.
         if (in->loadFieldsFromFile() != 0 && in->describesOwnFields()) {
             cliError("cannot read the field list of %s", inputName.c_str());
@@ -510,5 +490,5 @@ const TSettings& cliSettings() {
 
 int16_t defaultOutputType() {
     int16_t type = cliSettings().defaultOutputType;
-    return formatRegistry().find(type) ? type : int16_t(fileComma);
+    return formatRegistry().find(type) ? type : formatRegistry().defaultOutput().code;
 }

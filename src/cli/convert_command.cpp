@@ -172,8 +172,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                 const TFileFormat* inputFormat = formatRegistry().find(inputType);
                 // --table names the input's table when the input is a database of several
                 // tables, else the table a database output is written as.
-                const bool inputHasTables = inputFormat && (inputType == fileRbase || inputType == fileSqlite);
-                if (!options->query.empty() && inputType != fileSqlite) {
+                const bool inputHasTables = inputFormat && inputFormat->hasTables;
+                if (!options->query.empty() && !(inputFormat && inputFormat->takesQuery)) {
                     cliError("--query: %s is no SQLite database", input.c_str());
                     return int(exitUsage);
                 }
@@ -216,7 +216,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                              inputFormat ? inputFormat->listName : "of another type");
                     return int(exitUsage);
                 }
-                if (outputType == fileDelimited) {
+                if (conversion.formatOf(outputType).takesDelimiters) {
                     conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
                     conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
                 }

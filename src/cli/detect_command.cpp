@@ -26,7 +26,7 @@ TCommand addDetectCommand(CLI::App& parent) {
                 const char* name = code ? formatRegistry().fileTypeName(code) : "Not recognized";
                 std::printf("%s (0x%04X)\n", name ? name : "Unknown", unsigned(uint16_t(code)));
                 // The formats that can declare the code page of their text say which.
-                if (code == fileDbase || code == fileParadox) {
+                if (code > 0 && formatRegistry().find(code)->declaresCodePage) {
                     TConversion conversion(formatRegistry());
                     conversion.setInputType(code);
                     conversion.setInputFileName(file->c_str());

@@ -11,9 +11,9 @@
 #include "cli/encoding_options.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
-#include "types/layout_text.h"
 #include "types/text_transcoder.h"
 
 namespace {

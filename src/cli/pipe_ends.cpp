@@ -15,7 +15,7 @@
 
 #include "cli/cli_support.h"
 #include "core/data_file.h"
-#include "types/file_type_codes.h"
+#include "drivers/registry.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ bool isStreamOutput(const std::string& name) {
 }
 
 bool writesAsStream(int16_t fileType) {
-    return isTextFileType(fileType) || fileType == fileAsciiFixed || fileType == fileBinary;
+    const TFileFormat* f = formatRegistry().find(fileType);
+    return f && f->streamsOutput;
 }
 
 TPipedInput::~TPipedInput() {

@@ -14,14 +14,14 @@
 #include "core/error_reporter.h"
 #include "core/field_names.h"
 #include "core/field_shapes.h"
+#include "core/file_format.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
 #include "core/table_factory.h"
+#include "core/type_lists.h"
 #include "types/byte_order.h"
 #include "types/converter_state.h"
 #include "types/field_types.h"
-#include "types/file_type_codes.h"
-#include "types/type_lists.h"
 #include "types/value_converter.h"
 
 TConversion::TConversion(const TTableFactory& factory) : factory_(factory) {}
@@ -56,6 +56,12 @@ void TConversion::setInputTableName(const char* text) {
     if (TTableCatalog* catalog = input_ ? input_->catalog() : nullptr) catalog->chooseTable(inputTableName_.c_str());
 }
 
+const TFileFormat& TConversion::formatOf(int16_t code) const {
+    static const TFileFormat kNone{};
+    const TFileFormat* f = factory_.format(code);
+    return f ? *f : kNone;
+}
+
 void TConversion::setOutputMode(const TOutputMode& mode) {
     mode_ = mode;
     applyOutputMode();
@@ -64,7 +70,7 @@ void TConversion::setOutputMode(const TOutputMode& mode) {
 void TConversion::applyOutputMode() {
     if (input_) input_->setNamesRow(mode_.namesRow);
     if (!output_) return;
-    const bool text = isTextFileType(output_->fileType());
+    const bool text = formatOf(output_->fileType()).textRecords;
     output_->setNamesRow(text && mode_.namesRow);
     uint8_t bits = 0;
     if (text) {
@@ -86,7 +92,7 @@ int16_t TConversion::createInputTable() {
 
 int16_t TConversion::createOutputTable() {
     output_ = factory_.makeTable(outputType_, outputFileName_.c_str(), 1);
-    if (output_) output_->setNamesRow(isTextFileType(output_->fileType()) && mode_.namesRow);
+    if (output_) output_->setNamesRow(formatOf(output_->fileType()).textRecords && mode_.namesRow);
     return output_ ? 0 : -1;
 }
 
@@ -140,16 +146,15 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
             const TFieldShape& s = (*shapes)[size_t(i)];
             // R:BASE keeps texts of any length up to its limit, and stores numeric text
             // as text: only dates change its mapping.
-            const bool keepsText = outputType_ == fileRbase && s.code() != ftDateVar;
-            if (!isTextFileType(inputType_)) {
+            const bool keepsText = formatOf(outputType_).keepsMeasuredText && s.code() != ftDateVar;
+            if (!formatOf(inputType_).textRecords) {
                 // A table's own variable text (a Paradox memo) keeps its type; the data
                 // gives it only the length of its longest value. Where the output would
                 // make it a 30-byte text (Paradox, binary, Btrieve), it is a text of that
                 // length instead (a Paradox alpha field still holds at most 255).
                 if (code == ftStrVar) {
                     length = s.longest > 0 ? s.longest : 1;
-                    if (outputType_ == fileParadox || outputType_ == fileBinary || outputType_ == fileBtrieve)
-                        code = ftStrPadded;
+                    if (formatOf(outputType_).memoAsFixedText) code = ftStrPadded;
                 }
             } else if (!keepsText && mode_.isClassic()) {
                 // As ever: a number of more digits than a double holds is text.
@@ -157,7 +162,8 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
                 code = long_ ? int16_t(ftStrPadded) : s.code(), length = long_ ? s.bytes : s.length(),
                 decimals = s.decimals;
             } else if (!keepsText) {
-                code = s.codeFor(outputType_), length = s.lengthFor(outputType_), decimals = s.decimals;
+                code = s.codeFor(formatOf(outputType_)), length = s.lengthFor(formatOf(outputType_)),
+                decimals = s.decimals;
             }
         }
         if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0) {
@@ -165,12 +171,12 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
             made->setSourceIndex(int16_t(i));
             // Paradox lists Currency first among its doubles; a number is a Number unless
             // its source is a currency.
-            if (outputType_ == fileParadox && !mode_.isClassic() && std::strcmp(made->mnemonic(), "$") == 0 &&
-                !isCurrencySource(*in))
+            if (formatOf(outputType_).currencyListedFirst && !mode_.isClassic() &&
+                std::strcmp(made->mnemonic(), "$") == 0 && !isCurrencySource(*in))
                 made->setMnemonic("N");
             // A field takes 19 characters of its input's name; a text output for modern
             // tools writes the whole name (other formats name fields their own way).
-            if (mode_.namesRow && isTextFileType(output_->fileType())) made->setLongName(in->name());
+            if (mode_.namesRow && formatOf(output_->fileType()).textRecords) made->setLongName(in->name());
         } else if (dropped++ == 0)
             firstDropped = in->name();
     }
@@ -194,7 +200,7 @@ int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
     bool oldNotText = false;
     bool hadOld = output_ != nullptr;
     if (output_) {
-        oldNotText = !isTextFileType(output_->fileType());
+        oldNotText = !formatOf(output_->fileType()).textRecords;
         oldFields = output_->releaseFields();
         output_->close();
         output_.reset();
@@ -226,7 +232,7 @@ int16_t TConversion::changeOutput(const char* fileName, int16_t fileTypeCode) {
         int32_t savedLength = output_->recordLength(), savedCursor = output_->layoutCursor();
         if (output_->addField(name.c_str(), code, length, decimals, std::move(converter)) != 0) continue;
         TTableField* f = output_->fields().back();
-        if (mode_.namesRow && isTextFileType(output_->fileType())) f->setLongName(name.c_str());
+        if (mode_.namesRow && formatOf(output_->fileType()).textRecords) f->setLongName(name.c_str());
         f->setFormatText(format);
         giveDateTextItsForm(f);
         f->setFilterText(filter);
@@ -416,8 +422,7 @@ std::string TConversion::effectiveInputCodePage() const {
 std::string TConversion::effectiveOutputCodePage() const {
     if (outputCodePage_ == "raw") return "";
     const std::string in = effectiveInputCodePage();
-    const bool wpOutput = outputType_ == fileWpTab || outputType_ == fileWp50 || outputType_ == fileWp51;
-    if (wpOutput) {
+    if (formatOf(outputType_).characterSets) {
         // A WordPerfect document holds no code page but character sets of its own: text
         // whose code page is known reaches it as UTF-8, which the writer turns into extended
         // characters, whatever code page was asked for. Text of no known code page (unless
@@ -429,5 +434,5 @@ std::string TConversion::effectiveOutputCodePage() const {
     if (!outputCodePage_.empty()) return outputCodePage_;
     if (!mode_.utf8Text) return "";
     if (in.empty()) return "";
-    return isTextFileType(outputType_) ? "UTF-8" : in;
+    return formatOf(outputType_).textRecords ? "UTF-8" : in;
 }

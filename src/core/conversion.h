@@ -15,6 +15,7 @@ struct TDefinitionExtension;
 class TTable;
 struct TFieldShape;
 class TTableFactory;
+struct TFileFormat;
 
 class TConversion {
 public:
@@ -109,6 +110,9 @@ public:
 
     // The definition file name after the extension rules of save.
     static std::string definitionFileName(const std::string& name);
+
+    // The row of a format code; a code of no built-in driver has an empty one (no capability).
+    const TFileFormat& formatOf(int16_t code) const;
 
 private:
     int16_t loadFrom(const char* definitionName, std::string& reason);

@@ -9,19 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_format.h"
 #include "core/table.h"
 #include "types/exact_decimal.h"
 #include "types/field_types.h"
-#include "types/file_type_codes.h"
 
 namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-
-// The widest .DBF numeric field other readers take.
-constexpr int kDbaseNumberWidth = 20;
 
 // A double holds the decimal when the shortest text of the double nearest to it is that
 // decimal again. Asked only of values with more digits than every double holds.
@@ -117,18 +114,18 @@ int32_t TFieldShape::length() const {
     return longest > 0 ? longest : 1;
 }
 
-int16_t TFieldShape::codeFor(int16_t fileType) const {
+int16_t TFieldShape::codeFor(const TFileFormat& output) const {
     if (shape != TValueShape::number) return code();
-    if (fileType == fileDbase && longest > kDbaseNumberWidth) return ftStrPadded;
-    if (fileType == fileParadox) {
+    if (output.numberWidth > 0 && longest > output.numberWidth) return ftStrPadded;
+    if (output.binaryNumbers) {
         if (whole && shortRange) return ftInt16;
         if (digits > 15 && !doubleExact) return ftStrPadded;
     }
     return ftNumText;
 }
 
-int32_t TFieldShape::lengthFor(int16_t fileType) const {
-    if (shape == TValueShape::number && codeFor(fileType) == ftStrPadded) return bytes > 0 ? bytes : 1;
+int32_t TFieldShape::lengthFor(const TFileFormat& output) const {
+    if (shape == TValueShape::number && codeFor(output) == ftStrPadded) return bytes > 0 ? bytes : 1;
     return length();
 }
 

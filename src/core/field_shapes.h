@@ -7,6 +7,7 @@
 #include <vector>
 
 class TTable;
+struct TFileFormat;
 
 enum class TValueShape : uint8_t { empty, number, date, text };
 
@@ -28,8 +29,8 @@ struct TFieldShape {
     // For an output of the file type: a number column stays numeric only where the
     // output's numeric field holds every value exactly (a .DBF's N up to 20 characters,
     // a Paradox short for small whole numbers, its Number for what a double holds).
-    int16_t codeFor(int16_t fileType) const;
-    int32_t lengthFor(int16_t fileType) const;
+    int16_t codeFor(const TFileFormat& output) const;
+    int32_t lengthFor(const TFileFormat& output) const;
 };
 
 // Reads every record of the (open) input and answers one shape per field; the input is

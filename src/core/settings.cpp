@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "types/byte_order.h"
-#include "types/file_type_codes.h"
 
 void TSettings::setDefaults() {
     *this = TSettings{};
     btrievePageSize = 1024;
-    defaultOutputType = fileComma;
+    // ASCII Comma Delimited, as settings files store it (the registry's default output;
+    // a test holds the two together).
+    defaultOutputType = 0x1002;
     fieldDelimiter[0] = ',';
     fieldDelimiterLength = 1;
     recordDelimiter[0] = 0x0D;

@@ -11,11 +11,11 @@
 
 #include "core/error_reporter.h"
 #include "core/field_record.h"
+#include "core/file_format.h"
+#include "core/type_lists.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
-#include "types/file_type_codes.h"
 #include "types/grouped_number.h"
-#include "types/type_lists.h"
 #include "types/value_converter.h"
 
 TTable::TTable(const char* fileName, int16_t side) : fileName_(fileName ? fileName : ""), side_(side) {
@@ -315,7 +315,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
 // Date always gets 8), which would shift every later field of a layout the user had
 // set. A field that kept its stored type gets its stored length and decimals back.
 bool TTable::keepStoredLength(int16_t code, int32_t length, int16_t decimals) {
-    if (isTextFileType(fileType_) || fields_.empty() || fields_.back()->typeCode() != code) return true;
+    if ((format_ && format_->textRecords) || fields_.empty() || fields_.back()->typeCode() != code) return true;
     TTableField* f = fields_.back();
     int32_t before = f->length();
     if (before == length && f->decimals() == decimals) return true;
@@ -330,6 +330,12 @@ bool TTable::keepStoredLength(int16_t code, int32_t length, int16_t decimals) {
 int16_t TTable::maxFieldNameLength() const {
     return maxFieldNameLength_;
 }
+void TTable::setFormat(const TFileFormat& format) {
+    format_ = &format;
+    fileType_ = format.code;
+    typeList_ = format.types();
+}
+
 int16_t TTable::fileType() const {
     return fileType_;
 }

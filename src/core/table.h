@@ -11,8 +11,7 @@
 #include "core/data_file.h"
 #include "core/field_list.h"
 #include "core/table_field.h"
-#include "types/file_type_codes.h"
-
+struct TFileFormat;
 struct TTypeListEntry;
 class TTableCatalog;
 class TDatabaseTarget;
@@ -114,7 +113,8 @@ public:
     // For an output whose records are independent: bytes of whole records written by
     // another table of its kind, appended as its own writes are. 0, or -1 when the write failed.
     int16_t appendRecordBytes(const uint8_t* bytes, size_t count) {
-        return file_.write(bytes, count) == count && !file_.writeFailed() ? 0 : -1;
+        if (count > 0 && file_.write(bytes, count) != count) return -1;
+        return file_.writeFailed() ? -1 : 0;
     }
     // The output file's position and pending writes, for a table whose records are taken
     // from its file as they are written (a worker of a parallel run).
@@ -135,6 +135,10 @@ public:
     // a record of the field names; a comma or tab input takes them from its first record.
     void setNamesRow(bool on) { namesRow_ = on; }
     bool namesRow() const { return namesRow_; }
+
+    // The format row the driver made the table as (nullptr for a table of no registered
+    // format, as tests make).
+    const TFileFormat* format() const { return format_; }
 
     // Plain state.
     const char* fileName() const { return fileName_.c_str(); }
@@ -221,12 +225,15 @@ protected:
     // its constructor: the record buffer becomes that many zeroed bytes, whose pages the
     // system gives only as reading reaches them.
     void enlargeRecordBuffer(size_t bytes);
+    // The driver's format: its code and its type list.
+    void setFormat(const TFileFormat& format);
 
     TFieldList fields_;
     int16_t openFlag_ = 0;
     std::string fileName_;  // kept whole: a name that does not fit is refused on save
     int16_t side_;
     int16_t fileType_ = 0;
+    const TFileFormat* format_ = nullptr;
     int16_t maxFieldNameLength_ = 26;
     int16_t writtenNameLength_ = 0;  // 0: maxFieldNameLength()
     TDataFile file_;

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TTable;
+struct TFileFormat;
 
 class TTableFactory {
 public:
@@ -13,6 +14,8 @@ public:
     virtual std::unique_ptr<TTable> makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) const = 0;
     // The File Types list name of a code ("dBase III, IV" for 1), or nullptr.
     virtual const char* fileTypeName(int16_t fileTypeCode) const = 0;
+    // The row of a code: what the conversion asks of a format; nullptr when none is built in.
+    virtual const TFileFormat* format(int16_t fileTypeCode) const = 0;
 
 protected:
     ~TTableFactory() = default;

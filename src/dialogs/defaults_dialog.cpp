@@ -71,9 +71,9 @@ bool TDefaultsDialog::accept() {
     bool valid = true;
     copyPath(s.defaultOutputPath, outputPathLine->text());
     s.defaultOutputType = 0;
-    for (const TFileFormat& row : formatRegistry().formats())
-        if (outputTypeLine->text() == row.listName) {
-            s.defaultOutputType = row.code;
+    for (const TFileFormat* row : formatRegistry().formats())
+        if (outputTypeLine->text() == row->listName) {
+            s.defaultOutputType = row->code;
             break;
         }
     copyPath(s.definitionsPath, definitionsPathLine->text());

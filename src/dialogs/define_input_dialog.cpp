@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "core/conversion.h"
+#include "core/file_format.h"
 #include "core/table.h"
+#include "core/type_lists.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
 #include "dialogs/field_lists.h"
@@ -15,8 +17,6 @@
 #include "tui/program.h"
 #include "tui/scroll_bar.h"
 #include "tui/static_text.h"
-#include "types/file_type_codes.h"
-#include "types/type_lists.h"
 
 TDefineInputDialog::TDefineInputDialog(TConversion* conversion, bool withCancel)
     : TDialog(TRect(0, 0, 80, 23), "Define Input File"), conversion_(conversion) {
@@ -51,7 +51,7 @@ TTable* TDefineInputDialog::input() const {
 
 bool TDefineInputDialog::textFormat() const {
     TTable* t = input();
-    return t && isTextFileType(t->fileType());
+    return t && t->format() && t->format()->textRecords;
 }
 
 int TDefineInputDialog::focusedLine() const {

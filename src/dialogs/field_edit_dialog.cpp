@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 
+#include "core/type_lists.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
 #include "dialogs/field_types_dialog.h"
 #include "tui/input_line.h"
 #include "tui/static_text.h"
-#include "types/type_lists.h"
 
 namespace {
 const TTypeListEntry kNoEntry{};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/table.h"
+#include "core/type_lists.h"
 #include "dialogs/commands.h"
 #include "dialogs/modal_edit.h"
 #include "tui/button.h"
@@ -14,7 +15,6 @@
 #include "tui/program.h"
 #include "tui/static_text.h"
 #include "types/date_time.h"
-#include "types/type_lists.h"
 
 TFieldFormatsDialog::TFieldFormatsDialog(const TTypeListEntry* aTypes, int aMaxNameLength,
                                          const TOutputFieldValues& values)

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/conversion.h"
+#include "core/file_format.h"
 #include "core/table.h"
 #include "tui/cp437.h"
-#include "types/file_type_codes.h"
 #include "types/text_transcoder.h"
 
 TConversionFieldsList::TConversionFieldsList(const TRect& bounds, TScrollBar* vScrollBar, TConversion* aConversion,
@@ -178,7 +178,7 @@ std::string TFieldListView::getText(int item, int maxLen) {
     TTable* t = table();
     if (!t || item < 0 || item >= t->fieldCount()) return {};
     // The columns count from the list's left edge, one before the text starts.
-    std::string s = rowText(*t->field(item), isTextFileType(t->fileType()), size.x + 1);
+    std::string s = rowText(*t->field(item), (t->format() && t->format()->textRecords), size.x + 1);
     if (static_cast<int>(s.size()) > maxLen) s.resize(std::max(maxLen, 0));
     return s;
 }

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/type_lists.h"
 #include "dialogs/commands.h"
 #include "dialogs/type_ahead_list.h"
 #include "tui/desktop.h"
 #include "tui/program.h"
 #include "tui/scroll_bar.h"
-#include "types/type_lists.h"
 
 TFieldTypesDialog::TFieldTypesDialog(const TTypeListEntry* types, int focused)
     : TDialog(TRect(0, 0, 34, 13), "Field Types") {

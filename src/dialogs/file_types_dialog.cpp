@@ -16,7 +16,8 @@ TFileTypesDialog::TFileTypesDialog(int16_t initialCode, const char* initialName)
     list = new TTypeAheadList(listBounds, insertScrollBarBeside(*this, listBounds));
     std::vector<std::string> names;
     int start = -1, byName = -1;
-    for (const TFileFormat& f : formatRegistry().formats()) {
+    for (const TFileFormat* row : formatRegistry().formats()) {
+        const TFileFormat& f = *row;
         int i = static_cast<int>(names.size());
         if (start < 0 && initialCode != 0 && f.code == initialCode) start = i;
         if (initialName && std::string(initialName) == f.listName) byName = i;
@@ -32,13 +33,13 @@ TFileTypesDialog::TFileTypesDialog(int16_t initialCode, const char* initialName)
 int16_t TFileTypesDialog::selectedCode() const {
     auto rows = formatRegistry().formats();
     int n = static_cast<int>(rows.size());
-    return list->focused >= 0 && list->focused < n ? rows[size_t(list->focused)].code : int16_t(0);
+    return list->focused >= 0 && list->focused < n ? rows[size_t(list->focused)]->code : int16_t(0);
 }
 
 std::string TFileTypesDialog::selectedName() const {
     auto rows = formatRegistry().formats();
     int n = static_cast<int>(rows.size());
-    return list->focused >= 0 && list->focused < n ? rows[size_t(list->focused)].listName : "";
+    return list->focused >= 0 && list->focused < n ? rows[size_t(list->focused)]->listName : "";
 }
 
 void TFileTypesDialog::handleEvent(TEvent& event) {

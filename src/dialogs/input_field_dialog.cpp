@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/type_lists.h"
 #include "dialogs/commands.h"
 #include "dialogs/modal_edit.h"
 #include "tui/button.h"
 #include "tui/desktop.h"
 #include "tui/input_line.h"
 #include "tui/program.h"
-#include "types/type_lists.h"
 
 void parseDateBase(const std::string& text, int16_t& month, int16_t& day, int16_t& year) {
     size_t first = text.find('/');

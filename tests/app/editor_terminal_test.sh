@@ -154,8 +154,6 @@ start
 keys M-f n
 wait_for "Select Input File"
 keys "$work/p.csv" Enter
-wait_for "File Types"
-keys Enter
 wait_for "Define Input File"
 keys M-s
 wait_for "Type:  ASCII Comma Delimited"

@@ -13,6 +13,7 @@
 #include "dialogs/display_line.h"
 #include "dialogs/field_lists.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "types/field_types.h"
@@ -53,8 +54,7 @@ protected:
     void newCommaConversion(const std::string& name, const std::string& bytes) {
         writeFile(name, bytes);
         screen.pushText(dir + name);
-        screen.pushKey(kbEnter);
-        screen.pushKey(kbEnter);  // File Types: "ASCII Comma Delimited"
+        screen.pushKey(kbEnter);  // a .csv name is a comma file: no File Types to answer
         app->newConversion();
         ASSERT_NE(app->window(), nullptr);
         ASSERT_NE(app->conversion(), nullptr);
@@ -467,9 +467,10 @@ TEST_F(EditorTest, NewOnAnOpenConversionCancelledChangesNothing) {
     screen.pushKey(kbEsc);
     app->newConversion();
     EXPECT_EQ(app->conversion(), open);
-    // File Types cancelled for a new file: no conversion, no window.
+    // File Types cancelled for a file of no known type: no conversion, no window.
+    writeFile("in.dat", kFiveFields);
     screen.pushKey(getAltCode('N'));
-    screen.pushText(dir + "in.csv");
+    screen.pushText(dir + "in.dat");
     screen.pushKey(kbEnter);
     screen.pushKey(kbEsc);
     app->newConversion();

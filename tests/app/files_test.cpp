@@ -6,8 +6,8 @@
 #include "app/palette_file.h"
 #include "app_fixture.h"
 #include "core/settings.h"
+#include "format_codes.h"
 #include "support/screen_checks.h"
-#include "types/file_type_codes.h"
 
 namespace {
 

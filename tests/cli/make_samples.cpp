@@ -8,6 +8,7 @@
 #include "core/conversion.h"
 #include "core/table.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "types/byte_order.h"
 #include "types/date_value.h"
 #include "types/field_types.h"

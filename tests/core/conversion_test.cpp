@@ -14,6 +14,7 @@
 #include "core/table.h"
 #include "core/test_support.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/conversion_setup.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"
@@ -653,11 +654,12 @@ TEST(FieldShapes, NumbersAreNumericWhereTheOutputHoldsThemExactly) {
         TConversion conversion(formatRegistry());
         ASSERT_TRUE(openInputFile(conversion, fileComma, in));
         const TFieldShape s = scanFieldShapes(*conversion.inputTable()).at(0);
-        EXPECT_EQ(s.codeFor(fileDbase), c.dbase);
-        EXPECT_EQ(s.codeFor(fileParadox), c.paradox);
-        EXPECT_EQ(s.codeFor(fileBinary), c.binary);
-        if (s.codeFor(fileDbase) == ftStrPadded) {
-            EXPECT_EQ(s.lengthFor(fileDbase), int(std::strlen(c.values[0])));
+        const TFileFormat& dbase = *formatRegistry().find(fileDbase);
+        EXPECT_EQ(s.codeFor(dbase), c.dbase);
+        EXPECT_EQ(s.codeFor(*formatRegistry().find(fileParadox)), c.paradox);
+        EXPECT_EQ(s.codeFor(*formatRegistry().find(fileBinary)), c.binary);
+        if (s.codeFor(dbase) == ftStrPadded) {
+            EXPECT_EQ(s.lengthFor(dbase), int(std::strlen(c.values[0])));
         }
     }
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/table.h"
-#include "types/type_lists.h"
+#include "core/type_lists.h"
+#include "format_codes.h"
 
 class TMemoryTable : public TTable {
 public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/program_dir.h"
-#include "types/file_type_codes.h"
+#include "format_codes.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "core/transfer.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/fault_injection.h"
 
 namespace {

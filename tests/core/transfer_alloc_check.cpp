@@ -12,6 +12,7 @@
 #include "core/test_support.h"
 #include "core/transfer.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "types/field_types.h"
 
 namespace {
@@ -36,7 +37,7 @@ long allocationsOfRun(int16_t inputType, const std::string& inputBytes, int16_t 
         t->addField("Int", ftInt16, 2, 0, nullptr);
     }
     c.openInput();
-    if (isTextFileType(inputType)) t->loadFieldsFromFile();
+    if (textRecords(inputType)) t->loadFieldsFromFile();
     c.setOutputType(outputType);
     c.setOutputFileName(out.c_str());
     c.createOutputTable();

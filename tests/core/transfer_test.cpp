@@ -10,6 +10,7 @@
 #include "core/test_support.h"
 #include "core/transfer_report.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/conversion_setup.h"
 #include "support/fault_injection.h"
 #include "types/field_types.h"

@@ -6,10 +6,10 @@
 #include "core/settings.h"
 #include "dialogs/commands.h"
 #include "dialogs/defaults_dialog.h"
+#include "format_codes.h"
 #include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
-#include "types/file_type_codes.h"
 
 namespace {
 

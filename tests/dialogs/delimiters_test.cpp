@@ -9,6 +9,7 @@
 #include "dialogs/delimiters_dialog.h"
 #include "drivers/registry.h"
 #include "drivers/text/text_table.h"
+#include "format_codes.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
 

@@ -15,6 +15,7 @@
 #include "dialogs/transfer_dialog.h"
 #include "dialogs/type_ahead_list.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/screen_checks.h"
 #include "tui/button.h"
 #include "tui/input_line.h"

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "core/table.h"
+#include "core/type_lists.h"
 #include "dialogs/commands.h"
 #include "dialogs/field_formats_dialog.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "tui/check_boxes.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 #include <string>
 #include <vector>
 
+#include "core/type_lists.h"
 #include "dialogs/field_types_dialog.h"
 #include "dialogs/type_ahead_list.h"
 #include "drivers/registry.h"
 #include "tui/scroll_bar.h"
 #include "tui/tui_fixture.h"
-#include "types/type_lists.h"
 
 namespace {
 
 std::vector<std::string> fileTypeNames() {
     std::vector<std::string> names;
-    for (const TFileFormat& f : formatRegistry().formats()) names.push_back(f.listName);
+    for (const TFileFormat* f : formatRegistry().formats()) names.push_back(f->listName);
     return names;
 }
 

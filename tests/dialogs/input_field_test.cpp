@@ -1,6 +1,7 @@
 // The Input Field Format dialog: applying a type, reading the lines, the date base.
 #include <string>
 
+#include "core/type_lists.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
 #include "dialogs/input_field_dialog.h"
@@ -8,7 +9,6 @@
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 

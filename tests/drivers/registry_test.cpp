@@ -9,23 +9,32 @@
 #include <set>
 #include <string>
 
+#include "core/settings.h"
 #include "core/table.h"
+#include "format_codes.h"
 
 TEST(FormatRegistry, EveryRowMakesATableOfItsCodeOnBothSides) {
-    for (const TFileFormat& row : formatRegistry().formats()) {
+    for (const TFileFormat* r : formatRegistry().formats()) {
+        const TFileFormat& row = *r;
         for (int16_t side : {int16_t(0), int16_t(1)}) {
             std::unique_ptr<TTable> t = row.make("registry-probe", side);
             ASSERT_NE(t, nullptr) << row.listName;
             EXPECT_EQ(t->fileType(), row.code) << row.listName;
             EXPECT_EQ(t->side(), side) << row.listName;
             EXPECT_FALSE(t->isOpen()) << row.listName;
+            // What callers read from the row is what the driver does.
+            EXPECT_EQ(t->typeList(), row.types()) << row.listName;
+            EXPECT_EQ(t->catalog() != nullptr, row.hasTables) << row.listName;
+            ASSERT_NE(t->format(), nullptr) << row.listName;
+            EXPECT_EQ(t->format()->code, row.code) << row.listName;
         }
     }
 }
 
 TEST(FormatRegistry, NamesAreUniqueAndFindTheirRow) {
     std::set<std::string> listNames, optionNames;
-    for (const TFileFormat& row : formatRegistry().formats()) {
+    for (const TFileFormat* r : formatRegistry().formats()) {
+        const TFileFormat& row = *r;
         EXPECT_TRUE(listNames.insert(row.listName).second) << row.listName;
         EXPECT_TRUE(optionNames.insert(row.optionName).second) << row.optionName;
         EXPECT_EQ(formatRegistry().findByOptionName(row.optionName), &row);
@@ -59,8 +68,16 @@ TEST(FormatRegistry, LookupsByNameAndExtension) {
 }
 
 TEST(FormatRegistry, OnlyFixedBinaryAndBtrieveNeedALayout) {
-    for (const TFileFormat& row : formatRegistry().formats()) {
+    for (const TFileFormat* r : formatRegistry().formats()) {
+        const TFileFormat& row = *r;
         bool expected = row.code == fileAsciiFixed || row.code == fileBinary || row.code == fileBtrieve;
         EXPECT_EQ(row.needsLayout(), expected) << row.listName;
     }
+}
+
+TEST(FormatRegistry, NewSettingsNameTheDefaultOutput) {
+    TSettings s;
+    s.setDefaults();
+    EXPECT_EQ(s.defaultOutputType, formatRegistry().defaultOutput().code);
+    EXPECT_EQ(formatRegistry().find(s.defaultOutputType), &formatRegistry().defaultOutput());
 }

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
+#include "core/type_lists.h"
 #include "drivers/btrieve/btrieve_codes.h"
-#include "types/type_lists.h"
+#include "drivers/btrieve/btrieve_format.h"
 
 TBtrieveTable::TBtrieveTable(const char* fileName, int16_t side, TBtrieveRecordManager* manager)
     : TTable(fileName, side), btrieve_(recordBuffer_, keyBuffer_, fileName, manager) {
-    fileType_ = fileBtrieve;
-    typeList_ = ::typeList(TTypeListId::btrieve);
+    setFormat(kBtrieveFormat);
 }
 
 void TBtrieveTable::reportStatus(int16_t status) {

@@ -4,6 +4,7 @@
 
 #include "core/table.h"
 #include "drivers/btrieve/btrieve_file.h"
+#include "drivers/btrieve/btrieve_format.h"
 
 class TBtrieveTable : public TTable {
 public:

@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "types/byte_order.h"
-#include "types/file_type_detect.h"
 
 void decodeDBaseHeader(const uint8_t* b, TDBaseHeader& h) {
     h.version = b[0];
@@ -45,6 +44,29 @@ void encodeDBaseToday(TDBaseHeader& h) {
     std::tm local{};
     localtime_r(&now, &local);
     encodeDBaseDate(h, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+bool isDBaseVersionByte(uint8_t v) {
+    switch (v) {
+        case 0x02:  // FoxBase
+        case 0x03:  // dBase III, dBase IV and FoxBase without memo
+        case 0x04:  // dBase 7 without memo
+        case 0x05:  // dBase 5
+        case 0x30:  // Visual FoxPro
+        case 0x31:  // Visual FoxPro with autoincrement fields
+        case 0x32:  // Visual FoxPro with variable-length fields
+        case 0x43:  // dBase IV SQL table
+        case 0x63:  // dBase IV SQL system table
+        case 0x83:  // dBase III with memo
+        case 0x8B:  // dBase IV with memo
+        case 0x8C:  // dBase 7 with memo
+        case 0xCB:  // dBase IV SQL table with memo
+        case 0xF5:  // FoxPro 2 with memo
+        case 0xFB:  // FoxBase with memo
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isReadableDBaseVersion(uint8_t v) {

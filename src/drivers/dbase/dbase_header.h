@@ -62,6 +62,9 @@ void encodeDBaseToday(TDBaseHeader& header);
 // Version bytes this driver reads: FoxBase (0x02, 0xFB), dBase III (0x03, 0x83), dBase IV
 // and 5 (0x04 without dBase 7's layout, 0x05, 0x43, 0x63, 0x8B, 0xCB), dBase 7 (0x04,
 // 0x8C), Visual FoxPro (0x30, 0x31, 0x32) and FoxPro 2 (0xF5).
+// The version bytes (byte 0) of the .DBF family: FoxBase, dBase III, IV, 5 and 7, their
+// SQL and memo variants, FoxPro 2 and Visual FoxPro.
+bool isDBaseVersionByte(uint8_t version);
 bool isReadableDBaseVersion(uint8_t version);
 
 // How the versions lay out their descriptors and memo fields.

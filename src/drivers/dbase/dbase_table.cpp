@@ -12,13 +12,13 @@
 
 #include "core/error_reporter.h"
 #include "core/table_field.h"
+#include "core/type_lists.h"
 #include "drivers/dbase/dbase_values.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
 #include "types/exact_decimal.h"
 #include "types/field_types.h"
 #include "types/grouped_number.h"
-#include "types/type_lists.h"
 
 namespace {
 
@@ -36,10 +36,9 @@ std::string forcedName(const char* name) {
 TDBaseTable::TDBaseTable(const char* fileName, int16_t side) : TTable(fileName, side) {
     fileName_ = forcedName(fileName);
     layoutCursor_ = 1;  // byte 0 of every record is the deletion flag
-    fileType_ = kFileType;
+    setFormat(kDbaseFormat);
     maxFieldNameLength_ = 11;
     writtenNameLength_ = 10;  // the descriptor keeps byte 10 as a terminator
-    typeList_ = ::typeList(TTypeListId::dbase);
 }
 
 void TDBaseTable::setFileName(const char* text) {

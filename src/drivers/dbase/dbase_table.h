@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/table.h"
+#include "drivers/dbase/dbase_format.h"
 #include "drivers/dbase/dbase_header.h"
 #include "drivers/dbase/dbase_layout.h"
 #include "drivers/dbase/dbase_memo.h"

@@ -4,10 +4,9 @@
 
 #include <cstring>
 
-TFixedRecordTable::TFixedRecordTable(const char* fileName, int16_t side, int16_t fileType, TTypeListId format)
-    : TTable(fileName, side), format_(format) {
-    fileType_ = fileType;
-    typeList_ = ::typeList(format);
+TFixedRecordTable::TFixedRecordTable(const char* fileName, int16_t side, const TFileFormat& format)
+    : TTable(fileName, side) {
+    setFormat(format);
     headerLength_ = 0;
     recordLength_ = 0;
 }
@@ -136,7 +135,7 @@ int16_t TFixedRecordTable::writeRecord() {
 
 int16_t TFixedRecordTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                     TConverterPtr converter) {
-    TFieldMapping m = mapAddField(format_, typeCode, length, decimals);
+    TFieldMapping m = format_->mapAddField(typeCode, length, decimals);
     const int32_t used = capFieldLength(m.code, m.length);
     // The layout must stay inside the record buffer; the caller keeps its converter.
     if (layoutCursor_ + used > kRecordBufferSize) return -1;
@@ -148,7 +147,6 @@ int16_t TFixedRecordTable::addField(const char* name, int16_t typeCode, int32_t 
 }
 
 TAsciiFixedTable::TAsciiFixedTable(const char* fileName, int16_t side)
-    : TFixedRecordTable(fileName, side, fileAsciiFixed, TTypeListId::asciiFixed) {}
+    : TFixedRecordTable(fileName, side, kAsciiFixedFormat) {}
 
-TBinaryTable::TBinaryTable(const char* fileName, int16_t side)
-    : TFixedRecordTable(fileName, side, fileBinary, TTypeListId::binary) {}
+TBinaryTable::TBinaryTable(const char* fileName, int16_t side) : TFixedRecordTable(fileName, side, kBinaryFormat) {}

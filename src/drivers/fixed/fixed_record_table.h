@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/table.h"
-#include "types/type_lists.h"
+#include "drivers/fixed/fixed_formats.h"
 
 class TFixedRecordTable : public TTable {
 public:
@@ -27,11 +27,10 @@ public:
     bool appendsIndependentRecords() const override { return true; }
 
 protected:
-    // The two formats differ only in their file type and type list.
-    TFixedRecordTable(const char* fileName, int16_t side, int16_t fileType, TTypeListId format);
+    // The two formats differ only in their row: file type, type list and mapping.
+    TFixedRecordTable(const char* fileName, int16_t side, const TFileFormat& format);
 
 private:
-    TTypeListId format_;
     int64_t rangeFirst_ = 0;  // setRecordRange
     int64_t rangeCount_ = -1;
     int64_t rangeEnd_ = -1;  // file offset where reading the range ends; -1 at the end

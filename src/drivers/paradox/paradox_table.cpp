@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "core/error_reporter.h"
+#include "core/type_lists.h"
 #include "drivers/paradox/paradox_engine.h"
 #include "drivers/paradox/paradox_field_codec.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
 #include "types/field_types.h"
-#include "types/file_type_codes.h"
 #include "types/grouped_number.h"
-#include "types/type_lists.h"
 
 namespace {
 
@@ -90,8 +89,7 @@ TParadoxTable::TParadoxTable(const char* fileName, int16_t side) : TTable(fileNa
         // failure, the output side stays silent.
         if (status != pxSuccess && status != pxErrAlreadyInitialized && side == 0) reportEngineError(status);
     }
-    fileType_ = fileParadox;
-    typeList_ = ::typeList(TTypeListId::paradox);
+    setFormat(kParadoxFormat);
     maxFieldNameLength_ = 25;
     fileName_ = withTableExtension(fileName);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/table.h"
+#include "drivers/paradox/paradox_format.h"
 
 class TParadoxTable : public TTable {
 public:

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
+#include "core/type_lists.h"
 #include "drivers/rbase/rbase_names.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 #include "types/value_converter.h"
 
 using namespace rbase;
@@ -45,10 +45,9 @@ const char* lastComponent(const std::string& name) {
 }  // namespace
 
 TRBaseTable::TRBaseTable(const char* fileName, const char* tableName, int16_t side) : TTable(fileName, side) {
-    fileType_ = fileRbase;
+    setFormat(kRbaseFormat);
     layoutCursor_ = kRecordHeaderSize;
     maxFieldNameLength_ = 8;
-    typeList_ = ::typeList(TTypeListId::rbase);
     std::string name = fileName_, table;
     if (tableName && *tableName) {
         table = tableName;

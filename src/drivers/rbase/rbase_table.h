@@ -7,6 +7,7 @@
 
 #include "core/table.h"
 #include "core/table_catalog.h"
+#include "drivers/rbase/rbase_format.h"
 #include "drivers/rbase/rbase_names.h"
 #include "drivers/rbase/rbase_schema.h"
 

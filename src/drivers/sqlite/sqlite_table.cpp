@@ -16,7 +16,6 @@
 #include "types/byte_order.h"
 #include "types/converter_state.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ bool fileExists(const std::string& name) {
 }  // namespace
 
 TSqliteTable::TSqliteTable(const char* fileName, int16_t side) : TTable(fileName, side) {
-    fileType_ = fileSqlite;
-    typeList_ = ::typeList(TTypeListId::text);
+    setFormat(kSqliteFormat);
     writtenNameLength_ = TTableField::kMaxNameLength;
     catalog_ = this;
     if (side == 1) databaseTarget_ = this;

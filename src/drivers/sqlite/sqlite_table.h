@@ -9,6 +9,7 @@
 #include "core/database_target.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
+#include "drivers/sqlite/sqlite_format.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

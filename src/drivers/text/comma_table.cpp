@@ -56,7 +56,7 @@ inline int findEither(const uint8_t* w, int from, int to, TChunk a, TChunk b) {
 }  // namespace
 
 TCommaTable::TCommaTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
-    fileType_ = fileComma;
+    setFormat(kCommaFormat);
     static const uint8_t comma = ',';
     storeFieldDelimiter(&comma, 1);
     if (side == 0) {

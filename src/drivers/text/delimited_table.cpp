@@ -3,7 +3,7 @@
 
 TDelimitedTable::TDelimitedTable(const char* fileName, int16_t side)
     : TCommaTable(fileName, side, TCommaTable::Delimiters::given) {
-    fileType_ = fileDelimited;
+    setFormat(kDelimitedFormat);
     quoteTexts_ = false;
 }
 

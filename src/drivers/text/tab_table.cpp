@@ -2,7 +2,7 @@
 #include "drivers/text/tab_table.h"
 
 TTabTable::TTabTable(const char* fileName, int16_t side) : TCommaTable(fileName, side) {
-    fileType_ = fileTab;
+    setFormat(kTabFormat);
     static const uint8_t tab = 0x09;
     storeFieldDelimiter(&tab, 1);
     quoteTexts_ = false;

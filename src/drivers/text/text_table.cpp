@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
+#include "core/type_lists.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/grouped_number.h"
-#include "types/type_lists.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ TTextTable::TTextTable(const char* fileName, int16_t side) : TTable(fileName, si
     enlargeRecordBuffer(size_t(kWindowSize) + 16);
     // A names row holds names of any length: repeated ones are told apart whole.
     writtenNameLength_ = TTableField::kMaxNameLength;
-    fileType_ = fileDelimited;
-    typeList_ = ::typeList(TTypeListId::text);
+    setFormat(kDelimitedFormat);
     headerLength_ = 0;
 }
 

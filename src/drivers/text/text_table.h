@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/table.h"
+#include "drivers/text/text_formats.h"
 #include "types/delimiter_text.h"
 
 // Records are found by searching the read window (the table's record buffer) for the

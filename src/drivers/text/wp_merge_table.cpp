@@ -14,7 +14,7 @@
 #include "types/field_types.h"
 
 TWPMergeTable::TWPMergeTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
-    fileType_ = kFileType;
+    setFormat(kWp51Format);
     storeFieldDelimiter(kWpFieldDelimiter51, sizeof kWpFieldDelimiter51);
     // Only the first byte is ever compared: the word inside varies from record to record.
     uint8_t endOfRecord[11];

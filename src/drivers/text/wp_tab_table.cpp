@@ -9,7 +9,7 @@
 // ---- WordPerfect 5.x Tab
 
 TWPTabTable::TWPTabTable(const char* fileName, int16_t side) : TWPMergeTable(fileName, side) {
-    fileType_ = kFileType;
+    setFormat(kWpTabFormat);
     storeFieldDelimiter(kWpTabFunction, sizeof kWpTabFunction);
     storeRecordDelimiter(&kWpHardReturn, 1);
 }
@@ -69,7 +69,7 @@ bool TWPTabTable::breaksStructure(uint8_t byte) const {
 // ---- WordPerfect 5.0 Merge
 
 TWP50MergeTable::TWP50MergeTable(const char* fileName, int16_t side) : TWPMergeTable(fileName, side) {
-    fileType_ = kFileType;
+    setFormat(kWp50Format);
     storeFieldDelimiter(&kWp50FieldEnd, 1);
     storeRecordDelimiter(&kWp50RecordEnd, 1);
 }

@@ -9,6 +9,7 @@
 #include "core/transfer.h"
 #include "drivers/btrieve/btrieve_table.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/conversion_setup.h"
 #include "types/field_types.h"
 

@@ -7,8 +7,8 @@
 
 #include "btrieve_test_files.h"
 #include "core/test_support.h"
+#include "core/type_lists.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 using namespace btrtest;
 

@@ -22,6 +22,7 @@
 #include "core/table.h"
 #include "drivers/rbase/rbase_names.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
 #include "types/field_types.h"
@@ -82,7 +83,8 @@ void PrintTo(const TFormat& f, std::ostream* os) {
 // Every driver of the registry once (FoxBase shares dBase's driver).
 std::vector<TFormat> formatsUnderTest() {
     std::vector<TFormat> formats;
-    for (const TFileFormat& row : formatRegistry().formats()) {
+    for (const TFileFormat* r : formatRegistry().formats()) {
+        const TFileFormat& row = *r;
         if (formatRegistry().find(row.code) != &row) continue;
         TFormat f{&row, row.code, row.optionName, nullptr, row.needsLayout(), 0, oneFile};
         for (const TFormatDetails& d : kDetails)
@@ -241,7 +243,7 @@ protected:
                 in->addField(c.name.c_str(), c.code, c.length, c.decimals, nullptr);
                 widenDateText(*in);
             }
-        } else if (in->describesOwnFields() || isTextFileType(in->fileType()))
+        } else if (in->describesOwnFields() || textRecords(in->fileType()))
             in->loadFieldsFromFile();
         return in;
     }
@@ -498,7 +500,7 @@ TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
             in->addField(c.name.c_str(), c.code, c.length, c.decimals, nullptr);
             widenDateText(*in);
         }
-    } else if (in->describesOwnFields() || isTextFileType(f.code)) {
+    } else if (in->describesOwnFields() || textRecords(f.code)) {
         ASSERT_EQ(in->loadFieldsFromFile(), 0);
     }
     conversion.setOutputType(f.code);
@@ -525,7 +527,7 @@ TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
             EXPECT_STREQ(y->name(), x->name());
             EXPECT_EQ(y->typeCode(), x->typeCode());
             // A text input field's length is that of its piece in the current record.
-            if (!(b->side() == 0 && isTextFileType(b->fileType()))) {
+            if (!(b->side() == 0 && textRecords(b->fileType()))) {
                 EXPECT_EQ(y->length(), x->length());
             }
             EXPECT_EQ(y->decimals(), x->decimals());

@@ -11,9 +11,9 @@
 #include "drivers/dbase/dbase_fixture.h"
 #include "drivers/dbase/dbase_generator.h"
 #include "drivers/dbase/dbase_table.h"
+#include "drivers/registry.h"
+#include "format_codes.h"
 #include "types/field_types.h"
-#include "types/file_type_codes.h"
-#include "types/file_type_detect.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(DBaseFamilyTest, EveryVersionIsDetectedAndReadInPlace) {
         g.fields = {{d7 ? "CUSTOMER_NAME_LONG" : "NAME", 'C', 12}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8}};
         g.records = {" Ann            12.5019900315", "*Gone            1.0019900101", " Bob Smith      -3.2520011231"};
         std::string path = save("v" + std::to_string(version) + ".DbF", generateDbf(g));
-        EXPECT_EQ(fileDbase, detectFileType(path.c_str())) << version;
+        EXPECT_EQ(fileDbase, detectFormat(path.c_str())) << version;
         TCaptureReporter kept;
         TDBaseTable t(path.c_str(), 0);
         ASSERT_EQ(0, t.open()) << version << kept.all();
@@ -485,7 +485,7 @@ TEST(DBaseFamilyTest, ADBase2TableIsToldFromAFoxBaseOneByItsDescriptors) {
     s.resize(521, '\0');
     s += " Ann     5*Gone    1 Bob    12\x1A";
     std::string path = save("dbase2.dbf", s);
-    EXPECT_EQ(fileDbase, detectFileType(path.c_str()));
+    EXPECT_EQ(fileDbase, detectFormat(path.c_str()));
     TCaptureReporter kept;
     TDBaseTable t(path.c_str(), 0);
     ASSERT_EQ(0, t.open()) << kept.all();

@@ -10,8 +10,8 @@
 
 #include "core/table_field.h"
 #include "drivers/dbase/dbase_fixture.h"
+#include "drivers/registry.h"
 #include "types/field_types.h"
-#include "types/file_type_detect.h"
 
 namespace {
 
@@ -254,7 +254,7 @@ TEST(DBaseTableTest, CreateWritesHeaderAndDescriptorsAndCloseTheCountAndDate) {
     EXPECT_EQ(0x0D, byte(160));
     EXPECT_EQ(record(' ', "Bob"), bytes.substr(161 + 40, 40));
 
-    EXPECT_EQ(fileDbase, detectFileType(path.c_str()));  // the year byte is 100 or more
+    EXPECT_EQ(fileDbase, detectFormat(path.c_str()));  // the year byte is 100 or more
 
     // The file reads back through the driver.
     TDBaseTable back(path.c_str(), 0);

@@ -15,12 +15,12 @@ extern "C" {
 
 #include "core/table_field.h"
 #include "core/test_support.h"
+#include "core/type_lists.h"
 #include "drivers/paradox/paradox_engine.h"
 #include "drivers/paradox/paradox_pxlib_reference.h"
 #include "drivers/paradox/paradox_test_support.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 

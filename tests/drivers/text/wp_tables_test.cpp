@@ -13,12 +13,12 @@
 
 #include "core/data_file.h"
 #include "core/table_field.h"
+#include "drivers/registry.h"
 #include "drivers/text/wp_codes.h"
 #include "drivers/text/wp_merge_table.h"
 #include "drivers/text/wp_tab_table.h"
 #include "support/test_support.h"
 #include "types/field_types.h"
-#include "types/file_type_detect.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(WpTablesTest, Merge51OutputHasPrefixFieldNamesAndCodedRecords) {
                            kFieldEnd + endOfRecord(3);
     EXPECT_EQ(expected, readBytes(path));
     EXPECT_EQ(1, readBytes(path)[11]);
-    EXPECT_EQ(fileWp51, detectFileType(path.c_str()));
+    EXPECT_EQ(fileWp51, detectFormat(path.c_str()));
 
     TWPMergeTable in(path.c_str(), 0);
     ASSERT_EQ(0, in.open());
@@ -153,7 +153,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
                   "1\x12"
                   "2\x12\x05",
               readBytes(p50));
-    EXPECT_EQ(fileWp50, detectFileType(p50.c_str()));
+    EXPECT_EQ(fileWp50, detectFormat(p50.c_str()));
 
     std::string ptab = tempPath("tab.wp");
     TWPTabTable outTab(ptab.c_str(), 1);
@@ -164,7 +164,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
     writeRow(outTab, {"a", "b"});
     outTab.close();
     EXPECT_EQ(prefix(false) + "a" + kTab + "b" + kTab + "\n", readBytes(ptab));
-    EXPECT_EQ(fileWpTab, detectFileType(ptab.c_str()));
+    EXPECT_EQ(fileWpTab, detectFormat(ptab.c_str()));
 
     // Reading: both a record ending in a tab function and one that does not give two fields.
     for (const std::string& body : {"a" + kTab + "b" + kTab + "\n", "a" + kTab + "b\n"}) {
@@ -438,7 +438,7 @@ TEST(WpTablesTest, DocumentWithoutMergeRecordsSaysSo) {
         std::string path = tempPath("letter.wp");
         writeBytes(path, prefix(false) + c.document);
         if (c.error) {
-            EXPECT_EQ(detectFileType(path.c_str()), fileWp50);
+            EXPECT_EQ(detectFormat(path.c_str()), fileWp50);
         }
         TWP50MergeTable in(path.c_str(), 0);
         ASSERT_EQ(0, in.open());

@@ -1,5 +1,5 @@
 // The seven type lists and the add-field mappings of every format.
-#include "types/type_lists.h"
+#include "core/type_lists.h"
 
 #include <gtest/gtest.h>
 

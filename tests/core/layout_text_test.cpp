@@ -1,11 +1,11 @@
 // Layout text: what it reads for each type kind, that its writer's text reads back the
 // same, and the messages that point at a bad item.
-#include "types/layout_text.h"
+#include "core/layout_text.h"
 
 #include <gtest/gtest.h>
 
+#include "core/type_lists.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 

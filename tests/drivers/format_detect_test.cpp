@@ -1,6 +1,4 @@
 // File type detection: extension rules, the dBase header test and the WordPerfect probes.
-#include "types/file_type_detect.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "types/file_type_codes.h"
+#include "drivers/registry.h"
+#include "format_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -49,39 +48,42 @@ protected:
 
 TEST_F(FileTypeDetect, DbaseHeaderDecidesForDbfOfAnyCase) {
     std::vector<uint8_t> dbase = {0x03, 0x5C, 0x03, 0x0F, 0, 0, 0, 0};
-    EXPECT_EQ(detectFileType(write("lower.dbf", dbase).c_str()), fileDbase);
-    EXPECT_EQ(detectFileType(write("UPPER.DBF", {0x04, 99, 12, 31}).c_str()), fileDbase);
+    EXPECT_EQ(detectFormat(write("lower.dbf", dbase).c_str()), fileDbase);
+    EXPECT_EQ(detectFormat(write("UPPER.DBF", {0x04, 99, 12, 31}).c_str()), fileDbase);
     // Every version of the family, memo tables included; other first bytes go on to the
     // WordPerfect probe.
     for (int v = 0; v < 256; ++v) {
         bool family = std::string("\x02\x03\x04\x05\x30\x31\x32\x43\x63\x83\x8B\x8C\xCB\xF5\xFB").find(char(v)) !=
                       std::string::npos;
-        EXPECT_EQ(detectFileType(write("v.Dbf", {uint8_t(v), 0x7E, 0x0C, 0x15}).c_str()), family ? fileDbase : 0) << v;
+        EXPECT_EQ(detectFormat(write("v.Dbf", {uint8_t(v), 0x7E, 0x0C, 0x15}).c_str()), family ? fileDbase : 0) << v;
     }
-    EXPECT_EQ(detectFileType(write("month.dbf", {0x03, 0x5C, 13, 1}).c_str()), 0);
+    EXPECT_EQ(detectFormat(write("month.dbf", {0x03, 0x5C, 13, 1}).c_str()), 0);
     // Only the first three characters after the first "." count: "DBFX" is DBF.
-    EXPECT_EQ(detectFileType(write("long.dbfx", dbase).c_str()), fileDbase);
-    EXPECT_EQ(detectFileType(write("sales.2024.dbf", dbase).c_str()), fileDbase);
+    EXPECT_EQ(detectFormat(write("long.dbfx", dbase).c_str()), fileDbase);
+    EXPECT_EQ(detectFormat(write("sales.2024.dbf", dbase).c_str()), fileDbase);
     // A short file is tested on what it holds.
-    EXPECT_EQ(detectFileType(write("short.dbf", {0x03}).c_str()), fileDbase);
+    EXPECT_EQ(detectFormat(write("short.dbf", {0x03}).c_str()), fileDbase);
 }
 
-TEST_F(FileTypeDetect, ParadoxAndRbaseByNameAlone) {
-    EXPECT_EQ(detectFileType(path("missing.DB").c_str()), fileParadox);
-    EXPECT_EQ(detectFileType(path("missing.rbf").c_str()), fileRbase);
+TEST_F(FileTypeDetect, ParadoxByItsNameRbaseByNameAlone) {
+    // A database is named by any name of its files, which need not exist.
+    EXPECT_EQ(detectFormat(path("missing.rbf").c_str()), fileRbase);
+    EXPECT_EQ(detectFormat(path("sales.2024.rbf").c_str()), fileRbase);
+    // A table by its name, whatever its bytes; a missing one cannot be read.
+    EXPECT_EQ(detectFormat(write("t.DB", {1, 2, 3}).c_str()), fileParadox);
+    EXPECT_EQ(detectFormat(path("missing.DB").c_str()), -1);
     // The last "." of the last component decides, not a "." in a directory name or an
-    // earlier one in the name.
-    EXPECT_EQ(detectFileType(path("x.db/missing").c_str()), -1);
-    EXPECT_EQ(detectFileType("dir\\sub.dir\\table.db"), fileParadox);
-    EXPECT_EQ(detectFileType(path("sales.2024.rbf").c_str()), fileRbase);
-    EXPECT_EQ(detectFileType(path("data.db.missing").c_str()), -1);
+    // earlier one in the name; "\\" separates as "/" does.
+    EXPECT_EQ(detectFormat(path("x.db/missing").c_str()), -1);
+    EXPECT_EQ(detectFormat(write("sub.dir\\table.db", {}).c_str()), fileParadox);
+    EXPECT_EQ(detectFormat(write("data.db.txt", {}).c_str()), 0);
 }
 
 TEST_F(FileTypeDetect, UnopenableFilesGiveMinusOne) {
-    EXPECT_EQ(detectFileType(path("missing.txt").c_str()), -1);
-    EXPECT_EQ(detectFileType(path("missing.dbf").c_str()), -1);
-    EXPECT_EQ(detectFileType(path("missing").c_str()), -1);
-    EXPECT_EQ(detectFileType(dir_.string().c_str()), -1);
+    EXPECT_EQ(detectFormat(path("missing.txt").c_str()), -1);
+    EXPECT_EQ(detectFormat(path("missing.dbf").c_str()), -1);
+    EXPECT_EQ(detectFormat(path("missing").c_str()), -1);
+    EXPECT_EQ(detectFormat(dir_.string().c_str()), -1);
 }
 
 TEST_F(FileTypeDetect, WordPerfectForms) {
@@ -104,10 +106,10 @@ TEST_F(FileTypeDetect, WordPerfectForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(detectFileType(write("doc", wordPerfect(c.document)).c_str()), c.expected);
+        EXPECT_EQ(detectFormat(write("doc", wordPerfect(c.document)).c_str()), c.expected);
     }
-    EXPECT_EQ(detectFileType(write("lower.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "wpc")).c_str()), fileWp51);
-    EXPECT_EQ(detectFileType(write("bad.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "WPX")).c_str()), 0);
+    EXPECT_EQ(detectFormat(write("lower.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "wpc")).c_str()), fileWp51);
+    EXPECT_EQ(detectFormat(write("bad.wp", wordPerfect(padded({0xDE, 0x31, 4}, 40), "WPX")).c_str()), 0);
 }
 
 TEST_F(FileTypeDetect, DocumentOffsetPastTheEndReadsNothing) {
@@ -116,9 +118,9 @@ TEST_F(FileTypeDetect, DocumentOffsetPastTheEndReadsNothing) {
     b[5] = 0xFF;
     b[6] = 0xFF;
     b[7] = 0xFF;
-    EXPECT_EQ(detectFileType(write("far.wpd", b).c_str()), 0);
-    EXPECT_EQ(detectFileType(write("tiny", {0xFF, 'W'}).c_str()), 0);
-    EXPECT_EQ(detectFileType(write("empty.csv", {}).c_str()), 0);
+    EXPECT_EQ(detectFormat(write("far.wpd", b).c_str()), 0);
+    EXPECT_EQ(detectFormat(write("tiny", {0xFF, 'W'}).c_str()), 0);
+    EXPECT_EQ(detectFormat(write("empty.csv", {}).c_str()), fileComma);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Fuzz target for file type detection: any first bytes under any of the names detection
-// looks at must give a known file type code, 0 or -1, never a crash or a read past the file.
+// looks at must give the code of a registered format, 0 or -1, never a crash or a read past the file.
 #include <cstddef>
 #include <cstdint>
 
+#include "drivers/registry.h"
 #include "fuzz_support.h"
-#include "types/file_type_codes.h"
-#include "types/file_type_detect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -14,19 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         "f.csv", "f.wp",  "f",    "f.txt", "a.b.dbf"};
     const std::string path = scratchPath(names[data[0] % (sizeof names / sizeof names[0])]);
     if (!writeFile(path, data + 1, size - 1)) return 0;
-    int16_t code = detectFileType(path.c_str());
-    switch (code) {
-        case -1:
-        case 0:
-        case fileDbase:
-        case fileParadox:
-        case fileRbase:
-        case fileWpTab:
-        case fileWp51:
-        case fileWp50:
-            break;
-        default:
-            __builtin_trap();
-    }
+    int16_t code = detectFormat(path.c_str());
+    if (code > 0 && !formatRegistry().find(code)) __builtin_trap();
+    if (code < -1) __builtin_trap();
     return 0;
 }

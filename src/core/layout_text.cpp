@@ -1,6 +1,6 @@
 // Layout text: a small hand-written scanner, since items are few and the messages must
 // point at the place where the text went wrong.
-#include "types/layout_text.h"
+#include "core/layout_text.h"
 
 #include <strings.h>
 
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/type_lists.h"
 #include "types/field_types.h"
-#include "types/type_lists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The per-format type lists and the add-field mappings: fixed tables for binary,
 // Btrieve and Paradox, rules for the text, ASCII fixed, dBase and R:BASE formats.
-#include "types/type_lists.h"
+#include "core/type_lists.h"
 
 #include <algorithm>
 #include <array>

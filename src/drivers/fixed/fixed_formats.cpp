@@ -1,0 +1,38 @@
+// The fixed-record family's rows.
+#include "drivers/fixed/fixed_formats.h"
+
+#include "drivers/fixed/fixed_record_table.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<TTable> make(const char* fileName, int16_t side) {
+    return std::make_unique<T>(fileName, side);
+}
+
+}  // namespace
+
+const TFileFormat kAsciiFixedFormat = {
+    .code = fileAsciiFixed,
+    .listName = "ASCII Fixed Length",
+    .optionName = "fixed",
+    .extensions = {},
+    .identify = nullptr,
+    .make = make<TAsciiFixedTable>,
+    .typeList = TTypeListId::asciiFixed,
+    .streamsOutput = true,
+    .layoutEditable = true,
+};
+
+const TFileFormat kBinaryFormat = {
+    .code = fileBinary,
+    .listName = "Binary",
+    .optionName = "binary",
+    .extensions = {},
+    .identify = nullptr,
+    .make = make<TBinaryTable>,
+    .typeList = TTypeListId::binary,
+    .streamsOutput = true,
+    .layoutEditable = true,
+    .memoAsFixedText = true,
+};
