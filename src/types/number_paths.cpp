@@ -84,7 +84,8 @@ bool printNumericTextAsHeld(TConverterState& s) {
     // The stored digits are the value: E-notation and digits past the declared decimals
     // are kept, and the declared decimals add no zeros.
     TExactDecimal d;
-    if (readExactDecimal(p, n, d) == TDecimalRead::number && printPlainDecimal(d, out, kMaxValueLength) >= 0) {
+    if (reprintPlainDecimal(p, n, out, kMaxValueLength) >= 0 ||
+        (readExactDecimal(p, n, d) == TDecimalRead::number && printPlainDecimal(d, out, kMaxValueLength) >= 0)) {
         if (s.filter) s.testNumber(number_text::readDecimal(p, p + boundedLength(s.src.address, n)));
         return true;
     }
