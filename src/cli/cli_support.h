@@ -116,7 +116,8 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
 // Builds the default output fields; a fixed-width output (dBase, Paradox, R:BASE, fixed,
 // binary, Btrieve) of a text input (delimited, WordPerfect) is laid out from the values,
 // read once for each field's longest text and whether it holds only numbers or dates.
-void buildOutputFieldsFromData(TConversion& conversion);
+// The input is read on the threads of transfer (its blocks' size too), as a run reads it.
+void buildOutputFieldsFromData(TConversion& conversion, const TTransferOptions& transfer = {});
 
 struct TSettings;
 // Reads "Korvane.CFG" from the program directory (--home DIR, else the executable's

@@ -81,6 +81,7 @@ TCommand addDumpCommand(CLI::App& parent) {
         std::string file, table;
         bool outputSide = false;
         bool layout = false;
+        bool classic = false;
         TEncodingOptions encodings;
     };
     auto options = std::make_shared<Options>();
@@ -91,12 +92,17 @@ TCommand addDumpCommand(CLI::App& parent) {
     app->add_flag("--layout", options->layout,
                   "Print the definition's input layout as 'korvane convert --fields' takes it (a first line "
                   "'# --offset N' when its records follow a header)");
+    app->add_flag("--classic", options->classic,
+                  "Show the values as the record viewer of the classic layout does (the input's own forms, a "
+                  "comma or tab input's first record as data); default: as 'korvane convert' writes them to "
+                  "comma text (ISO dates, numbers as their source holds them, the first record's names as names)");
     addEncodingOptions(*app, options->encodings);
     app->get_option("--output-encoding")
         ->description("Code page to show the text in (UTF-8 unless given; raw for the input's bytes as they are)");
     return {app, [options]() {
                 TPipedInput piped;  // outlives the conversion, which reads it
                 TConversion conversion(formatRegistry());
+                bool asWritten = false;
                 if (isDefinitionName(options->file)) {
                     std::string why = openFailure(options->file);
                     if (!why.empty()) {
@@ -129,27 +135,44 @@ TCommand addDumpCommand(CLI::App& parent) {
                         cliError("--layout: %s is no definition file (.KDF)", options->file.c_str());
                         return int(exitUsage);
                     }
-                    const std::string input = piped.take(options->file);
+                    std::string input = piped.take(options->file);
                     if (input.empty()) return int(exitFileError);
                     int failure = int(exitOk);
                     int16_t type = requireInputType(input, "use a definition file", failure);
                     if (!type) return failure;
+                    conversion.setOutputMode(options->classic ? TOutputMode::classic() : TOutputMode::modern());
                     if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
+                    input = piped.readableAs(input, type);
+                    if (input.empty()) return int(exitFileError);
                     int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
-                    conversion.setOutputType(defaultOutputType());
+                    // Shown as convert writes it: the fields of a comma output (the registry's
+                    // own default, whatever the settings name), each record converted.
+                    asWritten = !options->classic && !options->outputSide;
+                    conversion.setOutputType(asWritten ? formatRegistry().defaultOutput().code : defaultOutputType());
                     if (conversion.createOutputTable() == 0) buildOutputFieldsFromData(conversion);
+                    conversion.applyOutputMode();
                 }
                 TTable* in = conversion.inputTable();
                 TTable* out = conversion.outputTable();
-                TTable* shown = options->outputSide ? out : in;
+                const bool outputSide = options->outputSide || asWritten;
+                TTable* shown = outputSide ? out : in;
                 if (!shown) {
                     cliError("%s has no output table", options->file.c_str());
                     return int(exitFileError);
                 }
-                if (options->outputSide) out->prefillUnmappedFields();
+                if (in->fieldCount() == 0 && (!outputSide || out->fieldCount() == 0)) {
+                    cliError("%s has no fields: there are no values to show", in->fileName());
+                    return int(exitFileError);
+                }
+                if (outputSide) out->prefillUnmappedFields();
                 // Said beside the records, which stay as the record viewer shows them.
+                const std::string guessed = conversion.guessInputCodePage();
+                if (!guessed.empty())
+                    std::fprintf(stderr,
+                                 "NOTE: no code page declared: text read as %s (give --input-encoding to choose)\n",
+                                 guessed.c_str());
                 const std::string codePage = conversion.effectiveInputCodePage();
                 if (!codePage.empty()) std::fprintf(stderr, "Code page: %s\n", codePage.c_str());
                 // Decoded into UTF-8 whatever the locale, as convert writes its text: the dump
@@ -168,7 +191,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                 auto putLine = [&](auto textOf) {
                     bool first = true;
                     for (TTableField* f : shown->fields()) {
-                        if (options->outputSide && !f->isUsed()) continue;
+                        if (outputSide && !f->isUsed()) continue;
                         if (!first) std::fputc('\t', stdout);
                         int32_t n = 0;
                         const char* text = textOf(f, n);
@@ -185,7 +208,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                 });
                 int16_t status = in->readFirst();
                 for (; status == 0; status = in->readNext()) {
-                    if (options->outputSide) in->convertRecord();
+                    if (outputSide) in->convertRecord();
                     putLine([](TTableField* f, int32_t& n) { return f->valueText(n); });
                 }
                 std::fflush(stdout);

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit status: 0 success; 1 a file could not be opened, read or written, or the transfer was partial; "
         "2 wrong usage; 3 finished, but some values were changed (cut or altered to fit the output: a NOTE "
-        "line per field says which).");
+        "line per field says which); 141 a reader closed the pipe early. The manual page korvane(1) is the whole "
+        "reference (man korvane; in the source tree: man -l docs/korvane.1).");
     // The program directory is where the configuration and the palette are read from.
     std::string home;
     app.add_option("--home", home, "Program directory (configuration and palette files)");

@@ -460,3 +460,92 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
     }
     return true;
 }
+
+namespace {
+
+// One part of the scan: the shapes of the records that start in [start, end) and where
+// the next record starts.
+struct TScanPart {
+    int64_t start = -1, end = -1;
+    std::unique_ptr<TShapeScan> scan;
+    int64_t stop = -1;
+    bool failed = false;  // a read error: the scan of one thread ends there
+};
+
+void scanPart(TTable& input, TScanPart& part) {
+    part.scan = std::make_unique<TShapeScan>(input.fieldCount());
+    if (input.setByteRange(part.start, part.end) != 0) {
+        part.failed = true;
+        return;
+    }
+    for (int16_t status = input.readFirst(); status == 0; status = input.readNext()) part.scan->add(input);
+    part.failed = input.readError()[0] != 0;
+    part.stop = input.byteRangeStop();
+    input.setByteRange(-1, -1);
+}
+
+}  // namespace
+
+bool scanFieldShapesInBlocks(TConversion& conversion, int threads, int64_t blockBytes,
+                             std::vector<TFieldShape>& shapes) {
+    threads = transferThreads(threads);
+    TTable* input = conversion.inputTable();
+    if (threads < 2 || !input || !input->isOpen() || !conversion.outputTable()) return false;
+    // A few parts per thread (a part's result is a few numbers per field), so that one
+    // read again from its true start costs little.
+    struct stat st;
+    if (stat(input->fileName(), &st) != 0) return false;
+    TTransferOptions options;
+    options.blockBytes =
+        blockBytes > 0 ? blockBytes : std::max<int64_t>(kBlockBytes, int64_t(st.st_size) / (4 * threads) + 1);
+    const std::vector<TBlock> blocks = blocksByBytes(*input, options);
+    if (blocks.size() < 2) return false;
+    TDefinitionCopy definition;
+    std::vector<std::unique_ptr<TConversion>> copies;
+    {
+        std::vector<std::string> ignored;
+        TKeptMessages quiet;
+        quiet.into = &ignored;
+        setThreadErrorReporter(&quiet);
+        bool loaded = definition.write(conversion);
+        for (int i = 0; loaded && i < threads; ++i) {
+            copies.push_back(std::make_unique<TConversion>(conversion.factory()));
+            TTable* in = copies.back()->load(definition.name().c_str()) == 0 ? copies.back()->inputTable() : nullptr;
+            loaded = in && in->isOpen() && in->fieldCount() == input->fieldCount();
+        }
+        setThreadErrorReporter(nullptr);
+        definition.remove();
+        if (!loaded) return false;
+    }
+    std::vector<TScanPart> parts(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) parts[i].start = blocks[i].start, parts[i].end = blocks[i].end;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int w = 0; w < threads; ++w)
+        pool.emplace_back([&, w] {
+            // What reading says here (a record too long) the scan on one thread says too.
+            std::vector<std::string> ignored;
+            TKeptMessages quiet;
+            quiet.into = &ignored;
+            setThreadErrorReporter(&quiet);
+            for (size_t i; (i = next++) < parts.size();) scanPart(*copies[size_t(w)]->inputTable(), parts[i]);
+        });
+    for (std::thread& t : pool) t.join();
+    // Joined in order from the first part, which starts at a true record start; a part
+    // that does not start where the one before ended is scanned again from there.
+    TShapeScan all(input->fieldCount());
+    int64_t expected = -1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TScanPart& part = parts[i];
+        if (i > 0 && part.start != expected) {
+            if (expected < 0) break;
+            part.start = expected;
+            scanPart(*copies[0]->inputTable(), part);
+        }
+        all.join(*part.scan);
+        expected = part.stop;
+        if (part.failed || expected < 0) break;
+    }
+    shapes = all.shapes();
+    return true;
+}

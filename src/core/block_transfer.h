@@ -2,6 +2,9 @@
 // converted by a worker into the output's bytes, and the blocks written in input order.
 #pragma once
 
+#include <vector>
+
+#include "core/field_shapes.h"
 #include "core/transfer.h"
 
 class TConversion;
@@ -14,3 +17,10 @@ class TConversion;
 // output is created, prefilled and open; its input is open.
 bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTransferOptions& options,
                  TTransferResult& result);
+
+// The shapes of a text input's fields (scanFieldShapes) read in parts on that many threads
+// (transferThreads), each part kept only when the one before it ended where it starts.
+// The same shapes as one thread's; false (shapes untouched) when the input cannot be read
+// in parts, or is too small to: the caller scans it on its own thread.
+bool scanFieldShapesInBlocks(TConversion& conversion, int threads, int64_t blockBytes,
+                             std::vector<TFieldShape>& shapes);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/code_page_scan.h"
 #include "core/data_file.h"
 #include "core/definition_extension.h"
 #include "core/error_reporter.h"
@@ -31,6 +32,8 @@ TConversion::~TConversion() {
 }
 
 void TConversion::destroyTables() {
+    guessed_ = false;
+    guessedCodePage_.clear();
     if (input_) {
         input_->close();
         input_.reset();
@@ -83,6 +86,8 @@ void TConversion::applyOutputMode() {
 }
 
 int16_t TConversion::createInputTable() {
+    guessed_ = false;
+    guessedCodePage_.clear();
     input_ = factory_.makeTable(inputType_, inputFileName_.c_str(), 0);
     if (input_) input_->setNamesRow(mode_.namesRow);
     if (TTableCatalog* catalog = input_ ? input_->catalog() : nullptr)
@@ -416,7 +421,17 @@ TDefinitionExtension TConversion::extension() const {
 std::string TConversion::effectiveInputCodePage() const {
     if (inputCodePage_ == "raw") return "";
     if (!inputCodePage_.empty()) return inputCodePage_;
-    return input_ ? input_->textCodePage() : std::string();
+    if (input_ && !input_->textCodePage().empty()) return input_->textCodePage();
+    return guessed_ ? guessedCodePage_ : std::string();
+}
+
+std::string TConversion::guessInputCodePage() {
+    if (!mode_.utf8Text || !inputCodePage_.empty() || !input_ || !input_->textCodePage().empty()) return "";
+    if (!guessed_) {
+        guessed_ = true;
+        guessedCodePage_ = guessTextCodePage(*input_);
+    }
+    return guessedCodePage_ == "UTF-8" ? "" : guessedCodePage_;
 }
 
 std::string TConversion::effectiveOutputCodePage() const {

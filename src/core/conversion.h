@@ -68,7 +68,11 @@ public:
     // Code pages of the tables' text, "" when not set, "raw" for bytes as they are, else
     // a name as canonicalCodePage gives it. The input's overrides what the input file declares, or names it where it
     // declares none; the output's is the one the output is written in and records.
-    void setInputCodePage(const std::string& name) { inputCodePage_ = name; }
+    void setInputCodePage(const std::string& name) {
+        inputCodePage_ = name;
+        guessed_ = false;
+        guessedCodePage_.clear();
+    }
     void setOutputCodePage(const std::string& name) { outputCodePage_ = name; }
     const std::string& inputCodePage() const { return inputCodePage_; }
     const std::string& outputCodePage() const { return outputCodePage_; }
@@ -84,6 +88,12 @@ public:
     // table declares; the output's setting, else what utf8WhenKnown makes of the input's.
     std::string effectiveInputCodePage() const;
     std::string effectiveOutputCodePage() const;
+    // In a run for modern tools (utf8WhenKnown), an input that declares no code page, and
+    // is given none, has its text read once for one (TCodePageGuess): effectiveInputCodePage
+    // then answers it. Answers the page guessed from the bytes ("" when none was needed:
+    // ASCII text, or valid UTF-8, which is no guess), for the run to say so. The guess is
+    // made once per input table.
+    std::string guessInputCodePage();
 
     // Asked during load when the input file named in the definition does not exist: the
     // handler may change the name (the full-screen application asks the user). Without
@@ -131,4 +141,7 @@ private:
     std::vector<uint8_t> extensionItems_;
     std::string inputCodePage_;
     std::string outputCodePage_;
+    // The page read from the input's bytes, and whether the input table was read for it.
+    std::string guessedCodePage_;
+    bool guessed_ = false;
 };

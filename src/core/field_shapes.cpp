@@ -129,7 +129,7 @@ int32_t TFieldShape::lengthFor(const TFileFormat& output) const {
     return length();
 }
 
-TFieldShape shapeOfValue(const char* text, int length) {
+TFieldShape shapeOfValue(const char* text, int length, bool dates) {
     TFieldShape s;
     int n = length;
     while (n > 0 && text[n - 1] == ' ') --n;
@@ -149,50 +149,79 @@ TFieldShape shapeOfValue(const char* text, int length) {
         s.shortRange = s.whole && significant <= 5 && magnitude(t, k) <= 32767;
         s.doubleExact = significant <= 15 || readsBackFromDouble(t, k);
     } else {
-        s.shape = isDate(t, k) ? TValueShape::date : TValueShape::text;
+        s.shape = dates && isDate(t, k) ? TValueShape::date : TValueShape::text;
         s.longest = std::min(n, int(kMaxTextValueLength));
     }
     return s;
 }
 
-std::vector<TFieldShape> scanFieldShapes(TTable& input) {
-    std::vector<TFieldShape> shapes(size_t(input.fieldCount()));
-    std::vector<int> integers(shapes.size(), 0);  // numbers: the most integer digits and sign
-    for (int16_t status = input.readFirst(); status == 0; status = input.readNext()) {
-        for (int i = 0; i < input.fieldCount(); ++i) {
-            TTableField* f = input.field(i);
-            const uint8_t* p = f->data();
-            // A text record's piece is its length, zero bytes inside included.
-            const int n = !p ? 0 : f->converter()->sourceExact() ? f->length() : boundedLength(p, f->length());
-            const TFieldShape v = shapeOfValue(reinterpret_cast<const char*>(p), n);
-            if (v.shape == TValueShape::empty) continue;
-            TFieldShape& s = shapes[size_t(i)];
-            if (s.shape == TValueShape::empty)
-                s.shape = v.shape;
-            else if (s.shape != v.shape)
-                s.shape = TValueShape::text;
-            s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
-            s.bytes = std::max(s.bytes, v.bytes);
-            if (v.shape == TValueShape::number) {
-                s.decimals = std::max(s.decimals, v.decimals);
-                s.digits = std::max(s.digits, v.digits);
-                s.whole = s.whole && v.whole;
-                s.shortRange = s.shortRange && v.shortRange;
-                s.doubleExact = s.doubleExact && v.doubleExact;
-                integers[size_t(i)] = std::max(integers[size_t(i)], v.longest - (v.decimals > 0 ? v.decimals + 1 : 0));
-            }
-        }
+namespace {
+
+// Two shapes' agreement; the number facts gather over every number value, whatever
+// shape the field ends with (they are the identity where there were none).
+void joinShape(TFieldShape& s, const TFieldShape& v) {
+    if (s.shape == TValueShape::empty)
+        s.shape = v.shape;
+    else if (v.shape != TValueShape::empty && s.shape != v.shape)
+        s.shape = TValueShape::text;
+    s.bytes = std::max(s.bytes, v.bytes);
+    s.decimals = std::max(s.decimals, v.decimals);
+    s.digits = std::max(s.digits, v.digits);
+    s.whole = s.whole && v.whole;
+    s.shortRange = s.shortRange && v.shortRange;
+    s.doubleExact = s.doubleExact && v.doubleExact;
+}
+
+}  // namespace
+
+void TShapeScan::add(const TTable& input) {
+    const int count = std::min(input.fieldCount(), int(shapes_.size()));
+    for (int i = 0; i < count; ++i) {
+        const TTableField* f = input.field(i);
+        const uint8_t* p = f->data();
+        // A text record's piece is its length, zero bytes inside included.
+        const int n = !p ? 0 : f->converter()->sourceExact() ? f->length() : boundedLength(p, f->length());
+        TFieldShape& s = shapes_[size_t(i)];
+        // A field of text stays text whatever its values: they need no date test.
+        const TFieldShape v = shapeOfValue(reinterpret_cast<const char*>(p), n, s.shape != TValueShape::text);
+        if (v.shape == TValueShape::empty) continue;
+        joinShape(s, v);
+        s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
+        if (v.shape == TValueShape::number)
+            integers_[size_t(i)] = std::max(integers_[size_t(i)], v.longest - (v.decimals > 0 ? v.decimals + 1 : 0));
     }
+}
+
+void TShapeScan::join(const TShapeScan& other) {
+    for (size_t i = 0; i < shapes_.size() && i < other.shapes_.size(); ++i) {
+        TFieldShape& s = shapes_[i];
+        const TFieldShape& o = other.shapes_[i];
+        // A number's longest is its width only once the scan is done: both hold text lengths here.
+        const int32_t longest = std::max(s.longest, o.longest);
+        joinShape(s, o);
+        s.longest = longest;
+        integers_[i] = std::max(integers_[i], other.integers_[i]);
+    }
+}
+
+std::vector<TFieldShape> TShapeScan::shapes() const {
+    std::vector<TFieldShape> shapes = shapes_;
     // A number field is wide enough for the most integer digits and the most decimals,
     // which may come from different values.
     for (size_t i = 0; i < shapes.size(); ++i) {
         TFieldShape& s = shapes[i];
         if (s.shape != TValueShape::number) continue;
-        const int width = integers[i] + (s.decimals > 0 ? s.decimals + 1 : 0);
+        const int width = integers_[i] + (s.decimals > 0 ? s.decimals + 1 : 0);
         if (width > kMaxValueLength)
             s.shape = TValueShape::text;
         else
             s.longest = width;
     }
     return shapes;
+}
+
+std::vector<TFieldShape> scanFieldShapes(TTable& input) {
+    TShapeScan scan(input.fieldCount());
+    for (int16_t status = input.readFirst(); status == 0; status = input.readNext()) scan.add(input);
+    return scan.shapes();
 }

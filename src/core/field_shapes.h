@@ -3,6 +3,7 @@
 // fixed-width output can be laid out to cut nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,5 +38,20 @@ struct TFieldShape {
 // left at its end (a transfer opens it again). Values longer than a piece holds count
 // as that long.
 std::vector<TFieldShape> scanFieldShapes(TTable& input);
-// The shape of one value (for tests).
-TFieldShape shapeOfValue(const char* text, int length);
+
+// The shapes of a run of records, gathered record by record; runs of one input (parts of
+// it read apart) join in any order to the shapes of all of them.
+class TShapeScan {
+public:
+    explicit TShapeScan(int fieldCount) : shapes_(size_t(fieldCount)), integers_(size_t(fieldCount), 0) {}
+    // The current record of the input.
+    void add(const TTable& input);
+    void join(const TShapeScan& other);
+    std::vector<TFieldShape> shapes() const;
+
+private:
+    std::vector<TFieldShape> shapes_;
+    std::vector<int> integers_;  // numbers: the most integer digits and sign
+};
+// The shape of one value (for tests). Without dates, a date is text.
+TFieldShape shapeOfValue(const char* text, int length, bool dates = true);

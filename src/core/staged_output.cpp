@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,7 +112,11 @@ void TStagedOutput::discard() {
 std::vector<std::string> replacedUnnamed(const TTable& output, const std::string& givenName) {
     std::vector<std::string> replaced;
     struct stat st;
-    for (const std::string& name : output.outputFileNames())
+    for (const std::string& name : output.outputFileNames()) {
+        // A code page file declares the table beside it: an old one would misdeclare the new
+        // table, so it is replaced with it, unasked.
+        if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".cpg") == 0) continue;
         if (name != givenName && lstat(name.c_str(), &st) == 0) replaced.push_back(name);
+    }
     return replaced;
 }

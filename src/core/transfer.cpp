@@ -213,8 +213,14 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     if (stat(input->fileName(), &in) == 0 && stat(output->fileName(), &out) == 0 && in.st_dev == out.st_dev &&
         in.st_ino == out.st_ino)
         return notStarted(result, TTransferProblemKind::outputIsInput, output);
+    // A table of no fields (a shapefile's .dbf may have none) would give records of nothing.
+    bool anyUsed = false;
+    for (int i = 0; i < output->fieldCount(); ++i) anyUsed = anyUsed || output->field(i)->isUsed();
+    if (input->describesOwnFields() && input->fieldCount() == 0 && !anyUsed)
+        return notStarted(result, TTransferProblemKind::inputHasNoFields, input);
     // The output records the code page it is written in; text is recoded into it from
     // the input's when both are known and differ. Maps are built here, once per run.
+    result.guessedCodePage = conversion.guessInputCodePage();
     output->setTextCodePage(conversion.effectiveOutputCodePage());
     output->setDeclaresUnknownCodePage(conversion.utf8WhenKnown());
     TTextTranscoder transcoder;
@@ -264,7 +270,10 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     for (int i = 0; i < output->fieldCount(); ++i) {
         const TTableField* f = output->field(i);
         if (!f->isUsed() || !f->converter()->loss().any()) continue;
-        result.losses.push_back({f->name(), f->converter()->loss()});
+        // Named as the output holds it: a .DBF keeps 10 characters of a longer name.
+        const int length = int(std::strlen(f->name()));
+        const int kept = wholeCharacterPrefix(output->textCodePage(), f->name(), length, output->writtenNameLength());
+        result.losses.push_back({std::string(f->name(), size_t(kept)), f->converter()->loss()});
     }
     // A database keeps nothing of a run that did not end whole: a cancel or a failure
     // leaves it as it was.

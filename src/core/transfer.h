@@ -37,6 +37,7 @@ enum class TTransferProblemKind : uint8_t {
     closeFailed,       // the output's last writes, made when it was closed, failed
     trailingBytes,     // bytes at the end of the input that make no whole record
     codePageUnusable,  // text cannot be converted between the tables' code pages (reason)
+    inputHasNoFields,  // the input has no fields and no output field is in use: nothing to write
 };
 
 struct TTransferProblem {
@@ -65,6 +66,9 @@ struct TTransferResult {
     int32_t recordsWithValuesPastFields = 0;
     int32_t firstRecordWithValuesPastFields = 0;  // its number, from 1
     int32_t inputFieldCount = 0;
+    // The code page the input's text was read in, guessed from its bytes because nothing
+    // declared one ("" when nothing was guessed).
+    std::string guessedCodePage;
     // The files the run put in place of the old output (none when it left the old output).
     std::vector<std::string> outputFiles;
 

@@ -33,6 +33,9 @@ std::string values(int32_t n, const char* one, const char* many) {
 
 std::vector<std::string> transferLossLines(const TTransferResult& result) {
     std::vector<std::string> lines;
+    if (!result.guessedCodePage.empty())
+        lines.push_back("NOTE: no code page declared: text read as " + result.guessedCodePage +
+                        " (give --input-encoding to choose)");
     for (const TFieldLoss& f : result.losses) {
         const TValueLoss& l = f.loss;
         std::vector<std::string> parts;
@@ -84,6 +87,8 @@ std::vector<std::string> transferProblemLines(const TTransferProblem& p) {
                                   p.fileName.c_str())};
         case TTransferProblemKind::codePageUnusable:
             return {"Cannot convert the text: " + p.reason};
+        case TTransferProblemKind::inputHasNoFields:
+            return {p.fileName + " has no fields: there are no values to convert"};
     }
     return {};
 }

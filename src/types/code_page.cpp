@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -160,6 +161,62 @@ bool canonicalCodePage(const std::string& text, std::string& name, std::string& 
     return true;
 }
 
+const std::vector<std::string>& knownCodePages() {
+    static const std::vector<std::string> pages = [] {
+        static const char* const candidates[] = {
+            "UTF-8",
+            "CP437",
+            "CP737",
+            "CP850",
+            "CP852",
+            "CP855",
+            "CP857",
+            "CP860",
+            "CP861",
+            "CP862",
+            "CP863",
+            "CP864",
+            "CP865",
+            "CP866",
+            "CP869",
+            "MAZOVIA",
+            "CP874",
+            "CP1250",
+            "CP1251",
+            "CP1252",
+            "CP1253",
+            "CP1254",
+            "CP1255",
+            "CP1256",
+            "CP1257",
+            "CP1258",
+            "ISO-8859-1",
+            "ISO-8859-2",
+            "ISO-8859-5",
+            "ISO-8859-7",
+            "ISO-8859-9",
+            "ISO-8859-15",
+            "KOI8-R",
+            "KOI8-U",
+            "MACINTOSH",
+            "MAC-CYRILLIC",
+            "MAC-CENTRALEUROPE",
+            "CP932",
+            "CP936",
+            "CP949",
+            "CP950",
+        };
+        std::vector<std::string> v;
+        for (const char* c : candidates) {
+            std::string name, reason;
+            if (canonicalCodePage(c, name, reason) && !name.empty() && std::find(v.begin(), v.end(), name) == v.end())
+                v.push_back(name);
+        }
+        return v;
+    }();
+    return pages;
+}
+
 bool isMultiByteCodePage(const std::string& name) {
     if (name.empty() || name == "MAZOVIA") return false;
     iconv_t cd = iconv_open("UTF-32LE", name.c_str());
@@ -236,4 +293,33 @@ bool singleByteCodePoints(const std::string& name, uint32_t points[256]) {
     if (mazovia)
         for (const auto& m : kMazovia) points[m.byte] = m.point;
     return true;
+}
+
+std::string codePageOfCpgText(const std::string& text) {
+    // The first line, without a byte order mark and the blanks around it.
+    size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    std::string t = upper(text.substr(begin, end - begin));
+    while (!t.empty() && (std::isspace(static_cast<unsigned char>(t.back())) || t.back() == '\0')) t.pop_back();
+    size_t lead = 0;
+    while (lead < t.size() && std::isspace(static_cast<unsigned char>(t[lead]))) ++lead;
+    t.erase(0, lead);
+    if (t.empty()) return "";
+    // "ANSI 1251" and "OEM 866" name the page by its number.
+    for (const char* prefix : {"ANSI ", "OEM "})
+        if (t.rfind(prefix, 0) == 0) t = t.substr(std::strlen(prefix));
+    // "88591" and "8859-1" are ISO 8859 parts; "ISO88591" lacks its hyphens.
+    if (t.rfind("ISO", 0) == 0 && t.size() > 3 && t[3] != '-' && t[3] != '_') t = "ISO-" + t.substr(3);
+    if (t.rfind("ISO_", 0) == 0) t[3] = '-';
+    if (t.rfind("ISO-", 0) == 0) t = t.substr(4);
+    if (t.rfind("8859", 0) == 0 && t.size() > 4) {
+        std::string part = t.substr(t[4] == '-' || t[4] == '_' ? 5 : 4);
+        if (!allDigits(part)) return "";
+        t = "ISO-8859-" + std::to_string(std::stoi(part));
+    }
+    if (t == "65001") t = "UTF-8";
+    std::string name, reason;
+    if (!canonicalCodePage(t, name, reason)) return "";
+    return name;
 }

@@ -105,10 +105,10 @@ TEST(Cli, DetectAndDump) {
     TRun r = korvane("detect samples/orders.csv");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ASCII Comma Delimited (0x1002)\n");
-    r = korvane("dump samples/orders.csv");
+    r = korvane("dump samples/orders.csv --classic");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("orders.dump"));
-    r = korvane("dump samples/orders.csv --output-side");  // the comma output shows the same texts
+    r = korvane("dump samples/orders.csv --output-side --classic");  // the comma output shows the same texts
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected("orders.dump"));
     r = korvane("dump samples/ledger.KDF --output-side");
@@ -272,7 +272,7 @@ TEST(Cli, RbaseDatabaseIsReadByTable) {
     };
     EXPECT_EQ(readBytes(csv), asDates(expected("orders.csv")));
 
-    r = korvane("dump '" + schema + "' --table ORDERS");
+    r = korvane("dump '" + schema + "' --table ORDERS --classic");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string dump = asDates(expected("orders.dump"));
     for (size_t i = 0; i < dump.find('\n'); ++i)
@@ -550,10 +550,12 @@ TEST(Cli, ZeroBytesInADelimitedFieldAreKeptOrCounted) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "NOTE: NAME: 1 value cut at a zero byte\n");
     // dump shows the value whole, both sides, its zero byte escaped as its line breaks are.
-    for (const char* side : {"", " --output-side"}) {
+    for (const char* side : {" --classic", " --output-side --classic", "", " --output-side"}) {
         const TRun d = korvane("dump '" + in + "'" + side);
         EXPECT_EQ(d.status, 0) << side << d.err;
-        EXPECT_EQ(d.out, "Field 1\nname\nab\\0cd\nplain\n") << side;
+        // Shown as convert writes it, the first record is the names row.
+        const bool classic = std::strstr(side, "classic");
+        EXPECT_EQ(d.out, std::string(classic ? "Field 1\n" : "") + "name\nab\\0cd\nplain\n") << side;
     }
 }
 

@@ -176,11 +176,12 @@ TEST(CodePageCli, DumpShowsTextDecoded) {
         const char* options;
         std::string shown;
     } cases[] = {
-        {"", "M\xC3\xBCNZE\nK\xC3\xB6ln  \n"},                        // UTF-8 by default
-        {"--output-encoding raw", "M\x81NZE\nK\x94ln  \n"},           // the bytes as they are
-        {"--output-encoding cp1252", "M\xFCNZE\nK\xF6ln  \n"},        // a code page chosen
-        {"--input-encoding cp866", "M\xD0\x91NZE\nK\xD0\xA4ln  \n"},  // read as another one
-        {"--input-encoding utf-8", "M\x81NZE\nK\x94ln  \n"},          // UTF-8 shown as it is
+        // As convert writes it: the blanks that pad a character field are no part of it.
+        {"", "M\xC3\xBCNZE\nK\xC3\xB6ln\n"},                        // UTF-8 by default
+        {"--output-encoding raw", "M\x81NZE\nK\x94ln\n"},           // the bytes as they are
+        {"--output-encoding cp1252", "M\xFCNZE\nK\xF6ln\n"},        // a code page chosen
+        {"--input-encoding cp866", "M\xD0\x91NZE\nK\xD0\xA4ln\n"},  // read as another one
+        {"--input-encoding utf-8", "M\x81NZE\nK\x94ln\n"},          // UTF-8 shown as it is
     };
     for (const auto& c : cases) {
         TRun r = korvane("dump '" + in + "' " + c.options);
@@ -288,13 +289,15 @@ TEST(CodePageCli, ParadoxFieldNamesAreRecodedBothWays) {
     }
 }
 
-// Text of no known code page: a new Paradox table says it declares none, so readers take
-// its bytes as they are instead of decoding them by the default 1252; a classic run keeps
-// the header it always wrote.
+// Text of no known code page (bytes taken as they are): a new Paradox table says it
+// declares none, so readers take its bytes as they are instead of decoding them by the
+// default 1252; a classic run keeps the header it always wrote. Valid UTF-8 of no declared
+// code page is UTF-8 in a run for modern tools.
 TEST(CodePageCli, AParadoxTableOfUnknownTextDeclaresNoCodePage) {
     const std::string csv = temp("px-unknown.csv");
     writeBytes(csv, "\"NAME\",\"CITY\"\r\n\"Zo\xC3\xAB\",\"K\xC3\xB6ln\"\r\n");
-    for (const auto& [options, codePage] : {std::pair<std::string, int>{"", 0}, {"--classic", 1252}}) {
+    for (const auto& [options, codePage] :
+         {std::pair<std::string, int>{"--input-encoding raw", 0}, {"--classic", 1252}, {"", 65001}}) {
         const std::string db = temp("px-unknown.db"), back = temp("px-unknown-back.csv");
         TRun r = korvane("convert " + options + " '" + csv + "' '" + db + "'");
         ASSERT_EQ(0, r.status) << options << r.err;
@@ -302,7 +305,7 @@ TEST(CodePageCli, AParadoxTableOfUnknownTextDeclaresNoCodePage) {
         std::vector<std::string> names;
         ASSERT_TRUE(pxlibNames(db, declared, names)) << options;
         EXPECT_EQ(codePage, declared) << options;
-        if (codePage == 0) {
+        if (codePage != 1252) {
             ASSERT_EQ(0, korvane("convert '" + db + "' '" + back + "'").status);
             EXPECT_EQ(readBytes(csv), readBytes(back));
         }

@@ -69,8 +69,18 @@ TEST(NumbersCli, StoredDigitsAreTheValueInTextOutputsAndDump) {
               ",,,\r\n"
               ",12.5,-0.5,1\r\n"
               "0.1234567,2,3,\r\n");
-    // dump keeps the declared decimals where they lose nothing, and shows every digit.
+    // dump shows the values as convert writes them.
     r = korvane("dump '" + table + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "A\tB\tC\tD\n"
+              "0.1111049\t1429.48681360561\t995176.225313\t318622525\n"
+              "\t\t\t\n"
+              "\t12.5\t-0.5\t1\n"
+              "0.1234567\t2\t3\t\n");
+    // The record viewer's view keeps the declared decimals where they lose nothing, and
+    // shows every digit.
+    r = korvane("dump --classic '" + table + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("0.1111049\t"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1429.48681360561\t"), std::string::npos) << r.out;

@@ -88,7 +88,10 @@ TEST(SqliteCli, EveryDBaseValueReadsBackEqual) {
         const std::string table = std::filesystem::path(file).stem().string();
         TRun r = korvane("convert '" + file + "' '" + db + "' --replace");
         ASSERT_LE(r.status, 3) << file << ": " << r.err;
-        r = shell("/usr/bin/python3 '" + script + "' '" + db + "' '" + file + "' '" + table + "'");
+        // dbase_83 declares no code page; its memos' letters are CP437's ("Cr\x8Ame" is
+        // "Crème"), which is how Korvane reads them.
+        const char* encoding = table == "dbase_83" ? "cp437" : "";
+        r = shell("/usr/bin/python3 '" + script + "' '" + db + "' '" + file + "' '" + table + "' '" + encoding + "'");
         EXPECT_EQ(r.status, 0) << file << ":\n" << r.out << r.err;
     }
 }

@@ -136,11 +136,26 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
     const std::string raggedCsv = scratch.path("ragged.csv");
     writeBytes(raggedCsv, ragged);
 
+    // Columns whose shape changes late: a number that meets a date, digits that grow, dates
+    // that meet text, a column mostly blank.
+    std::string shifting = "n,d,w,b\n";
+    for (int i = 0; i < 800; ++i)
+        shifting +=
+            (i == 700 ? std::string("1/2/1993") : std::to_string(i)) + "," +
+            (i == 650 ? std::string("soon") : std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) + "/1992") +
+            "," + (i > 760 ? std::to_string(i) + "." + std::string(size_t(i % 5 + 1), '7') : std::to_string(i % 10)) +
+            "," + (i % 97 == 3 ? "  x  " : "  ") + "\n";
+    const std::string shiftingCsv = scratch.path("shifting.csv");
+    writeBytes(shiftingCsv, shifting);
+
     const TThreadCase cases[] = {
         {"quoted comma text with line ends inside, to tab", "convert '" + csv + "' OUT", "quoted.tsv", 200},
         {"the same, in blocks smaller than its records", "convert '" + csv + "' OUT", "quoted-small.tsv", 7},
         {"the same to delimited", "convert '" + csv + "' OUT --to delimited --field-delimiter '|'", "quoted.txt", 300},
         {"the same to fixed-length, laid out from the data", "convert '" + csv + "' OUT --to fixed", "quoted.fix", 500},
+        {"the same to .DBF, laid out from the data", "convert '" + csv + "' OUT", "quoted.dbf", 300},
+        {"shapes that change late, to .DBF", "convert '" + shiftingCsv + "' OUT", "shifting.dbf", 150},
+        {"the same to fixed-length", "convert '" + shiftingCsv + "' OUT --to fixed", "shifting.fix", 150},
         {"a .DBF with memos and deleted records", "convert '" + dbf + "' OUT", "memo.csv", 1000},
         {"the same, a range of it", "convert '" + dbf + "' OUT --records 7:150", "memo-range.csv", 700},
         {"packed decimals, some damaged, and half a record", "convert '" + bin + "' OUT --from binary " + layout,

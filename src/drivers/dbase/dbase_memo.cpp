@@ -35,17 +35,20 @@ constexpr uint8_t kDBase4MemoMark[4] = {0xFF, 0xFF, 0x08, 0x00};
 }  // namespace
 
 std::string TDBaseMemoFile::findBeside(const std::string& tableName, bool foxPro) {
+    const char* order[2][2] = {{".DBT", ".FPT"}, {".FPT", ".DBT"}};
+    for (const char* ext : order[foxPro ? 1 : 0]) {
+        std::string found = findWithExtension(tableName, ext);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+std::string TDBaseMemoFile::findWithExtension(const std::string& tableName, const char* extension) {
     size_t slash = tableName.find_last_of("/\\");
     size_t base = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = tableName.rfind('.');
     std::string stem = tableName.substr(base, dot == std::string::npos || dot < base ? std::string::npos : dot - base);
-    std::string dir = tableName.substr(0, base);
-    const char* order[2][2] = {{".DBT", ".FPT"}, {".FPT", ".DBT"}};
-    for (const char* ext : order[foxPro ? 1 : 0]) {
-        std::string found = findIgnoringCase(dir, stem + ext);
-        if (!found.empty()) return found;
-    }
-    return "";
+    return findIgnoringCase(tableName.substr(0, base), stem + extension);
 }
 
 int TDBaseMemoFile::open(const std::string& path, bool dbase4) {

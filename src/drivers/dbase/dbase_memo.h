@@ -19,6 +19,9 @@ public:
     // The memo file of a table: the table's name with the extension .DBT or .FPT (the
     // one FoxPro versions use first), in whatever case it exists; "" when there is none.
     static std::string findBeside(const std::string& tableName, bool foxPro);
+    // The file beside a table named as the table with this extension (".CPG"), in whatever
+    // case it exists; "" when there is none.
+    static std::string findWithExtension(const std::string& tableName, const char* extension);
 
     // 0, or -1 with the reason in error(). A .DBT is dBase IV's when its header gives a
     // block size and dbase4 says the table is of that family.

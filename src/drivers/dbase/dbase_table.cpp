@@ -109,6 +109,7 @@ int16_t TDBaseTable::readHeader() {
                         ? codePageOfLanguageDriverName(reinterpret_cast<const char*>(bytes.data()) + 32)
                         : "";
     if (textCodePage_.empty()) textCodePage_ = codePageOfLanguageDriver(header_.languageDriver);
+    if (textCodePage_.empty()) readCodePageFile();
     header_.recordLength = uint16_t(layout.recordLength);
     headerLength_ = int32_t(layout.dataStart);
     layout_ = std::move(layout);
@@ -131,6 +132,29 @@ void TDBaseTable::warnOnce(const std::string& text) {
         if (s == text) return;
     said_.push_back(text);
     reportError("Warning: %s: %s", fileName_.c_str(), text.c_str());
+}
+
+void TDBaseTable::readCodePageFile() {
+    // GIS tools declare the code page in a file of its own when the header declares none.
+    const std::string name = TDBaseMemoFile::findWithExtension(fileName_, ".CPG");
+    if (name.empty()) return;
+    TDataFile file;
+    if (file.open(name.c_str(), TDataFile::Mode::read) != 0) {
+        warnOnce("its code page file " + name + " cannot be read (" + file.errorText() + ")");
+        return;
+    }
+    char text[256];
+    const size_t got = file.read(text, sizeof text - 1);
+    file.close();
+    std::string content(text, got);
+    textCodePage_ = codePageOfCpgText(content);
+    if (textCodePage_.empty() && content.find_first_not_of(" \t\r\n", 0) != std::string::npos) {
+        std::string shown = content.substr(0, content.find_first_of("\r\n"));
+        for (char& c : shown)
+            if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
+        warnOnce("its code page file " + name + " names \"" + shown +
+                 "\", which is no code page Korvane knows; its text is read as declaring none");
+    }
 }
 
 void TDBaseTable::openMemoFile() {
@@ -262,6 +286,11 @@ void TDBaseTable::readMemo(size_t i) {
         hexBytes(raw, stored, out);
         stored *= 2;
         length *= 2;
+    } else if (length == stored) {
+        // Zero bytes after the text, before its end marker, pad the block (as some writers
+        // leave them): they are no part of the value.
+        while (stored > 0 && out[stored - 1] == 0) --stored;
+        length = stored;
     }
     out[stored] = 0;
     clear.stored = stored;
@@ -464,6 +493,36 @@ int16_t TDBaseTable::create() {
         file_.write(bytes, sizeof bytes);
     }
     file_.write(&kDBaseHeaderEnd, 1);
+    if (writesCodePageFile() && writeCodePageFile() != 0) {
+        file_.close();
+        openFlag_ = 0;
+        headerChanged_ = 0;
+        return -1;
+    }
+    return 0;
+}
+
+bool TDBaseTable::writesCodePageFile() const {
+    // The header's byte declares the code pages it has a value for; the others (UTF-8, the
+    // ISO 8859 family) are declared the way GIS tools read them.
+    return side_ == 1 && !textCodePage_.empty() && languageDriverOfCodePage(textCodePage_) == 0;
+}
+
+std::string TDBaseTable::codePageFileName() const {
+    size_t dot = fileName_.rfind('.');
+    bool lower = dot != std::string::npos && dot + 1 < fileName_.size() && std::islower(uint8_t(fileName_[dot + 1]));
+    return fileName_.substr(0, dot) + (lower ? ".cpg" : ".CPG");
+}
+
+int16_t TDBaseTable::writeCodePageFile() {
+    const std::string name = codePageFileName();
+    TDataFile file;
+    const std::string text = textCodePage_ + "\n";
+    if (file.open(name.c_str(), TDataFile::Mode::create) != 0 ||
+        file.write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != text.size() || file.close() != 0) {
+        reportError("Cannot write the code page file %s: %s", name.c_str(), file.errorText());
+        return -1;
+    }
     return 0;
 }
 
@@ -625,6 +684,7 @@ int64_t TDBaseTable::recordsInFile() {
 
 std::vector<std::string> TDBaseTable::outputFileNames() const {
     std::vector<std::string> names{fileName_};
+    if (writesCodePageFile()) names.push_back(codePageFileName());
     for (const TTableField* f : fields_)
         if (f->isUsed() && isWrittenAsMemo(f)) {
             names.push_back(memoFileName());

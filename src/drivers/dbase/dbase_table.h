@@ -47,7 +47,8 @@ public:
     int16_t readNext() override;
     int16_t readPrevious() override;
     int16_t writeRecord() override;
-    // The table, and its memo file when a field in use is written as a memo.
+    // The table, its code page file when it writes one, and its memo file when a field in use
+    // is written as a memo.
     std::vector<std::string> outputFileNames() const override;
     // Records by their number in the file, deleted ones counted (they are passed over).
     int16_t setRecordRange(int64_t first, int64_t count) override;
@@ -80,6 +81,12 @@ private:
     uint8_t* addressOf(size_t planIndex);
     void setMnemonicOf(TTableField* field, const TDBaseFieldPlan& plan);
     void openMemoFile();
+    // A ".cpg" file beside the table names the code page its header does not.
+    void readCodePageFile();
+    // An output whose code page no header byte names declares it in a ".cpg" file.
+    bool writesCodePageFile() const;
+    std::string codePageFileName() const;
+    int16_t writeCodePageFile();
     static bool isMemo(const TDBaseFieldPlan& p);
     static bool isMarkedNumber(const TDBaseFieldPlan& p);
     void warnOnce(const std::string& text);

@@ -51,10 +51,13 @@ def same(a, b):
 
 
 database, dbf, table = sys.argv[1:4]
+# The code page the text is read in when the table declares none (as Korvane reads it).
+encoding = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else None
 rows = sqlite3.connect(database).execute('SELECT * FROM "%s"' % table.replace('"', '""')).fetchall()
 # Records as lists of (name, value), field by field in file order: repeated names would
 # fold in a dict.
-t = DBF(dbf, parserclass=ExactNumbers, char_decode_errors="replace", ignore_missing_memofile=True, recfactory=list)
+t = DBF(dbf, parserclass=ExactNumbers, char_decode_errors="replace", ignore_missing_memofile=True, recfactory=list,
+        encoding=encoding)
 names = [f.name for f in t.fields]
 values = differ = records = 0
 for i, record in enumerate(t):

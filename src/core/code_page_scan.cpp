@@ -1,0 +1,35 @@
+// Only string fields are looked at: numbers, dates and binary values hold no text, and
+// their bytes from 0x80 up would only mislead the test.
+#include "core/code_page_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/table.h"
+#include "core/table_field.h"
+#include "types/code_page_guess.h"
+#include "types/field_types.h"
+
+std::string guessTextCodePage(TTable& input) {
+    if (!input.isOpen()) return "";
+    TCodePageGuess guess;
+    for (const TTableField* f : input.fields())
+        guess.add(reinterpret_cast<const uint8_t*>(f->name()), std::strlen(f->name()));
+    for (int16_t status = input.readFirst(); status == 0; status = input.readNext()) {
+        for (const TTableField* f : input.fields()) {
+            const int16_t code = f->typeCode();
+            if (code < ftStrPadded || code > ftStrVar || !f->data() || f->length() <= 0) continue;
+            const uint8_t* p = f->data();
+            size_t n = size_t(f->length());
+            if (code == ftStrPascal) {  // a length byte, then the text
+                n = std::min<size_t>(p[0], n - 1);
+                ++p;
+            }
+            // A fixed-width text ends at its first zero byte; a text record's piece is whole.
+            if (!f->converter()->sourceExact())
+                if (const void* z = std::memchr(p, 0, n)) n = size_t(static_cast<const uint8_t*>(z) - p);
+            guess.add(p, n);
+        }
+    }
+    return guess.verdict();
+}
