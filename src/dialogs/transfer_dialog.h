@@ -20,6 +20,7 @@ public:
     // looked at at most every pollIntervalMs (0: whenever the run asks).
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
+    bool cancelRequestedNow() override;
 
     int countsIntervalMs = 100;
     int pollIntervalMs = 20;
