@@ -19,15 +19,17 @@ endfunction()
 
 # korvane_library(NAME SOURCES... [DEPS libs...] [LAYER path])
 # A static library of one layer or driver family. LAYER is what its headers are included
-# as, by default the folder of the calling CMakeLists.txt below src/ ("core", "drivers/text").
+# as (one or more folders or headers), by default the folder of the calling CMakeLists.txt below src/ ("core", "drivers/text").
 function(korvane_library name)
-  cmake_parse_arguments(KL "" "LAYER" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KL "" "" "LAYER;SOURCES;DEPS" ${ARGN})
   if(NOT KL_LAYER)
     file(RELATIVE_PATH KL_LAYER ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  korvane_layer_root(root ${KL_LAYER})
   add_library(${name} STATIC ${KL_SOURCES})
-  target_include_directories(${name} PUBLIC ${root})
+  foreach(layer ${KL_LAYER})
+    korvane_layer_root(root ${layer})
+    target_include_directories(${name} PUBLIC ${root})
+  endforeach()
   if(KL_DEPS)
     target_link_libraries(${name} PUBLIC ${KL_DEPS})
   endif()

@@ -28,6 +28,8 @@ TMenu makeAppMenu() {
     TMenu database{{
         subMenu("~I~nput  ", hcInputMenu, input),
         menuItem("O~p~tions", cmOptions, 0, hcOptions),
+        // Our own, after the specified items.
+        menuItem("O~u~tput Settings", cmOutputSettings, 0, hcOutputSettings),
     }};
     TMenu help{{
         menuItem("~H~elp", cmHelp, kbF1, hcHelp),

@@ -15,10 +15,13 @@
 #include "dialogs/field_formats_dialog.h"
 #include "dialogs/file_types_dialog.h"
 #include "dialogs/input_field_dialog.h"
+#include "dialogs/output_settings_dialog.h"
 #include "dialogs/select_table_dialog.h"
 #include "dialogs/transfer_dialog.h"
+#include "drivers/input_setup.h"
 #include "drivers/registry.h"
 #include "tui/desktop.h"
+#include "tui/input_line.h"
 #include "tui/msgbox.h"
 #include "tui/static_text.h"
 
@@ -40,6 +43,7 @@ void TConvertApp::installDialogs() {
         return askDelimiters(table, settings_.fieldDelimiterBytes(), settings_.recordDelimiterBytes()) != cmCancel;
     };
     editDefaults = [](TSettings& settings) { return runDefaults(settings) != cmCancel; };
+    editOutputSettings = [](TOutputSettings& settings) { return runOutputSettings(settings) == cmOK; };
     defineInput = [](TConversion& c, bool withCancel) {
         return runDefineInput(c, withCancel, [](const TTypeListEntry* types, int maxNameLength, TInputFieldValues& f) {
             return runInputFieldFormat(types, maxNameLength, f) != cmCancel;
@@ -84,8 +88,44 @@ bool TConvertApp::offerSave() {
 void TConvertApp::newConversion() {
     if (!offerSave()) return;
     openEmptyConversion();
+    // Before the input is made: a comma or tab input with a names row takes its field
+    // names from its first record, as `korvane convert` does.
+    conversion_->setOutputMode(settings_.modernOutput ? TOutputMode::modern() : TOutputMode::classic());
     if (!defineNewInput()) closeConversion();
 }
+
+namespace {
+
+// File New on the screen: the questions are its dialogs.
+class TScreenQuestions final : public TInputQuestions {
+public:
+    TScreenQuestions(TConvertApp& app, const std::string& name) : app_(app), name_(name) {}
+
+    int16_t chooseType(const std::string&) override { return chooseFileType(); }
+
+    bool chooseTable(TTableCatalog&, const std::vector<std::string>& tables, std::string& table) override {
+        if (tables.empty()) {
+            reportError("No table can be read from the database %s.", name_.c_str());
+            return false;
+        }
+        // The choice is offered again until a table is taken.
+        while (selectTable(tables, table) != cmOK) {
+        }
+        return true;
+    }
+
+    bool chooseDelimiters(TTable& input) override { return app_.chooseDelimiters && app_.chooseDelimiters(input); }
+
+    bool defineFields(TConversion& conversion) override {
+        return app_.defineInput && app_.defineInput(conversion, true);
+    }
+
+private:
+    TConvertApp& app_;
+    const std::string& name_;
+};
+
+}  // namespace
 
 bool TConvertApp::defineNewInput() {
     for (;;) {
@@ -95,58 +135,35 @@ bool TConvertApp::defineNewInput() {
             conversion_->setInputFileName(chosen.c_str());
         }
         std::string name = conversion_->inputFileName();
-        int16_t code = detectFormat(name.c_str());
-        if (code == -1) {
-            // The window stays, empty, as the user left it.
-            report("Unable to Open File", 0);
-            return true;
-        }
-        if (code == 0) {
-            code = chooseFileType();
-            if (code == 0) return false;
-        }
-        const TFileFormat* format = formatRegistry().find(code);
-        if (format && format->hasTables) {
-            std::vector<std::string> tables;
-            std::unique_ptr<TTable> probe = formatRegistry().makeTable(code, name.c_str(), 0);
-            if (TTableCatalog* catalog = probe ? probe->catalog() : nullptr) tables = catalog->tableNames();
-            if (tables.empty()) {
-                reportError("No table can be read from the database %s.", name.c_str());
+        TScreenQuestions questions(*this, name);
+        switch (setUpInput(*conversion_, name, 0, questions)) {
+            case TInputResult::cannotRead:
+                // The window stays, empty, as the user left it.
+                report("Unable to Open File", 0);
+                return true;
+            case TInputResult::typeNotChosen:
+            case TInputResult::declined:
                 return false;
+            case TInputResult::notBuilt:
+                reportError("Files of this type cannot be read in this build: %s", name.c_str());
+                return false;
+            case TInputResult::openFailed: {
+                // The file could not be opened: say why and let the user pick another one.
+                const char* why = conversion_->inputTable()->lastFileError();
+                reportError("Unable to open %s%s%s", name.c_str(), why[0] ? ": " : "", why);
+                conversion_->setInputFileName("");
+                continue;
             }
-            std::string table;
-            uint16_t r = selectTable(tables, table);
-            conversion_->setInputTableName(table.c_str());
-            // The choice is offered again until a table is taken.
-            if (r != cmOK) continue;
+            case TInputResult::ready:
+            case TInputResult::noFields:
+                break;
         }
-        conversion_->destroyTables();
-        conversion_->setInputType(code);
-        if (conversion_->createInputTable() != 0) {
-            reportError("Files of this type cannot be read in this build: %s", name.c_str());
-            return false;
-        }
-        conversion_->openInput();
-        TTable* input = conversion_->inputTable();
-        if (format && format->takesDelimiters && !(chooseDelimiters && chooseDelimiters(*input))) return false;
-        if (input->describesOwnFields()) {
-            input->loadFieldsFromFile();
-        } else {
-            if (format && format->textRecords) input->loadFieldsFromFile();
-            if (!(defineInput && defineInput(*conversion_, true))) return false;
-        }
-        if (input->isOpen()) {
-            conversion_->setOutputType(settings_.defaultOutputType);
-            conversion_->setOutputFileName(settings_.outputPath().c_str());
-            conversion_->createOutputTable();
-            conversion_->buildOutputFields();
-            window_->refresh();
-            return true;
-        }
-        // The file could not be opened: say why and let the user pick another one.
-        const char* why = input->lastFileError();
-        reportError("Unable to open %s%s%s", name.c_str(), why[0] ? ": " : "", why);
-        conversion_->setInputFileName("");
+        conversion_->setOutputType(settings_.defaultOutputType);
+        conversion_->setOutputFileName(settings_.outputPath().c_str());
+        conversion_->createOutputTable();
+        conversion_->buildOutputFields();
+        window_->refresh();
+        return true;
     }
 }
 
@@ -254,9 +271,26 @@ void TConvertApp::options() {
     setBtrievePageSize(static_cast<uint16_t>(settings_.btrievePageSize));
 }
 
+void TConvertApp::outputSettings() {
+    if (!conversion_ || !editOutputSettings) return;
+    TOutputSettings now{conversion_->outputMode(), conversion_->inputCodePage(), conversion_->outputCodePage()};
+    TOutputSettings edited = now;
+    // Nothing is touched unless a setting changed: a definition stays as it was loaded.
+    if (!editOutputSettings(edited) || edited == now) return;
+    conversion_->setInputCodePage(edited.inputCodePage);
+    conversion_->setOutputCodePage(edited.outputCodePage);
+    conversion_->setOutputMode(edited.mode);
+}
+
 void TConvertApp::go() {
     if (!conversion_ || !window_) return;
     if (!window_->collectOutputName()) return;
+    if (window_->outputHasNoName()) {
+        messageBox("\x03The output file has no name yet.\n\x03Type it on the Name line\n\x03under Output File.",
+                   mfWarning | mfOKButton);
+        window_->outputName->select();
+        return;
+    }
     recordsRead_ = recordsWritten_ = 0;
     // The name typed is the conversion's from now on, as saving would make it.
     conversion_->setOutputFileName(window_->outputFileName().c_str());

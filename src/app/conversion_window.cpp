@@ -139,6 +139,12 @@ bool TConversionWindow::collectOutputName() {
     return false;
 }
 
+bool TConversionWindow::outputHasNoName() const {
+    if (!outputName->text().empty()) return false;
+    const std::string& joined = outputFileName_;
+    return joined.empty() || joined.back() == '/' || joined.back() == '\\' || isDirectory(joined);
+}
+
 void TConversionWindow::updateLists() {
     TTable* out = conversion ? conversion->outputTable() : nullptr;
     int rows = out ? out->fieldCount() : 0;

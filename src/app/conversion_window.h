@@ -32,6 +32,10 @@ public:
     // the user, when the joined name is longer than the definition file can hold.
     bool collectOutputName();
     const std::string& outputFileName() const { return outputFileName_; }
+    // The collected output names no file: the name line is empty and the path is empty,
+    // ends in a separator or is a directory. (A path naming a file, as a definition
+    // with an output without extension shows it, is a name.)
+    bool outputHasNoName() const;
 
     // Splitting a file name for the path and name lines: at the last "/" (or "\").
     // An output name whose last part has no extension, or that names a directory,

@@ -38,6 +38,14 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// Why a name that exists cannot be read as a file, or nullptr when it can.
+const char* notAFileReason(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return "it is a directory";
+    return "it is not a regular file (a pipe, socket or device); only files are read";
+}
+
 int runWithForkExec(const std::string& interpreter) {
     // As system() does: Ctrl-C in the shell must not end Korvane waiting behind it.
     struct sigaction ignore {
@@ -135,6 +143,12 @@ void TConvertApp::loadPalette() {
 }
 
 void TConvertApp::readSettings() {
+    readConfiguration();
+    // Our own settings beside it; one that cannot be read leaves the defaults.
+    settings_.loadOwn(programDir_ + TSettings::kOwnFileName);
+}
+
+void TConvertApp::readConfiguration() {
     std::string path = programDir_ + TSettings::kFileName;
     if (settings_.load(path) == 0) return;
     settings_.setDefaults();
@@ -148,7 +162,9 @@ void TConvertApp::readSettings() {
 }
 
 int TConvertApp::writeSettings() {
-    if (settings_.save(programDir_ + TSettings::kFileName) == 0) return 0;
+    if (settings_.save(programDir_ + TSettings::kFileName) == 0 &&
+        settings_.saveOwn(programDir_ + TSettings::kOwnFileName) == 0)
+        return 0;
     messageBox(
         "\x03Unable to open configuration file\n\x03"
         "Changes will not be written to disk",
@@ -166,6 +182,11 @@ void TConvertApp::writeHelpFileIfMissing() {
 
 void TConvertApp::getEvent(TEvent& event) {
     TApplication::getEvent(event);
+    // Keys arriving faster than the idle timeout leave no idle time: the clock and the
+    // memory figure are refreshed by time as well.
+    if (event.what != evNothing &&
+        std::chrono::steady_clock::now() - gadgetsUpdated_ >= std::chrono::milliseconds(gadgetRefreshMs))
+        updateGadgets();
     // Only the left button does anything.
     if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) {
         event.what = evNothing;
@@ -196,10 +217,15 @@ void TConvertApp::showHelp(uint16_t helpCtx) {
     delete w;
 }
 
-void TConvertApp::idle() {
-    TApplication::idle();
+void TConvertApp::updateGadgets() {
+    gadgetsUpdated_ = std::chrono::steady_clock::now();
     if (timeView_) timeView_->update();
     if (freeMemoryView_) freeMemoryView_->update();
+}
+
+void TConvertApp::idle() {
+    TApplication::idle();
+    updateGadgets();
     // The box runs its own idle cycles; it must not open itself again inside them.
     if (!memoryReserveIntact() && !lowMemoryShowing_) {
         lowMemoryShowing_ = true;
@@ -252,6 +278,9 @@ void TConvertApp::handleEvent(TEvent& event) {
             break;
         case cmOptions:
             options();
+            break;
+        case cmOutputSettings:
+            outputSettings();
             break;
         case cmGo:
             go();
@@ -338,6 +367,13 @@ int TConvertApp::chooseFile(int mode, const std::string& initialName, std::strin
         if (r == cmCancel) return cmCancel;
         if ((mode == 1 || mode == 5) && !fileExists(chosen)) {
             messageBox("\x03Unable to find file specified\n\x03Please try again", mfWarning | mfOKButton);
+            continue;
+        }
+        // Opening a pipe waits for a writer, and a device never ends: refused, as the
+        // command line refuses them, before anything opens it.
+        if (const char* why = mode == 1 || mode == 5 ? notAFileReason(chosen) : nullptr) {
+            messageBox("Cannot open " + chosen.substr(chosen.find_last_of('/') + 1) + ": " + why,
+                       mfWarning | mfOKButton);
             continue;
         }
         return 0;

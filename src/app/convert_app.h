@@ -3,6 +3,7 @@
 // application-wide error reporter with its "Error" box.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tui/program.h"
 
 class TConversion;
+struct TOutputSettings;
 class TConversionWindow;
 class TDialog;
 class TTable;
@@ -45,6 +47,8 @@ public:
     void chooseInput();
     void editFormat();
     void options();
+    // Our own: the Output Settings dialog on the open conversion.
+    void outputSettings();
     void go();
     // Saves the open conversion, asking for a name when it has none or when asked to.
     // 0 when written; -1 when nothing was written (cancelled, refused or failed).
@@ -72,10 +76,14 @@ public:
     std::function<bool(TTable& output, int index)> editField;
     std::function<bool(TTable& table)> chooseDelimiters;
     std::function<bool(TSettings& settings)> editDefaults;
+    std::function<bool(TOutputSettings& settings)> editOutputSettings;
     // Set on the Data Transfer dialog of each run (tests make it poll every record).
     int transferPollIntervalMs = 20;
     // Milliseconds the "Saving Definition" box stays up.
     int savingBoxMs = 500;
+    // The clock and the memory figure are refreshed at least this often while events
+    // keep coming (and whenever the application is idle).
+    int gadgetRefreshMs = 250;
 
     // Runs the command interpreter for the DOS Shell; replaceable for tests.
     std::function<int(const std::string& interpreter)> runInterpreter;
@@ -94,8 +102,10 @@ protected:
 private:
     void loadPalette();
     void readSettings();
+    void readConfiguration();
     void writeHelpFileIfMissing();
     void placeGadgets();
+    void updateGadgets();
     uint16_t execDialog(TDialog* d);
     void installDialogs();
     // A new empty conversion and its window on the desktop (the old ones destroyed).
@@ -111,4 +121,5 @@ private:
     TFreeMemoryView* freeMemoryView_ = nullptr;
     bool helpShowing_ = false;
     bool lowMemoryShowing_ = false;
+    std::chrono::steady_clock::time_point gadgetsUpdated_{};
 };

@@ -27,7 +27,7 @@ Browse Input pages through the input records, Sample Output shows the first outp
 Closes the open conversion and its window without asking. Save first if you want to keep the definition.
 
 @30 New
-Starts a new conversion. Choose the input file; Korvane tells its format from its name and first bytes, or asks in the File Types dialog. An R:BASE database also asks for the table; "ASCII Delimited" asks for its delimiters; formats that do not describe their fields open the Define Input File dialog. The output gets the default output format and path of Options.
+Starts a new conversion. Choose the input file; Korvane tells its format from its name and first bytes, or asks in the File Types dialog. An R:BASE database also asks for the table; "ASCII Delimited" asks for its delimiters; formats that do not describe their fields open the Define Input File dialog. The output gets the default output format and path of Options. With "Output for modern tools" checked in Options, the conversion starts with every Output Settings setting on.
 
 @35 Save
 Writes the open conversion to its definition file. A conversion that has never been saved asks for a name first ("Save Definition"). With no conversion open Korvane says "No Conversion Defined!".
@@ -66,14 +66,29 @@ Colors changes the screen colours, Change Dir the current directory, DOS Shell s
 @140 Options
 The Defaults dialog: the default output path and output file type used for new conversions, the directory of definition files, the default field and record delimiters of "ASCII Delimited" files, and the Btrieve page size (512 to 4096). Ok writes them to the configuration file "Korvane.CFG".
 
+"Output for modern tools" decides how File, New starts a conversion: checked, with every setting of Output Settings on, as "korvane convert" writes (what spreadsheets, pandas and DuckDB read); unchecked, with them all off, as the classic conversions always wrote. It is kept in "korvane.ini", beside "Korvane.CFG".
+
 @145 Database menu
-Input changes the input file or its layout; Options sets the defaults used for new conversions.
+Input changes the input file or its layout; Options sets the defaults used for new conversions; Output Settings chooses how the open conversion writes for modern tools.
 
 @150 About
 Korvane, data conversion utility, version 1.1.
 
 @160 Error
 Korvane could not do what was asked; the message says why. Press Enter or click Ok to go on.
+
+@170 Output Settings
+How the open conversion writes its output; kept in its definition file and used by "korvane run" too. A definition made before these settings existed shows them all off and runs as it always did.
+
+Names row: a comma, tab or delimited output starts with a record of the field names, and a comma or tab input takes its field names from its first record (and reads it as no record; changed later, the fields keep the names they have).
+ISO dates and times: text outputs write dates as YYYY-MM-DD and times as HH:MM:SS (where a field has no Format of its own).
+Numbers as their source holds them: text outputs write a number with the decimals its input holds, not six.
+Blanks as empty values: a blank input value becomes an empty field of a text output.
+
+Input code page: what the input's text is written in. "as declared" takes what the file says (a dBase or Paradox header), "bytes as they are" reads the bytes without decoding them; or name the code page.
+Output code page: "as declared" writes text outputs in UTF-8 whenever the input's code page is known, and lets other outputs record the input's code page; "bytes as they are" copies the input's bytes unchanged; a named code page writes the text in it, counting characters it lacks.
+
+Type the first letters of a code page to jump to it. Ok keeps the settings, Esc leaves them as they were.
 
 @200 Help
 Help shows the topic of what you are doing. Scroll with the cursor keys, PgUp and PgDn; Esc closes the help window. F1 opens help from anywhere, also inside dialogs and menus.

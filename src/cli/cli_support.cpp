@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/format_guess.h"
 #include "cli/pipe_ends.h"
 #include "core/block_transfer.h"
 #include "core/conversion.h"
@@ -29,8 +30,8 @@
 #include "core/table.h"
 #include "core/table_catalog.h"
 #include "core/transfer_report.h"
+#include "drivers/input_setup.h"
 #include "drivers/registry.h"
-#include "drivers/sqlite/sqlite_table.h"
 
 namespace {
 
@@ -312,15 +313,34 @@ int16_t detectInputType(const std::string& fileName) {
 }
 
 int16_t requireInputType(const std::string& fileName, const char* hint, int& failure) {
-    const int16_t type = detectInputType(fileName);
+    int16_t type = detectInputType(fileName);
     if (type < 0) {
         cliError("cannot open %s: %s", fileName.c_str(), openFailure(fileName).c_str());
         failure = int(exitFileError);
         return 0;
     }
+    // An extension says less than a header that agrees with the file: a table renamed
+    // x.csv is read as the table it is, and one without a name to tell (standard input) too.
+    const int16_t byContent = formatByContent(fileName);
+    if (byContent != 0 && byContent != type) {
+        const char* named = formatRegistry().fileTypeName(type);
+        const char* found = formatRegistry().fileTypeName(byContent);
+        if (type != 0)
+            cliError("%s: its bytes are %s, not %s as its name says: read as %s", fileName.c_str(),
+                     whatItLooksLike(fileName).c_str(), named ? named : "the type", found ? found : "that");
+        type = byContent;
+    }
     if (type == 0) {
-        cliError("cannot tell the type of %s; %s", fileName.c_str(), hint);
+        cliError("cannot tell the type of %s (it looks like %s); %s", fileName.c_str(),
+                 whatItLooksLike(fileName).c_str(), hint);
         failure = int(exitUsage);
+        return 0;
+    }
+    const std::string notIt = plainlyNot(fileName, type);
+    if (!notIt.empty()) {
+        cliError("%s; %s", notIt.c_str(), hint);
+        failure = int(exitFileError);
+        return 0;
     }
     return type;
 }
@@ -338,47 +358,106 @@ void printTables(const std::vector<std::string>& tables) {
     std::fflush(stdout);
 }
 
-// File, New for a database of several tables (R:BASE): the table is chosen first, then
-// the input table is opened with it and reads the columns from the database's catalog.
-int prepareDatabaseInput(TConversion& conversion, TTableCatalog& catalog, const std::string& inputName,
-                         const char* typeName, const std::string& tableName) {
-    std::string schema = catalog.catalogFileName();
-    std::string why = openFailure(schema);
-    if (!why.empty()) {
-        cliError("cannot open the %s schema file %s: %s", typeName, schema.c_str(), why.c_str());
-        return exitFileError;
-    }
-    std::vector<std::string> tables = catalog.tableNames();
-    size_t maxLength = size_t(catalog.maxTableNameLength());
-    if (tableName.empty() || tableName.size() > maxLength) {
-        if (tableName.size() > maxLength)
-            cliError("--table: '%s' is longer than the %d characters of an %s table name", tableName.c_str(),
-                     int(maxLength), typeName);
-        if (tables.empty()) {
-            cliError("%s holds no tables", schema.c_str());
-            return exitFileError;
+// File, New without dialogs: the answers come from the options. A question it cannot
+// answer says why and keeps the exit status.
+class TCliQuestions final : public TInputQuestions {
+public:
+    TCliQuestions(const std::string& inputName, const char* typeName, const std::string& tableName,
+                  const TInputLayout* layout, const std::string& query, const uint8_t* fieldDelimiter,
+                  int16_t fieldDelimiterLength, const uint8_t* recordDelimiter, int16_t recordDelimiterLength)
+        : inputName_(inputName),
+          typeName_(typeName),
+          tableName_(tableName),
+          layout_(layout),
+          query_(query),
+          fieldDelimiter_(fieldDelimiter),
+          fieldDelimiterLength_(fieldDelimiterLength),
+          recordDelimiter_(recordDelimiter),
+          recordDelimiterLength_(recordDelimiterLength) {}
+
+    int status = exitOk;
+    std::vector<std::string> tables;
+
+    std::string query() override { return query_; }
+
+    // A database of several tables (R:BASE): the table named with --table, else its
+    // tables are listed (the Select Table step).
+    bool chooseTable(TTableCatalog& catalog, const std::vector<std::string>& names, std::string& table) override {
+        std::string schema = catalog.catalogFileName();
+        std::string why = openFailure(schema);
+        if (!why.empty()) {
+            cliError("cannot open the %s schema file %s: %s", typeName_, schema.c_str(), why.c_str());
+            return fail(exitFileError);
         }
-        cliError("%s is an %s database; choose its table with --table NAME, one of:", inputName.c_str(), typeName);
-        printTables(tables);
-        return exitUsage;
-    }
-    conversion.setInputTableName(tableName.c_str());
-    if (conversion.openInput() != 0) {
-        if (catalog.noSuchTable()) {
-            cliError("%s has no table %s; its tables:", schema.c_str(), tableName.c_str());
+        tables = names;
+        size_t maxLength = size_t(catalog.maxTableNameLength());
+        if (tableName_.empty() || tableName_.size() > maxLength) {
+            if (tableName_.size() > maxLength)
+                cliError("--table: '%s' is longer than the %d characters of an %s table name", tableName_.c_str(),
+                         int(maxLength), typeName_);
+            if (tables.empty()) {
+                cliError("%s holds no tables", schema.c_str());
+                return fail(exitFileError);
+            }
+            cliError("%s is an %s database; choose its table with --table NAME, one of:", inputName_.c_str(),
+                     typeName_);
             printTables(tables);
-            return exitUsage;
+            return fail(exitUsage);
         }
-        const char* failure = catalog.openFailure();
-        cliError("cannot open %s: %s", inputName.c_str(), failure[0] ? failure : "unknown reason");
-        return exitFileError;
+        table = tableName_;
+        return true;
     }
-    if (conversion.inputTable()->loadFieldsFromFile() != 0) {
-        cliError("cannot read the columns of table %s in %s", tableName.c_str(), schema.c_str());
-        return exitFileError;
+
+    bool chooseDelimiters(TTable& input) override {
+        input.setFieldDelimiter(fieldDelimiter_, fieldDelimiterLength_);
+        input.setRecordDelimiter(recordDelimiter_, recordDelimiterLength_);
+        return true;
     }
-    return exitOk;
-}
+
+    bool layOutBeforeOpen(TTable& in) override {
+        if (!layout_) {
+            cliError(
+                "%s: %s input needs a field layout; give it with --fields 'NAME S 20, ...' or describe it in a "
+                "definition file (.KDF) and use 'korvane run'",
+                inputName_.c_str(), typeName_);
+            return fail(exitUsage);
+        }
+        std::vector<TLayoutItem> items;
+        std::string error;
+        if (!parseLayoutText(layout_->text, in.typeList(), items, error)) {
+            cliError("--fields: %s", error.c_str());
+            return fail(exitUsage);
+        }
+        in.setHeaderLength(layout_->offset);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const TLayoutItem& item = items[i];
+            const int16_t before = int16_t(in.fieldCount());
+            if (in.addField(item.name.c_str(), item.code, item.length, item.decimals, nullptr) != 0 ||
+                in.fieldCount() == before) {
+                cliError("--fields: item %zu (%s): the record has no room for it", i + 1, item.name.c_str());
+                return fail(exitUsage);
+            }
+            in.field(before)->setDateBase(item.baseMonth, item.baseDay, item.baseYear);
+        }
+        return true;
+    }
+
+private:
+    bool fail(int exitStatus) {
+        status = exitStatus;
+        return false;
+    }
+
+    const std::string& inputName_;
+    const char* typeName_;
+    const std::string& tableName_;
+    const TInputLayout* layout_;
+    const std::string& query_;
+    const uint8_t* fieldDelimiter_;
+    int16_t fieldDelimiterLength_;
+    const uint8_t* recordDelimiter_;
+    int16_t recordDelimiterLength_;
+};
 
 }  // namespace
 
@@ -388,85 +467,63 @@ int prepareInput(TConversion& conversion, const std::string& inputName, int16_t 
                  const std::string& query) {
     const TFileFormat* format = formatRegistry().find(inputType);
     const char* typeName = format ? format->listName : nullptr;
-    conversion.setInputFileName(inputName.c_str());
-    conversion.setInputType(inputType);
-    if (conversion.createInputTable() != 0) {
-        cliError("%s: %s files are not supported by this build", inputName.c_str(),
-                 typeName ? typeName : "this type of");
-        return exitFileError;
-    }
-    TTable* in = conversion.inputTable();
-    if (auto* sqlite = dynamic_cast<TSqliteTable*>(in); sqlite && !query.empty()) {
-        // A query's result is read as a table of its own: no table is chosen.
-        sqlite->chooseQuery(query);
-        if (conversion.openInput() != 0) {
-            cliError("cannot read the query on %s: %s", inputName.c_str(), sqlite->openFailure());
-            return exitFileError;
-        }
-        in->loadFieldsFromFile();
-        return exitOk;
-    }
-    if (TTableCatalog* catalog = in->catalog())
-        return prepareDatabaseInput(conversion, *catalog, inputName, typeName, tableName);
-    if (!tableName.empty()) {
+    if (format && !format->hasTables && !tableName.empty()) {
         cliError("--table: %s is no R:BASE database (it is %s)", inputName.c_str(), typeName);
         return exitUsage;
     }
-    if (format->needsLayout() && !layout) {
-        cliError(
-            "%s: %s input needs a field layout; give it with --fields 'NAME S 20, ...' or describe it in a "
-            "definition file (.KDF) and use 'korvane run'",
-            inputName.c_str(), typeName);
+    if (format && layout && !format->needsLayout()) {
+        cliError("--fields: %s input describes its own fields", typeName);
         return exitUsage;
     }
-    if (layout && !format->needsLayout()) {
-        cliError("--fields: %s input describes its own fields", typeName ? typeName : "this");
-        return exitUsage;
+    TCliQuestions answers(inputName, typeName, tableName, layout, query, fieldDelimiter, fieldDelimiterLength,
+                          recordDelimiter, recordDelimiterLength);
+    const TInputResult result = setUpInput(conversion, inputName, inputType, answers);
+    TTable* in = conversion.inputTable();
+    TTableCatalog* catalog = in ? in->catalog() : nullptr;
+    switch (result) {
+        case TInputResult::ready:
+            return exitOk;
+        case TInputResult::declined:
+            return answers.status;
+        case TInputResult::cannotRead:
+        case TInputResult::typeNotChosen:
+        case TInputResult::notBuilt:
+            cliError("%s: %s files are not supported by this build", inputName.c_str(),
+                     typeName ? typeName : "this type of");
+            return exitFileError;
+        case TInputResult::openFailed:
+            break;
+        case TInputResult::noFields:
+            if (catalog)
+                cliError("cannot read the columns of table %s in %s", tableName.c_str(),
+                         catalog->catalogFileName().c_str());
+            else
+                cliError("cannot read the field list of %s", inputName.c_str());
+            return exitFileError;
     }
-    if (layout) {
-        std::vector<TLayoutItem> items;
-        std::string error;
-        if (!parseLayoutText(layout->text, in->typeList(), items, error)) {
-            cliError("--fields: %s", error.c_str());
+    if (catalog && !query.empty()) {
+        cliError("cannot read the query on %s: %s", inputName.c_str(), catalog->openFailure());
+        return exitFileError;
+    }
+    if (catalog) {
+        if (catalog->noSuchTable()) {
+            cliError("%s has no table %s; its tables:", catalog->catalogFileName().c_str(), tableName.c_str());
+            printTables(answers.tables);
             return exitUsage;
         }
-        in->setHeaderLength(layout->offset);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const TLayoutItem& item = items[i];
-            const int16_t before = int16_t(in->fieldCount());
-            if (in->addField(item.name.c_str(), item.code, item.length, item.decimals, nullptr) != 0 ||
-                in->fieldCount() == before) {
-                cliError("--fields: item %zu (%s): the record has no room for it", i + 1, item.name.c_str());
-                return exitUsage;
-            }
-            in->field(before)->setDateBase(item.baseMonth, item.baseDay, item.baseYear);
-        }
+        const char* failure = catalog->openFailure();
+        cliError("cannot open %s: %s", inputName.c_str(), failure[0] ? failure : "unknown reason");
+        return exitFileError;
     }
-    std::string why = openFailure(inputName);
-    if (!why.empty()) {
+    // The file's own failure first; then the driver's reason when it gave one; otherwise
+    // the bytes are not of the format.
+    if (std::string why = openFailure(inputName); !why.empty())
         cliError("cannot open %s: %s", inputName.c_str(), why.c_str());
-        return exitFileError;
-    }
-    if (format->takesDelimiters) {
-        in->setFieldDelimiter(fieldDelimiter, fieldDelimiterLength);
-        in->setRecordDelimiter(recordDelimiter, recordDelimiterLength);
-    }
-    if (conversion.openInput() != 0) {
-        // The driver has said why when it could; otherwise the bytes are not of the format.
-        if (in->lastFileError()[0])
-            cliError("cannot open %s: %s", inputName.c_str(), in->lastFileError());
-        else
-            cliError("cannot open %s as %s", inputName.c_str(), typeName ? typeName : "this type");
-        return exitFileError;
-    }
-    if (in->describesOwnFields() || format->textRecords) {
-        // An empty text file has no first record and so no fields; it converts to nothing.
-        if (in->loadFieldsFromFile() != 0 && in->describesOwnFields()) {
-            cliError("cannot read the field list of %s", inputName.c_str());
-            return exitFileError;
-        }
-    }
-    return exitOk;
+    else if (in->lastFileError()[0])
+        cliError("cannot open %s: %s", inputName.c_str(), in->lastFileError());
+    else
+        cliError("cannot open %s as %s", inputName.c_str(), typeName ? typeName : "this type");
+    return exitFileError;
 }
 
 namespace {

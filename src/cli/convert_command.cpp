@@ -9,6 +9,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/format_guess.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/database_target.h"
@@ -133,7 +134,7 @@ TCommand addConvertCommand(CLI::App& parent) {
                                     recordBytes, recordLength))
                     return int(exitUsage);
                 TPipedInput piped;
-                const std::string input = piped.take(options->input);
+                std::string input = piped.take(options->input);
                 if (input.empty()) return int(exitFileError);
                 const std::string output = outputName(options->output);
                 int16_t inputType;
@@ -142,6 +143,16 @@ TCommand addConvertCommand(CLI::App& parent) {
                     if (!inputType) {
                         cliError("--from: unknown type '%s' (one of %s)", options->from.c_str(), kTypeHelp.c_str());
                         return int(exitUsage);
+                    }
+                    // A type the file plainly is not would read as nothing, or fail on a
+                    // reason that names no type.
+                    const std::string notIt = plainlyNot(input, inputType);
+                    if (!notIt.empty()) {
+                        const int16_t detected = detectInputType(input);
+                        const char* name = detected > 0 ? formatRegistry().fileTypeName(detected) : nullptr;
+                        cliError("%s%s%s%s", notIt.c_str(), name ? " (korvane detect: " : "", name ? name : "",
+                                 name ? ")" : "");
+                        return int(exitFileError);
                     }
                 } else {
                     int failure = int(exitOk);
@@ -157,6 +168,11 @@ TCommand addConvertCommand(CLI::App& parent) {
                     }
                 } else if (int16_t byName = typeFromExtension(output)) {
                     outputType = byName;
+                }
+                const std::string noTables = tableOfNoDatabase(output, outputType);
+                if (!noTables.empty()) {
+                    cliError("not converted: %s", noTables.c_str());
+                    return int(exitUsage);
                 }
 
                 TConversion conversion(formatRegistry());
@@ -177,6 +193,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                     cliError("--query: %s is no SQLite database", input.c_str());
                     return int(exitUsage);
                 }
+                input = piped.readableAs(input, inputType);
+                if (input.empty()) return int(exitFileError);
                 int status = prepareInput(conversion, input, inputType, fieldBytes, fieldLength, recordBytes,
                                           recordLength, inputHasTables ? options->table : std::string(),
                                           options->fields.empty() ? nullptr : &layout, options->query);

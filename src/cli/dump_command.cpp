@@ -14,7 +14,6 @@
 #include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
-#include "drivers/text/text_formats.h"
 #include "types/text_transcoder.h"
 
 namespace {
@@ -136,7 +135,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                         cliError("--layout: %s is no definition file (.KDF)", options->file.c_str());
                         return int(exitUsage);
                     }
-                    const std::string input = piped.take(options->file);
+                    std::string input = piped.take(options->file);
                     if (input.empty()) return int(exitFileError);
                     int failure = int(exitOk);
                     int16_t type = requireInputType(input, "use a definition file", failure);
@@ -144,11 +143,14 @@ TCommand addDumpCommand(CLI::App& parent) {
                     conversion.setOutputMode(options->classic ? TOutputMode::classic() : TOutputMode::modern());
                     if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
                     static const uint8_t comma[] = {','}, crlf[] = {'\r', '\n'};
+                    input = piped.readableAs(input, type);
+                    if (input.empty()) return int(exitFileError);
                     int status = prepareInput(conversion, input, type, comma, 1, crlf, 2, options->table);
                     if (status != exitOk) return status;
-                    // Shown as convert writes it: the fields of a comma output, each record converted.
+                    // Shown as convert writes it: the fields of a comma output (the registry's
+                    // own default, whatever the settings name), each record converted.
                     asWritten = !options->classic && !options->outputSide;
-                    conversion.setOutputType(asWritten ? int16_t(fileComma) : defaultOutputType());
+                    conversion.setOutputType(asWritten ? formatRegistry().defaultOutput().code : defaultOutputType());
                     if (conversion.createOutputTable() == 0) buildOutputFieldsFromData(conversion);
                     conversion.applyOutputMode();
                 }

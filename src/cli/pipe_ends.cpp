@@ -15,17 +15,27 @@
 
 #include "cli/cli_support.h"
 #include "core/data_file.h"
+#include "core/file_format.h"
+#include "drivers/dbase/dbase_format.h"
+#include "drivers/paradox/paradox_format.h"
 #include "drivers/registry.h"
 
 namespace {
 
 // The temporary file and what messages call it; the path is also kept as bytes the
 // SIGPIPE handler can unlink without allocating.
-std::string gTempPath, gTempShown;
-char gTempPathBytes[4096];
+std::string gTempPath, gTempShown, gLinkPath, gLinkShown;
+char gTempPathBytes[4096], gLinkBytes[4096], gLinkDirBytes[4096];
+
+void keep(char (&bytes)[4096], const std::string& path) {
+    bytes[0] = 0;
+    if (path.size() < sizeof bytes) std::memcpy(bytes, path.c_str(), path.size() + 1);
+}
 
 void onBrokenPipe(int) {
     if (gTempPathBytes[0]) unlink(gTempPathBytes);
+    if (gLinkBytes[0]) unlink(gLinkBytes);
+    if (gLinkDirBytes[0]) rmdir(gLinkDirBytes);
     std::signal(SIGPIPE, SIG_DFL);
     raise(SIGPIPE);
 }
@@ -66,11 +76,52 @@ bool writesAsStream(int16_t fileType) {
 }
 
 TPipedInput::~TPipedInput() {
+    if (!link_.empty()) {
+        unlink(link_.c_str());
+        rmdir(dir_.c_str());
+        gLinkBytes[0] = gLinkDirBytes[0] = 0;
+        gLinkPath.clear();
+        gLinkShown.clear();
+    }
     if (path_.empty()) return;
     unlink(path_.c_str());
     gTempPathBytes[0] = 0;
     gTempPath.clear();
     gTempShown.clear();
+}
+
+std::string TPipedInput::readableAs(const std::string& name, int16_t type) {
+    const char* extension = type == fileDbase ? "DBF" : type == fileParadox ? "DB" : nullptr;
+    if (!extension || fileExtension(name.c_str()) == extension || !link_.empty()) return name;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/korvane-input-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    char* real = realpath(name.c_str(), nullptr);
+    if (!real || !mkdtemp(buffer.data())) {
+        cliError("cannot read %s as %s: %s", name.c_str(), extension, std::strerror(errno));
+        std::free(real);
+        return "";
+    }
+    dir_ = buffer.data();
+    const size_t slash = name.find_last_of('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (name == path_) base = "standard-input";
+    link_ = dir_ + "/" + base + "." + extension;
+    keep(gLinkBytes, link_);
+    keep(gLinkDirBytes, dir_);
+    std::signal(SIGPIPE, onBrokenPipe);
+    const bool linked = symlink(real, link_.c_str()) == 0;
+    std::free(real);
+    if (!linked) {
+        cliError("cannot read %s as %s: %s", name.c_str(), extension, std::strerror(errno));
+        rmdir(dir_.c_str());
+        link_.clear();
+        return "";
+    }
+    gLinkPath = link_;
+    gLinkShown = name == path_ ? gTempShown : name;
+    return link_;
 }
 
 std::string TPipedInput::take(const std::string& name) {
@@ -89,7 +140,7 @@ std::string TPipedInput::take(const std::string& name) {
         return "";
     }
     path_ = buffer.data();
-    if (path_.size() < sizeof gTempPathBytes) std::memcpy(gTempPathBytes, path_.c_str(), path_.size() + 1);
+    keep(gTempPathBytes, path_);
     gTempPath = path_;
     gTempShown = standardInput ? "standard input" : name;
     std::signal(SIGPIPE, onBrokenPipe);
@@ -123,9 +174,11 @@ std::string TPipedInput::take(const std::string& name) {
 }
 
 std::string shownName(const std::string& text) {
-    if (gTempPath.empty()) return text;
     std::string s = text;
-    for (size_t at = 0; (at = s.find(gTempPath, at)) != std::string::npos; at += gTempShown.size())
-        s.replace(at, gTempPath.size(), gTempShown);
+    for (const auto& [path, shown] : {std::pair{&gLinkPath, &gLinkShown}, std::pair{&gTempPath, &gTempShown}}) {
+        if (path->empty()) continue;
+        for (size_t at = 0; (at = s.find(*path, at)) != std::string::npos; at += shown->size())
+            s.replace(at, path->size(), *shown);
+    }
     return s;
 }

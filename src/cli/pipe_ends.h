@@ -30,9 +30,15 @@ public:
     // name itself when it is no pipe; else the temporary file's name, "" with the reason
     // said (exitFileError) when standard input could not be read or kept.
     std::string take(const std::string& name);
+    // A name the driver of type reads the file under: a dBase or Paradox table is opened by
+    // its extension, so a table under another name (a .DBF renamed x.csv, standard input)
+    // is read through a link of that extension in a temporary directory. name itself when
+    // it needs none; "" with the reason said when the link cannot be made.
+    std::string readableAs(const std::string& name, int16_t type);
 
 private:
-    std::string path_;
+    std::string path_;        // the kept copy of a piped input
+    std::string link_, dir_;  // the link to an input under another extension, and its directory
 };
 
 // How messages name a file: a piped input's temporary file as "standard input" or the

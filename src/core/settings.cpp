@@ -2,6 +2,7 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -86,4 +87,62 @@ std::string TSettings::fieldDelimiterBytes() const {
 }
 std::string TSettings::recordDelimiterBytes() const {
     return bytes(recordDelimiter, recordDelimiterLength, 33);
+}
+
+namespace {
+constexpr const char* kModernOutputKey = "modern-output";
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+int TSettings::loadOwn(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return errno == ENOENT ? 0 : -1;
+    std::string text;
+    char chunk[4096];
+    // A settings file is small; anything past 64 KB is no file of ours.
+    for (size_t n; text.size() < 65536 && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+    otherOwnLines_.clear();
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = line.find('=');
+        const std::string key = eq == std::string::npos ? "" : trimmed(line.substr(0, eq));
+        if (key == kModernOutputKey) {
+            const std::string v = trimmed(line.substr(eq + 1));
+            // Anything but a plain "no" keeps the default: a damaged line must not turn
+            // new conversions classic unnoticed.
+            modernOutput = !(v == "0" || v == "no" || v == "off" || v == "false");
+        } else if (!trimmed(line).empty()) {
+            otherOwnLines_.push_back(line);
+        }
+    }
+    return 0;
+}
+
+int TSettings::saveOwn(const std::string& path) const {
+    // Written whole beside the old one, then put in its place: a failed write leaves
+    // the old file.
+    const std::string temp = path + ".new";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return -1;
+    bool ok = std::fprintf(f, "# Korvane's own settings, beside Korvane.CFG\n%s=%s\n", kModernOutputKey,
+                           modernOutput ? "yes" : "no") > 0;
+    for (const std::string& l : otherOwnLines_) {
+        if (l.rfind("# Korvane's own settings", 0) == 0) continue;
+        ok = ok && std::fprintf(f, "%s\n", l.c_str()) >= 0;
+    }
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return 0;
+    std::remove(temp.c_str());
+    return -1;
 }

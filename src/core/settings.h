@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TSettings {
     static constexpr size_t kFileSize = 234;
@@ -19,6 +20,13 @@ struct TSettings {
     uint8_t recordDelimiter[33] = {};   // 199
     int16_t recordDelimiterLength = 0;  // 232
 
+    // Korvane's own preferences, which the 234 bytes have no room for: kept beside them in
+    // a text file of their own, lines "name=value".
+    static constexpr const char* kOwnFileName = "korvane.ini";
+    // New conversions on the screen start with the output mode for modern tools (names
+    // row, ISO dates, numbers as held, empty blanks, UTF-8 text), as `korvane convert` does.
+    bool modernOutput = true;
+
     // 1024, ASCII Comma Delimited, empty paths, ",", CR LF.
     void setDefaults();
     void encode(uint8_t out[kFileSize]) const;
@@ -28,6 +36,10 @@ struct TSettings {
     int load(const std::string& path);
     // 0 when written, -1 when the file cannot be created or written.
     int save(const std::string& path) const;
+    // The own file: 0 when read or missing (the defaults stay), -1 when it is there but
+    // cannot be read. Lines of names this build does not know are kept for saveOwn.
+    int loadOwn(const std::string& path);
+    int saveOwn(const std::string& path) const;
 
     // The stored texts and byte strings, cut at their NUL or their capacity, so that
     // whatever the file said nothing reads past a field.
@@ -35,4 +47,7 @@ struct TSettings {
     std::string definitionsDirectory() const;
     std::string fieldDelimiterBytes() const;
     std::string recordDelimiterBytes() const;
+
+private:
+    std::vector<std::string> otherOwnLines_;
 };

@@ -266,6 +266,8 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
                 return -1;
             }
             fields_.back()->setDateBase(r.month, r.day, r.year);
+            // A text format's lengths come from its data, record by record.
+            if (format_ && format_->textRecords) fields_.back()->keepDefinitionLength(length);
         } else {
             int16_t inUse = r.inUse, source = r.sourceIndex;
             if (!knownTypeCode(code) || lengthOutside || decimals < 0 || decimals > 255 || (inUse != 0 && inUse != 1)) {

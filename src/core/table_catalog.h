@@ -22,6 +22,12 @@ public:
     // Why the last open failed ("" when it did not): no such table, or a file of the
     // database that would not open or read.
     virtual const char* openFailure() const = 0;
+    // Reads the result of a query in place of a table at the next open; false when the
+    // database takes no queries.
+    virtual bool chooseQuery(const std::string& query) {
+        (void)query;
+        return false;
+    }
 
 protected:
     ~TTableCatalog() = default;

@@ -158,7 +158,7 @@ int16_t TTableField::writeDefinition(TDataFile& file) {
     TFieldRecord r;
     r.name = name_;
     r.typeCode = typeCode();
-    r.length = length();
+    r.length = side_ == 0 && definitionLength_ >= 0 ? definitionLength_ : length();
     r.decimals = decimals();
     r.inUse = inUse_;
     r.sourceIndex = sourceIndex_;

@@ -86,6 +86,10 @@ public:
     }
     void setValueText(const char* text) { setValueText(text, int32_t(std::char_traits<char>::length(text))); }
 
+    // A text input field's length as its definition file gave it: its length otherwise
+    // is the value last read, which must not reach the definition when it is saved again.
+    void keepDefinitionLength(int32_t length) { definitionLength_ = length; }
+
     // A text record's piece for this input field: length bytes at address, the whole
     // text, zero bytes inside included. Every field of every record comes here. With
     // emptyIsBlank an empty piece holds no value: a number, date or logic output gets its
@@ -112,6 +116,7 @@ private:
     int16_t side_ = 0;
     int16_t inUse_ = 1;
     int16_t sourceIndex_ = -1;
+    int32_t definitionLength_ = -1;    // -1: none kept, the length is written
     bool ownsValueBuffer_ = false;     // the converter keeps this output field's variable text
     uint8_t* pieceAddress_ = nullptr;  // a text source's piece, also while it is empty
     static uint8_t emptyText_[1];

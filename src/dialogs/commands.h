@@ -28,6 +28,8 @@ enum : uint16_t {
     cmDialogOk = 1024,
     cmEditFormat = 1026,
     cmLayoutInsert = 1027,
+    // Korvane's own, beyond the specified range.
+    cmOutputSettings = 1100,
 };
 
 enum : uint16_t {
@@ -50,6 +52,7 @@ enum : uint16_t {
     hcDatabaseMenu = 145,
     hcAbout = 150,
     hcErrorBox = 160,
+    hcOutputSettings = 170,
     hcHelp = 200,
     hcHelpMenu = 201,
     hcInputFile = 202,

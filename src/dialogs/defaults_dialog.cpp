@@ -11,6 +11,7 @@
 #include "dialogs/modal_edit.h"
 #include "drivers/registry.h"
 #include "tui/button.h"
+#include "tui/check_boxes.h"
 #include "tui/desktop.h"
 #include "tui/input_line.h"
 #include "tui/msgbox.h"
@@ -51,6 +52,8 @@ TDefaultsDialog::TDefaultsDialog(const TSettings& settings)
     recordDelimitersLine = line(TRect(24, 6, 60, 7), kMaxDelimiterLength, "Record Delimiters:", TRect(5, 6, 23, 7));
     pageSizeLine = line(TRect(24, 7, 32, 8), 4, "Btrieve Page Size:", TRect(5, 7, 23, 8));
     insert(new TStaticText(TRect(34, 7, 46, 8), "(512 - 4096)"));
+    modernBox = new TCheckBoxes(TRect(23, 8, 52, 9), {"Output for ~m~odern tools"});
+    insert(modernBox);
     insert(new TButton(TRect(16, 9, 28, 11), "~O~k", cmDialogOk, bfDefault));
     insert(new TButton(TRect(40, 9, 52, 11), "~C~ancel", cmCancel, bfNormal));
 
@@ -61,6 +64,7 @@ TDefaultsDialog::TDefaultsDialog(const TSettings& settings)
     fieldDelimitersLine->setText(delimiterText(settings.fieldDelimiter, settings.fieldDelimiterLength));
     recordDelimitersLine->setText(delimiterText(settings.recordDelimiter, settings.recordDelimiterLength));
     pageSizeLine->setText(std::to_string(settings.btrievePageSize));
+    modernBox->value = settings.modernOutput ? 1 : 0;
     outputPathLine->select();
 }
 
@@ -88,6 +92,7 @@ bool TDefaultsDialog::accept() {
         s.btrievePageSize = static_cast<int16_t>(page);
     else
         valid = false;
+    s.modernOutput = (modernBox->value & 1) != 0;
     if (valid) result_ = s;
     return valid;
 }

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "tui/dialog.h"
 
+class TCheckBoxes;
 class TInputLine;
 
 class TDefaultsDialog : public TDialog {
@@ -24,6 +25,8 @@ public:
     TInputLine* fieldDelimitersLine = nullptr;
     TInputLine* recordDelimitersLine = nullptr;
     TInputLine* pageSizeLine = nullptr;
+    // Ours, kept outside the configuration file's 234 bytes.
+    TCheckBoxes* modernBox = nullptr;
 
 private:
     // Reads every line into a copy of the settings; false (nothing kept) when a

@@ -145,10 +145,11 @@ void TDefineInputDialog::editField(int line) {
     if (askField(t->typeList(), t->maxFieldNameLength(), f)) {
         field->setName(f.name.c_str());
         field->setType(f.typeCode);
+        // The type shows at once under its own mnemonic, in every format.
+        const TTypeListEntry* e = t->typeList() ? findInTypeList(t->typeList(), f.typeCode) : nullptr;
+        if (e) field->setMnemonic(e->mnemonic);
         // A text format's lengths come from its data.
         if (!textFormat()) {
-            const TTypeListEntry* e = t->typeList() ? findInTypeList(t->typeList(), f.typeCode) : nullptr;
-            if (e) field->setMnemonic(e->mnemonic);
             field->setLength(f.length, f.decimals);
             field->setDateBase(f.baseMonth, f.baseDay, f.baseYear);
         }

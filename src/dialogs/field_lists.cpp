@@ -103,7 +103,7 @@ std::string TFieldNamesList::getText(int item, int maxLen) {
 }
 
 std::string TFieldValuesList::getText(int item, int maxLen) {
-    TTableField* f = usedField(item);
+    TTableField* f = noRecord ? nullptr : usedField(item);
     if (!f) return {};
     std::string s = shownValue(f);
     s.erase(0, offsetOf(s, firstColumn));
@@ -113,6 +113,7 @@ std::string TFieldValuesList::getText(int item, int maxLen) {
 
 int TFieldValuesList::widestValue() const {
     int w = 0;
+    if (noRecord) return 0;
     for (int i = 0; TTableField* f = usedField(i); ++i) w = std::max(w, columns(shownValue(f)));
     return w;
 }

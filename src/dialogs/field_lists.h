@@ -63,6 +63,8 @@ public:
     std::string getText(int item, int maxLen) override;
     void handleEvent(TEvent& event) override;
     int firstColumn = 0;
+    // No record is shown: every value is empty (the buffer may hold another file's record).
+    bool noRecord = false;
 
 private:
     int widestValue() const;

@@ -78,8 +78,13 @@ bool TRecordViewer::convertUntilPassing(int16_t status, bool forward) {
 }
 
 int16_t TRecordViewer::readFirstRecord() {
+    values->noRecord = true;
     if (!input_) return -1;
+    // Read and converted as the run does: a names row is no record, and text outputs
+    // get their dates, numbers and blanks as the output settings say.
+    conversion_->applyOutputMode();
     int16_t status = input_->readFirst();
+    values->noRecord = status != 0;
     if (status == 0 && mode_ == sampleOutput) {
         if (TTable* output = conversion_->outputTable()) output->prefillUnmappedFields();
         // Every record refused: the last one read stays shown, without a message.
@@ -122,6 +127,7 @@ bool TRecordViewer::step(bool forward) {
                    mfInformation | mfOKButton);
         return false;
     }
+    values->noRecord = false;
     recordNumber_ += forward ? 1 : -1;
     showRecordNumber();
     values->drawView();

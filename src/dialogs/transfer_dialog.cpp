@@ -66,12 +66,23 @@ bool TDataTransferDialog::cancelRequested() {
     TProgram* app = TProgram::application;
     if (!app) return false;
     if (pollIntervalMs > 0) {
-        // The clock is read every 64 records only: a run of small records stays as fast
-        // as one without a screen.
-        if (++callsSinceClock_ < 64) return false;
+        // By time from the first record on, so that a short run can be cancelled too. The
+        // clock itself is read every stride records, the stride kept so that readings
+        // come about a millisecond apart: a run of small records does not pay a clock
+        // reading a record, and a slow one still looks at the keyboard in time.
+        if (polled_ && ++callsSinceClock_ < clockStride_) return false;
         callsSinceClock_ = 0;
-        Clock::time_point now = Clock::now();
-        if (now - lastPoll_ < std::chrono::milliseconds(pollIntervalMs)) return false;
+        const Clock::time_point now = Clock::now();
+        if (polled_) {
+            const auto since = now - lastClock_;
+            if (since < std::chrono::milliseconds(1) && clockStride_ < kMaxClockStride)
+                clockStride_ *= 2;
+            else if (since > std::chrono::milliseconds(4) && clockStride_ > 1)
+                clockStride_ /= 2;
+        }
+        lastClock_ = now;
+        if (polled_ && now - lastPoll_ < std::chrono::milliseconds(pollIntervalMs)) return false;
+        polled_ = true;
         lastPoll_ = now;
     }
     TEvent e;

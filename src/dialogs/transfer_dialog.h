@@ -17,7 +17,8 @@ public:
     void setCounts(int32_t recordsRead, int32_t recordsWritten);
 
     // The observer: the counts reach the screen at most every countsIntervalMs, input is
-    // looked at at most every pollIntervalMs (0: whenever the run asks).
+    // looked at on the first record and then at most every pollIntervalMs (0: whenever
+    // the run asks).
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
     bool cancelRequestedNow() override;
@@ -31,7 +32,11 @@ private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastCounts_{};
     Clock::time_point lastPoll_{};
+    static constexpr uint32_t kMaxClockStride = 256;
+    Clock::time_point lastClock_{};
     uint32_t callsSinceClock_ = 0;
+    uint32_t clockStride_ = 1;
+    bool polled_ = false;
 };
 
 // A finished run in message boxes: the closing counts (unless the run never started),

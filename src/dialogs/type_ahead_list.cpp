@@ -11,7 +11,7 @@ void TTypeAheadList::focusSearch() {
     for (size_t i = 0; i < names.size(); ++i) {
         std::string head = names[i].substr(0, search_.size());
         for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (head.compare(search_) >= 0) {
+        if (prefixSearch ? head == search_ : head.compare(search_) >= 0) {
             keepOnScroll_ = true;
             focusItemNum(static_cast<int>(i));
             return;
@@ -23,6 +23,13 @@ void TTypeAheadList::handleEvent(TEvent& event) {
     if (event.what == evKeyDown && (state & sfSelected)) {
         uint8_t c = event.keyDown.charCode;
         bool plain = c != 0 && event.keyDown.keyCode == c;
+        // Home and End reach the first and the last name, not only the visible ones.
+        if ((event.keyDown.keyCode == kbHome || event.keyDown.keyCode == kbEnd) && range > 0) {
+            search_.clear();
+            focusItemNum(event.keyDown.keyCode == kbHome ? 0 : range - 1);
+            clearEvent(event);
+            return;
+        }
         if (event.keyDown.keyCode == kbBack) {
             if (!search_.empty()) {
                 search_.pop_back();
@@ -31,7 +38,8 @@ void TTypeAheadList::handleEvent(TEvent& event) {
             clearEvent(event);
             return;
         }
-        if (plain && (std::isalpha(c) || c == ' ') && search_.size() < kMaxSearch) {
+        const bool searched = std::isalpha(c) || c == ' ' || (prefixSearch && (std::isdigit(c) || c == '-'));
+        if (plain && searched && search_.size() < kMaxSearch) {
             search_ += static_cast<char>(std::toupper(c));
             focusSearch();
             clearEvent(event);

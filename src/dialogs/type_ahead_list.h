@@ -14,6 +14,9 @@ public:
     TTypeAheadList(const TRect& bounds, TScrollBar* vScrollBar);
     void handleEvent(TEvent& event) override;
     const std::string& searchText() const { return search_; }
+    // For lists of names that are no type names (code pages): digits and "-" count too,
+    // and the focus goes to the first name that begins with the text (it stays when none does).
+    bool prefixSearch = false;
 
 private:
     void focusSearch();

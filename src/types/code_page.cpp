@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -158,6 +159,62 @@ bool canonicalCodePage(const std::string& text, std::string& name, std::string& 
     }
     name = u;
     return true;
+}
+
+const std::vector<std::string>& knownCodePages() {
+    static const std::vector<std::string> pages = [] {
+        static const char* const candidates[] = {
+            "UTF-8",
+            "CP437",
+            "CP737",
+            "CP850",
+            "CP852",
+            "CP855",
+            "CP857",
+            "CP860",
+            "CP861",
+            "CP862",
+            "CP863",
+            "CP864",
+            "CP865",
+            "CP866",
+            "CP869",
+            "MAZOVIA",
+            "CP874",
+            "CP1250",
+            "CP1251",
+            "CP1252",
+            "CP1253",
+            "CP1254",
+            "CP1255",
+            "CP1256",
+            "CP1257",
+            "CP1258",
+            "ISO-8859-1",
+            "ISO-8859-2",
+            "ISO-8859-5",
+            "ISO-8859-7",
+            "ISO-8859-9",
+            "ISO-8859-15",
+            "KOI8-R",
+            "KOI8-U",
+            "MACINTOSH",
+            "MAC-CYRILLIC",
+            "MAC-CENTRALEUROPE",
+            "CP932",
+            "CP936",
+            "CP949",
+            "CP950",
+        };
+        std::vector<std::string> v;
+        for (const char* c : candidates) {
+            std::string name, reason;
+            if (canonicalCodePage(c, name, reason) && !name.empty() && std::find(v.begin(), v.end(), name) == v.end())
+                v.push_back(name);
+        }
+        return v;
+    }();
+    return pages;
 }
 
 bool isMultiByteCodePage(const std::string& name) {

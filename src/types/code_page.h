@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The empty name is "raw": bytes as they are, never transcoded.
 inline bool isRawCodePage(const std::string& name) {
@@ -31,6 +32,9 @@ int numberOfCodePage(const std::string& name);
 // "windows-1251" → "CP1251", "ibm850" → "CP850"); false with the reason when it is none
 // Korvane can transcode (unknown to iconv, or not a superset of ASCII).
 bool canonicalCodePage(const std::string& text, std::string& name, std::string& reason);
+// The code pages a user is offered by name, UTF-8 first, then the DOS, Windows, ISO and
+// other pages that the files Korvane reads declare; only those this system's iconv has.
+const std::vector<std::string>& knownCodePages();
 // True for code pages some of whose characters take more than one byte (UTF-8, GBK).
 bool isMultiByteCodePage(const std::string& name);
 

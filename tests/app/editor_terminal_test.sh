@@ -157,10 +157,11 @@ keys "$work/p.csv" Enter
 wait_for "Define Input File"
 keys M-s
 wait_for "Type:  ASCII Comma Delimited"
-wait_for "Field 3"
+# New starts with the modern settings: the first record names the fields.
+wait_for "amount"
 keys BTab BTab BTab out.csv BTab "$work" Tab Tab Tab
 keys g
-wait_for "Records Read: 3"
+wait_for "Records Read: 2"
 keys Enter
 save_and_compare "$work/comma.kdf" "$work/out.csv"
 
@@ -180,6 +181,40 @@ keys g
 wait_for "Records Read: 3"
 keys Enter
 save_and_compare "$work/rbase.kdf" "$work/out2.csv"
+
+# ---- New on a .dBF of code page 850 with a date, run for modern tools (the settings
+# New starts with): a names row, ISO dates and UTF-8 text; `korvane run` of the saved
+# definition writes the same bytes. Keys go without pauses: each step waits for its screen.
+printf 'name,born,amount\r\nJos\x82,1992-09-18,12.50\r\nAnn,2001-01-02,3\r\n' > "$work/cp850.csv"
+"$program" --home "$home" convert "$work/cp850.csv" "$work/people.dbf" --input-encoding CP850 \
+    --output-encoding CP850 >/dev/null || fail "no .dbf"
+start
+t send-keys M-f n
+wait_for "Select Input File"
+t send-keys "$work/people.dbf" Enter
+wait_for "Type:  dBase III, IV"
+wait_for "BORN"
+# The Output Settings dialog (Database menu) shows what the run will do.
+t send-keys M-d
+wait_for "Output Settings"
+t send-keys u
+wait_for "Output code page"
+for shown in "[X] Names row" "[X] ISO dates" "[X] Numbers as their source" "[X] Blanks as empty" "as declared"; do
+    wait_for "$shown"
+done
+t send-keys Escape
+wait_gone "Output code page"
+t send-keys BTab BTab BTab out3.csv BTab "$work" Tab Tab Tab
+wait_for "Name:  out3.csv"
+t send-keys g
+wait_for "Records Read: 2"
+t send-keys Enter
+wait_gone "Records Read: 2"
+printf '"NAME","BORN",AMOUNT\r\n"Jos\xc3\xa9","1992-09-18",12.5\r\n"Ann","2001-01-02",3\r\n' > "$work/want3.csv"
+cmp -s "$work/out3.csv" "$work/want3.csv" ||
+    fail "the screen's run for modern tools wrote $(od -c "$work/out3.csv" | head -5)"
+save_and_compare "$work/modern3.kdf" "$work/out3.csv"
+grep -q KVX1 "$work/modern3.kdf" || fail "the screen saved no extension block"
 
 # ---- A definition with an extension block (what `convert --save` keeps of its output
 # mode): loaded and saved again from the screen, it keeps the block and runs the same.

@@ -26,8 +26,11 @@ class EditorTest : public AppTest {
 protected:
     // Starts the application; the layout editor and the field edit are taken as they are
     // unless a test says otherwise.
-    void startEditor() {
+    void startEditor(bool modern = false) {
         start();
+        // The editor as classic conversions know it ("Output for modern tools" off)
+        // unless a test is about the modern settings.
+        app->settings().modernOutput = modern;
         app->defineInput = [this](TConversion&, bool) {
             ++layoutEdits;
             return true;

@@ -1,5 +1,8 @@
 // The application shell: menu and status line texts, the Error box, help, the
 // commands it handles itself, event fetching and idle work.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 
@@ -44,6 +47,7 @@ TEST(AppMenus, MenuBarAsTabled) {
         {"~D~atabase|~I~nput  |~F~ile       ", 1009, 0, 202, ""},
         {"~D~atabase|~I~nput  |~E~dit Format", 1026, 0, 203, ""},
         {"~D~atabase|O~p~tions", 1023, 0, 140, ""},
+        {"~D~atabase|O~u~tput Settings", 1100, 0, 170, ""},  // our own, after the specified items
         {"~H~elp!", 0, 0, 201, ""},
         {"~H~elp!|~H~elp", cmHelp, kbF1, 200, ""},
         {"~H~elp!|-", 0, 0, 0, ""},
@@ -194,6 +198,21 @@ TEST_F(AppTest, MenuBarStatusLineAndGadgetsOnScreen) {
     runUntilQuit();
 }
 
+// Keys faster than the idle timeout leave no idle time; the clock still moves. (The pause
+// between keys only makes time pass; nothing here depends on how fast anything runs.)
+TEST_F(AppTest, GadgetsAreRefreshedByTimeWhileKeysKeepComing) {
+    start();
+    const std::string stale = TTimeView::formatTime(25, 61, 61);  // a time no clock shows
+    app->timeView()->update(25, 61, 61);
+    ASSERT_EQ(app->timeView()->text(), stale);
+    for (int i = 0; i < 4; ++i) {
+        screen.pushKey(kbDown);  // no idle cycle between the keys
+        screen.pushAction([&] { usleep(useconds_t(app->gadgetRefreshMs) * 1000 / 2 + 1000); });
+    }
+    screen.pushAction([&] { EXPECT_NE(app->timeView()->text(), stale) << "refreshed without idle time"; });
+    runUntilQuit();
+}
+
 TEST_F(AppTest, SaveWithoutConversionAndOtherCommands) {
     start();
     screen.pushKey(kbF2);
@@ -250,8 +269,8 @@ TEST_F(AppTest, EveryHelpContextHasATopic) {
     start();
     THelpFile f;
     ASSERT_EQ(f.load(dir + "korhelp.hlp"), 0);
-    for (uint16_t ctx : {0,   10,  15,  20,  25,  30,  35,  40,  45,  50,  100, 102, 110, 120, 130,
-                         135, 140, 145, 150, 160, 200, 201, 202, 203, 220, 240, 245, 250, 340, 360})
+    for (uint16_t ctx : {0,   10,  15,  20,  25,  30,  35,  40,  45,  50,  100, 102, 110, 120, 130, 135,
+                         140, 145, 150, 160, 170, 200, 201, 202, 203, 220, 240, 245, 250, 340, 360})
         EXPECT_TRUE(f.hasContext(ctx)) << ctx;
 }
 
@@ -376,6 +395,29 @@ TEST_F(AppTest, SmallAndResizedTerminals) {
     screen.pushKey(kbAltX);
     start(false);
     app->run();
+    EXPECT_FALSE(screen.exhausted());
+}
+
+// A pipe would block the open until a writer comes (and Esc with it): refused at once,
+// as the command line refuses it, and the file dialog comes back.
+TEST_F(AppTest, ChooseFileRefusesAPipe) {
+    start();
+    const std::string fifo = dir + "feed";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeFile("real.csv", "a\r\n");
+    for (int mode : {1, 5}) {
+        SCOPED_TRACE(mode);
+        screen.pushText(fifo);
+        screen.pushKey(kbEnter);
+        expectShown(screen, {"Cannot open feed: it is not a", "regular file"});
+        screen.pushKey(kbEnter);
+        expectShown(screen, {mode == 1 ? " Select Input File " : " Load Definition "});
+        screen.pushText(dir + "real.csv");
+        screen.pushKey(kbEnter);
+        std::string chosen;
+        EXPECT_EQ(app->chooseFile(mode, "", chosen), 0);
+        EXPECT_EQ(chosen, dir + "real.csv");
+    }
     EXPECT_FALSE(screen.exhausted());
 }
 

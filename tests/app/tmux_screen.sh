@@ -17,3 +17,11 @@ wait_for() {
     done
     fail "screen never showed: $1"
 }
+
+wait_gone() {
+    for _ in $(seq 1 200); do
+        t capture-pane -p 2>/dev/null | grep -qF -- "$1" || return 0
+        sleep 0.05
+    done
+    fail "screen kept showing: $1"
+}

@@ -148,7 +148,9 @@ TEST(PipeCli, AFifoByNameIsReadAsAFile) {
 TEST(PipeCli, MessagesNameStandardInput) {
     TRun r = shell("printf 'a,b\\n' | " + korvaneCommand() + " convert - " + quoted(temp("x.csv")));
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "korvane: cannot tell the type of standard input; name it with --from\n");
+    EXPECT_EQ(r.err,
+              "korvane: cannot tell the type of standard input (it looks like comma-delimited text); name it with "
+              "--from\n");
     EXPECT_TRUE(tempDirEmpty());
 }
 

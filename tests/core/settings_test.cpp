@@ -37,6 +37,63 @@ TEST(Settings, EncodesEveryFieldAtItsOffset) {
     EXPECT_EQ(0, std::memcmp(raw, again, sizeof raw));
 }
 
+// Our own settings live in a file of their own: the 234 bytes never change for them.
+TEST(Settings, OwnSettingsFileKeepsTheModernChoiceAndLinesItDoesNotKnow) {
+    const std::string path = ::testing::TempDir() + "own_settings_" + std::to_string(getpid()) + ".ini";
+    std::remove(path.c_str());
+    TSettings s;
+    s.setDefaults();
+    EXPECT_TRUE(s.modernOutput) << "new conversions are for modern tools unless told";
+    uint8_t before[TSettings::kFileSize], after[TSettings::kFileSize];
+    s.encode(before);
+    EXPECT_EQ(s.loadOwn(path), 0) << "a missing file keeps the defaults";
+    EXPECT_TRUE(s.modernOutput);
+    struct Case {
+        const char* text;
+        bool modern;
+    } cases[] = {{"modern-output=no\n", false},   {"modern-output = off\r\n", false},
+                 {"modern-output=yes\n", true},   {"later-setting=7\nmodern-output=0\n", false},
+                 {"modern-output=what?\n", true}, {"", true}};
+    for (const Case& c : cases) {
+        {
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        TSettings r;
+        r.setDefaults();
+        ASSERT_EQ(r.loadOwn(path), 0) << c.text;
+        EXPECT_EQ(r.modernOutput, c.modern) << c.text;
+    }
+    // A line of a later build survives a save; the choice is written back.
+    TSettings r;
+    r.setDefaults();
+    ASSERT_EQ(r.loadOwn(path), 0);  // the empty file
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("later-setting=7\nmodern-output=yes\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(r.loadOwn(path), 0);
+    r.modernOutput = false;
+    ASSERT_EQ(r.saveOwn(path), 0);
+    TSettings back;
+    back.setDefaults();
+    ASSERT_EQ(back.loadOwn(path), 0);
+    EXPECT_FALSE(back.modernOutput);
+    ASSERT_EQ(back.saveOwn(path), 0);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    char text[256] = {};
+    std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    EXPECT_NE(std::strstr(text, "later-setting=7\n"), nullptr) << text;
+    EXPECT_NE(std::strstr(text, "modern-output=no\n"), nullptr) << text;
+    back.encode(after);
+    EXPECT_EQ(0, std::memcmp(before, after, sizeof before)) << "the 234 bytes are the same";
+    std::remove(path.c_str());
+}
+
 TEST(Settings, AbsurdLengthsAndUnterminatedPathsStayInsideTheRecord) {
     uint8_t raw[TSettings::kFileSize];
     std::memset(raw, 'x', sizeof raw);

@@ -8,6 +8,7 @@
 #include "dialogs/defaults_dialog.h"
 #include "format_codes.h"
 #include "support/screen_checks.h"
+#include "tui/check_boxes.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
 
@@ -95,6 +96,39 @@ TEST_F(Defaults, PageSizeAndDelimitersOutsideTheRulesAreRefused) {
         }
     }
     EXPECT_EQ(settings.fieldDelimiterBytes(), "\\");
+}
+
+// "Output for modern tools": on by default; Alt-M, Space on it, or a click on its box or
+// its words toggles it; Ok keeps it, Cancel does not.
+TEST_F(Defaults, TheModernToolsCheckBox) {
+    {
+        TDefaultsDialog d(settings);
+        EXPECT_EQ(d.modernBox->value, 1);
+        settings.modernOutput = false;
+        TDefaultsDialog off(settings);
+        EXPECT_EQ(off.modernBox->value, 0);
+        settings.modernOutput = true;
+    }
+    screen.pushKey(getAltCode('M'));
+    screen.pushKey(kbEnter);
+    EXPECT_EQ(runDefaults(settings), cmSave);
+    EXPECT_FALSE(settings.modernOutput);
+    for (int i = 0; i < 6; ++i) screen.pushKey(kbTab);  // the page size, then the box
+    screen.pushKey(' ');
+    screen.pushKey(kbEsc);
+    EXPECT_EQ(runDefaults(settings), cmCancel);
+    EXPECT_FALSE(settings.modernOutput) << "cancelled";
+    for (int x : {1, 10}) {  // the [ ] and the words after it
+        bool before = settings.modernOutput;
+        screen.pushAction([&, x] {
+            auto* d = static_cast<TDefaultsDialog*>(TProgram::deskTop->current);
+            TPoint p = d->modernBox->makeGlobal({x, 0});
+            screen.pushClick(p.x, p.y);
+            screen.pushKey(kbEnter);
+        });
+        EXPECT_EQ(runDefaults(settings), cmSave);
+        EXPECT_NE(settings.modernOutput, before) << x;
+    }
 }
 
 TEST_F(Defaults, TheArrowButtonChoosesTheOutputType) {

@@ -5,6 +5,7 @@
 
 #include "core/conversion.h"
 #include "core/table.h"
+#include "core/type_lists.h"
 #include "dialogs/commands.h"
 #include "dialogs/define_input_dialog.h"
 #include "dialogs/field_lists.h"
@@ -423,6 +424,67 @@ TEST_F(RecordViewer, NoRecordsSaysSoAndStillOpens) {
     screen.pushKey(kbEsc);
     runRecordViewer(&conversion, TRecordViewer::browseInput);
     EXPECT_EQ(screen.pending(), 0u);
+}
+
+// Another input file chosen after a record was shown: its buffer still holds that record,
+// which must not show as the empty file's.
+TEST_F(RecordViewer, NoRecordsShowsEmptyValuesNotThePreviousFilesRecord) {
+    for (int mode : {TRecordViewer::browseInput, TRecordViewer::sampleOutput}) {
+        SCOPED_TRACE(mode);
+        conversion.destroyTables();
+        build(nullptr);
+        {
+            TRecordViewer shown(&conversion, mode);
+            ASSERT_EQ(shown.readFirstRecord(), 0);
+            EXPECT_EQ(shown.values->getText(0, 60), "AA");
+        }
+        write("in.bin", "");
+        in()->close();
+        in()->open();
+        TRecordViewer v(&conversion, mode);
+        EXPECT_EQ(v.readFirstRecord(), -1);
+        EXPECT_EQ(v.values->range, 2) << "the field's row is there";
+        EXPECT_EQ(v.values->getText(0, 60), "");
+        expectShown(screen, {"You have reached the bottom"});
+        screen.pushKey(kbEnter);
+        EXPECT_FALSE(v.step(true));
+        EXPECT_EQ(v.values->getText(0, 60), "");
+    }
+}
+
+// The cancel key is looked for from the first record on: a run of fewer records than
+// a poll interval's worth can still be cancelled, after its first record.
+TEST_F(RecordViewer, TransferCancelIsPolledFromTheFirstRecord) {
+    build(nullptr);
+    TDataTransferDialog d;
+    ASSERT_EQ(d.pollIntervalMs, 20);
+    screen.pushKey('x');
+    expectShown(screen, {"Do you wish to cancel transfer?"});
+    screen.pushKey(getAltCode('Y'));
+    TTransferResult r = runTransfer(conversion, d);
+    EXPECT_EQ(r.end, TTransferEnd::cancelled);
+    EXPECT_EQ(r.recordsRead, 1);
+    EXPECT_EQ(screen.pending(), 0u);
+    std::remove(path("out.csv").c_str());
+}
+
+// A text input's field retyped in the layout editor shows its new type at once.
+TEST_F(EditorDialogs, ARetypedTextFieldShowsItsNewTypeAtOnce) {
+    input(fileComma, "in.csv", "a,b\r\n1992-09-18,2\r\n");
+    in()->loadFieldsFromFile();
+    ASSERT_STREQ(in()->field(0)->mnemonic(), "S");
+    TDefineInputDialog d(&conversion, false);
+    TInputFieldValues date = inputField("A", ftDateVar, 0);
+    d.askField = [&](const TTypeListEntry*, int, TInputFieldValues& f) {
+        f = date;
+        return true;
+    };
+    d.editField(0);
+    EXPECT_EQ(in()->field(0)->typeCode(), ftDateVar);
+    const TTypeListEntry* e = findInTypeList(in()->typeList(), ftDateVar);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(in()->field(0)->mnemonic(), e->mnemonic);
+    EXPECT_STRNE(in()->field(0)->mnemonic(), "S");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Field Formats dialog and the edit of an output table's field through it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/table.h"
 #include "core/type_lists.h"
@@ -132,6 +133,33 @@ TEST_F(FieldFormats, TheDateBaseIsReadByTheDateTextParser) {
         EXPECT_EQ(edited.baseMonth, c.m) << c.typed;
         EXPECT_EQ(edited.baseDay, c.d) << c.typed;
         EXPECT_EQ(edited.baseYear, c.y) << c.typed;
+    }
+}
+
+// A click on "Not Used" (its box or its words) toggles it, from whichever control had
+// the focus; Ok keeps what the clicks left.
+TEST_F(FieldFormats, AClickOnNotUsedTogglesIt) {
+    TOutputFieldValues s;
+    s.name = "NAME";
+    s.typeCode = ftStrPadded;
+    s.length = 10;
+    struct Case {
+        std::vector<int> columns;  // clicks, by column inside the check box
+        bool notUsed;
+    } cases[] = {{{2}, true}, {{8}, true}, {{2, 10}, false}};
+    for (const Case& c : cases) {
+        TOutputFieldValues edited = s;
+        screen.pushAction([&] {
+            auto* d = dynamic_cast<TFieldFormatsDialog*>(TView::theTopView);
+            ASSERT_NE(d, nullptr);
+            for (int x : c.columns) {
+                TPoint p = d->notUsedBox->makeGlobal({x, 0});
+                screen.pushClick(p.x, p.y);
+            }
+            screen.pushKey(kbEnter);
+        });
+        EXPECT_EQ(runFieldFormats(table->typeList(), table->maxFieldNameLength(), edited), cmSave);
+        EXPECT_EQ(edited.notUsed, c.notUsed) << c.columns.size();
     }
 }
 

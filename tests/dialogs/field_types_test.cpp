@@ -73,6 +73,8 @@ class FieldTypes : public TuiTest {};
 
 TEST_F(FieldTypes, EndsWithTheFocusedEntryOrCancel) {
     const TTypeListEntry* binary = typeList(TTypeListId::binary);
+    const int last = typeListCount(binary) - 1;
+    ASSERT_GT(last, 11) << "longer than the list's rows";
     struct Case {
         std::vector<TEvent> events;
         int start;
@@ -85,6 +87,9 @@ TEST_F(FieldTypes, EndsWithTheFocusedEntryOrCancel) {
         {{TEvent::key('D'), TEvent::key(kbEnter)}, 4, cmDefault, 0},
         {{TEvent::key('T'), TEvent::key(kbEnter)}, 0, cmDefault, 9},
         {{TEvent::key(kbDown), TEvent::key(kbEsc)}, 2, cmCancel, 3},
+        // End and Home reach the last and the first type, beyond the rows shown.
+        {{TEvent::key(kbEnd), TEvent::key(kbEnter)}, 0, cmDefault, last},
+        {{TEvent::key(kbHome), TEvent::key(kbEnter)}, last, cmDefault, 0},
         // The dialog sits centred: rows 6.. of the screen; the third row of the list.
         {{TEvent::mouseDown({24, 9}, mbLeftButton, true)}, 0, cmListItemSelected, 2},
     };

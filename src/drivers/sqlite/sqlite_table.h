@@ -52,7 +52,10 @@ public:
     bool noSuchTable() const override { return noSuchTable_; }
     const char* openFailure() const override { return openFailure_.c_str(); }
     // An input reads the result of this SELECT instead of a table.
-    void chooseQuery(const std::string& sql) { query_ = sql; }
+    bool chooseQuery(const std::string& sql) override {
+        query_ = sql;
+        return true;
+    }
 
     // TDatabaseTarget
     void setTargetTable(const std::string& name) override { table_ = name; }
