@@ -1,6 +1,7 @@
 // Recodes arbitrary bytes between the code pages of every way the transcoder works;
 // reading stays inside the value, writing inside the capacity, and what fits the room
-// ends on a whole character of the target.
+// ends on a whole character of the target. The same bytes, as a ".cpg" file's text and as
+// values of no declared code page, are named a code page without reading past them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "types/code_page.h"
+#include "types/code_page_guess.h"
 #include "types/text_transcoder.h"
 
 namespace {
@@ -45,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int from = data[0] % kPageCount, to = data[1] % kPageCount, room = data[2];
     std::vector<uint8_t> value(data + 3, data + size);  // exact size: ASan sees any overrun
     if (value.size() > 255) value.resize(255);
+    const std::string named = codePageOfCpgText(std::string(value.begin(), value.end()));
+    if (!named.empty() && named.find('\0') != std::string::npos) std::abort();
+    TCodePageGuess guess;
+    guess.add(value.data(), value.size() / 2);
+    guess.add(value.data() + value.size() / 2, value.size() - value.size() / 2);
+    const std::string verdict = guess.verdict();
+    if (guess.sawHighBytes() == verdict.empty()) std::abort();
     TTextTranscoder& t = transcoder(from, to);
     std::vector<char> out(4 * 256);
     int fit = -1;

@@ -80,7 +80,7 @@ Korvane could not do what was asked; the message says why. Press Enter or click 
 @170 Output Settings
 How the open conversion writes its output; kept in its definition file and used by "korvane run" too. A definition made before these settings existed shows them all off and runs as it always did.
 
-Names row: a comma, tab or delimited output starts with a record of the field names, and a comma or tab input takes its field names from its first record.
+Names row: a comma, tab or delimited output starts with a record of the field names, and a comma or tab input takes its field names from its first record (and reads it as no record; changed later, the fields keep the names they have).
 ISO dates and times: text outputs write dates as YYYY-MM-DD and times as HH:MM:SS (where a field has no Format of its own).
 Numbers as their source holds them: text outputs write a number with the decimals its input holds, not six.
 Blanks as empty values: a blank input value becomes an empty field of a text output.

@@ -178,7 +178,10 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
             name ? name : "this", isStandardOutput(given) ? "standard output" : "a pipe");
         return exitUsage;
     }
-    if (output && !replace) {
+    // A database output adds a table and replaces no file; --replace is about its table.
+    TDatabaseTarget* database = output ? output->databaseTarget() : nullptr;
+    if (database && replace) database->setExistingTable(TDatabaseTarget::TExisting::replace);
+    if (output && !replace && !database) {
         std::vector<std::string> replaced = replacedUnnamed(*output, given);
         if (!replaced.empty()) {
             cliError("not converted: the output %s would replace %s, which %s; give --replace to replace %s",
@@ -194,8 +197,11 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         TCliProgress progress(conversion.inputTable(), report);
         r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
-    for (const TTransferProblem& p : r.problems)
-        if (!p.shownByDriver) printProblem(p);
+    for (const TTransferProblem& p : r.problems) {
+        // A database that refused the table says why below; "check the path" would mislead.
+        const bool saidBelow = database && p.kind == TTransferProblemKind::outputNotCreated && !p.reason.empty();
+        if (!p.shownByDriver && !saidBelow) printProblem(p);
+    }
     if (!r.started()) {
         const TTransferProblem* p = r.find(TTransferProblemKind::outputNotCreated);
         if (p && !p->reason.empty()) cliError("cannot create %s: %s", p->fileName.c_str(), p->reason.c_str());
@@ -209,7 +215,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     if (!report.quiet) {
         std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
         // A name the driver changed (an extension, a database's files) is said.
-        if (!r.outputFiles.empty() && mainFile != given)
+        if (!r.outputFiles.empty() && mainFile != given && !database)
             std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
         std::fflush(counts);
     }

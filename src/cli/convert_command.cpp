@@ -17,6 +17,7 @@
 #include "core/sql_values.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
+#include "drivers/postgres/postgres_table.h"
 #include "drivers/registry.h"
 #include "types/delimiter_text.h"
 
@@ -166,6 +167,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                         cliError("--to: unknown type '%s' (one of %s)", options->to.c_str(), kTypeHelp.c_str());
                         return int(exitUsage);
                     }
+                } else if (TPostgresTable::isConnectionName(output)) {
+                    outputType = filePostgres;
                 } else if (int16_t byName = typeFromExtension(output)) {
                     outputType = byName;
                 }

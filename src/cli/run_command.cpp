@@ -6,6 +6,7 @@
 #include "cli/encoding_options.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/database_target.h"
 #include "core/table.h"
 #include "drivers/registry.h"
 
@@ -13,7 +14,7 @@ TCommand addRunCommand(CLI::App& parent) {
     struct Options {
         std::string definition, input, output;
         TEncodingOptions encodings;
-        bool replace = false;
+        bool replace = false, append = false;
         TTransferCliOptions transfer;
         TReportCliOptions report;
     };
@@ -26,40 +27,51 @@ TCommand addRunCommand(CLI::App& parent) {
     app->add_flag("--replace", options->replace,
                   "Replace existing files that the output is written as under other names than the one given "
                   "(an added extension, a database's files)");
+    app->add_flag("--append", options->append,
+                  "Add the records to a database output's table of the same name (its columns must have the "
+                  "output fields' names)");
     addTransferOptions(*app, options->transfer);
     addReportOptions(*app, options->report);
-    return {app, [options]() {
-                TTransferOptions transfer;
-                if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
-                std::string why = openFailure(options->definition);
-                if (!why.empty()) {
-                    cliError("cannot open %s: %s", options->definition.c_str(), why.c_str());
-                    return int(exitFileError);
-                }
-                TPipedInput piped;
-                const std::string input = options->input.empty() ? "" : piped.take(options->input);
-                if (!options->input.empty() && input.empty()) return int(exitFileError);
-                TConversion conversion(formatRegistry());
-                if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
-                // The definition's own input may be gone when another file is named.
-                conversion.setMissingInputHandler([input](std::string& name) {
-                    if (!input.empty()) name = input;
-                });
-                if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
-                // What the command line names wins over the definition's extension block.
-                applyEncodingOptions(options->encodings, conversion);
-                if (!input.empty()) {
-                    // The definition's layout applies to another file of the same format.
-                    conversion.inputTable()->close();
-                    conversion.setInputFileName(input.c_str());
-                    conversion.openInput();
-                }
-                TTable* in = conversion.inputTable();
-                if (!in->isOpen()) {
-                    cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
-                    return int(exitFileError);
-                }
-                return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
-                                    options->replace, transfer, options->report);
-            }};
+    return {
+        app, [options]() {
+            TTransferOptions transfer;
+            if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
+            std::string why = openFailure(options->definition);
+            if (!why.empty()) {
+                cliError("cannot open %s: %s", options->definition.c_str(), why.c_str());
+                return int(exitFileError);
+            }
+            TPipedInput piped;
+            const std::string input = options->input.empty() ? "" : piped.take(options->input);
+            if (!options->input.empty() && input.empty()) return int(exitFileError);
+            TConversion conversion(formatRegistry());
+            if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
+            // The definition's own input may be gone when another file is named.
+            conversion.setMissingInputHandler([input](std::string& name) {
+                if (!input.empty()) name = input;
+            });
+            if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
+            // What the command line names wins over the definition's extension block.
+            applyEncodingOptions(options->encodings, conversion);
+            if (!input.empty()) {
+                // The definition's layout applies to another file of the same format.
+                conversion.inputTable()->close();
+                conversion.setInputFileName(input.c_str());
+                conversion.openInput();
+            }
+            if (options->replace && options->append) {
+                cliError("--replace and --append: give one of them");
+                return int(exitUsage);
+            }
+            if (TDatabaseTarget* db = conversion.outputTable() ? conversion.outputTable()->databaseTarget() : nullptr;
+                db && options->append)
+                db->setExistingTable(TDatabaseTarget::TExisting::append);
+            TTable* in = conversion.inputTable();
+            if (!in->isOpen()) {
+                cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
+                return int(exitFileError);
+            }
+            return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
+                                options->replace, transfer, options->report);
+        }};
 }

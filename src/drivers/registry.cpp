@@ -7,6 +7,7 @@
 #include "drivers/dbase/dbase_format.h"
 #include "drivers/fixed/fixed_formats.h"
 #include "drivers/paradox/paradox_format.h"
+#include "drivers/postgres/postgres_format.h"
 #include "drivers/rbase/rbase_format.h"
 #include "drivers/sqlite/sqlite_format.h"
 #include "drivers/text/text_formats.h"
@@ -27,6 +28,7 @@ const TFileFormat* const kFormats[] = {
     &kParadoxFormat,
     &kRbaseFormat,
     &kSqliteFormat,
+    &kPostgresFormat,
     &kWp50Format,
     &kWp51Format,
     &kWpTabFormat,

@@ -73,7 +73,7 @@ TEST(SqliteCli, ValuesKeepTheirTypesAndExactValuesForSqlitesOwnReaders) {
 TEST(SqliteCli, EveryDBaseValueReadsBackEqual) {
     if (!haveClients() || std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-dbfread missing";
-    const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/cli/scripts/sqlite_readback.py";
+    const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/cli/scripts/database_readback.py";
     const std::string csv = temp("made.csv"), dbf = temp("made.dbf"), db = temp("dbase.sqlite");
     writeBytes(csv, "who,amount,when,note\r\nAnn,12.5,1985-12-10,first\r\nBob,-3,,\r\n");
     ASSERT_EQ(korvane("convert '" + csv + "' '" + dbf + "'").status, 0);

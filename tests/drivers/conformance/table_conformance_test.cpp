@@ -20,6 +20,7 @@
 #include "core/error_reporter.h"
 #include "core/memory_table.h"
 #include "core/table.h"
+#include "drivers/postgres/postgres_format.h"
 #include "drivers/rbase/rbase_names.h"
 #include "drivers/registry.h"
 #include "format_codes.h"
@@ -86,6 +87,8 @@ std::vector<TFormat> formatsUnderTest() {
     for (const TFileFormat* r : formatRegistry().formats()) {
         const TFileFormat& row = *r;
         if (formatRegistry().find(row.code) != &row) continue;
+        // Written into a server, and never read: its tests run against a real one.
+        if (row.code == filePostgres) continue;
         TFormat f{&row, row.code, row.optionName, nullptr, row.needsLayout(), 0, oneFile};
         for (const TFormatDetails& d : kDetails)
             if (d.code == row.code) {

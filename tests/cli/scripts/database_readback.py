@@ -1,9 +1,13 @@
-# Reads a SQLite table with Python's own sqlite3 module and a .DBF with dbfread, and
-# compares every value: numbers as exact decimals, dates as ISO text, logicals as 0/1,
-# texts without their padding. Prints "values N differ D" and each difference.
+# Reads a table back with the database's own client (Python's sqlite3 module, or psql for
+# a "host=..." connection) and a .DBF with dbfread, and compares every value: numbers as
+# exact decimals, dates as ISO text, logicals as 0/1 (t/f), texts without their padding.
+# Prints "values N differ D" and each difference.
+import csv
 import datetime
 import decimal
+import io
 import sqlite3
+import subprocess
 import sys
 
 from dbfread import DBF, FieldParser
@@ -30,6 +34,8 @@ def same(a, b):
         b = b.decode(t.encoding, "replace")
     if isinstance(a, bool):
         a = int(a)
+        if b in ("t", "f"):
+            b = int(b == "t")
     if isinstance(a, datetime.datetime):
         return isinstance(b, str) and b.startswith(a.isoformat(" ")[:19])
     if isinstance(a, datetime.date):
@@ -53,7 +59,14 @@ def same(a, b):
 database, dbf, table = sys.argv[1:4]
 # The code page the text is read in when the table declares none (as Korvane reads it).
 encoding = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else None
-rows = sqlite3.connect(database).execute('SELECT * FROM "%s"' % table.replace('"', '""')).fetchall()
+quoted = '"%s"' % table.replace('"', '""')
+if database.startswith("host="):
+    # psql's CSV: every value quoted, NULL the one unquoted \N.
+    copy = "COPY (SELECT * FROM %s) TO STDOUT WITH (FORMAT csv, NULL '\\N', FORCE_QUOTE *)" % quoted
+    text = subprocess.run(["psql", database, "-X", "-q", "-c", copy], check=True, capture_output=True).stdout
+    rows = [[None if v == "\\N" else v for v in r] for r in csv.reader(io.StringIO(text.decode("utf-8")))]
+else:
+    rows = sqlite3.connect(database).execute("SELECT * FROM " + quoted).fetchall()
 # Records as lists of (name, value), field by field in file order: repeated names would
 # fold in a dict.
 t = DBF(dbf, parserclass=ExactNumbers, char_decode_errors="replace", ignore_missing_memofile=True, recfactory=list,

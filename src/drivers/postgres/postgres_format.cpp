@@ -1,0 +1,24 @@
+// The PostgreSQL row: an output named by a connection (a postgresql:// URI, or --to
+// postgresql with a "key=value" string), never detected from a file.
+#include "drivers/postgres/postgres_format.h"
+
+#include "drivers/postgres/postgres_table.h"
+
+namespace {
+
+std::unique_ptr<TTable> makePostgres(const char* fileName, int16_t side) {
+    return std::make_unique<TPostgresTable>(fileName, side);
+}
+
+}  // namespace
+
+const TFileFormat kPostgresFormat = {
+    .code = filePostgres,
+    .listName = "PostgreSQL",
+    .optionName = "postgresql",
+    .extensions = {},
+    .identify = nullptr,
+    .make = makePostgres,
+    .typeList = TTypeListId::text,
+    .textRecords = true,
+};

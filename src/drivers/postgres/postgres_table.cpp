@@ -1,0 +1,476 @@
+// The PostgreSQL driver: CREATE TABLE with types that hold the values exactly, then every
+// record as a line of COPY's text format, sent in large pieces; COMMIT at close.
+#include "drivers/postgres/postgres_table.h"
+
+#include <libpq-fe.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <set>
+
+#include "core/sql_values.h"
+#include "core/type_lists.h"
+#include "types/byte_order.h"
+#include "types/converter_state.h"
+#include "types/field_types.h"
+
+namespace {
+
+constexpr size_t kCopyChunk = 256 * 1024;
+
+int32_t digitsOf(int16_t code, int32_t length) {
+    if (code == ftCurrency) return 19;
+    if (code == ftPacked) return 2 * length - 1;
+    return length;
+}
+
+// "SCHEMA.NAME" as two quoted identifiers, "NAME" as one.
+std::string qualified(const std::string& name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return quotedIdentifier(name);
+    return quotedIdentifier(name.substr(0, dot)) + "." + quotedIdentifier(name.substr(dot + 1));
+}
+
+// Appends a text in COPY's text format: backslash, tab and line ends escaped. A zero byte,
+// which no PostgreSQL text holds, ends the value (true when one did).
+bool appendCopyText(std::string& out, const uint8_t* p, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t c = p[i];
+        switch (c) {
+            case 0:
+                return true;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += char(c);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TPostgresTable::TPostgresTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+    setFormat(kPostgresFormat);
+    writtenNameLength_ = 63;
+    maxFieldNameLength_ = 63;
+    if (side == 1) databaseTarget_ = this;
+    setFileName(fileName);
+}
+
+TPostgresTable::~TPostgresTable() {
+    if (inTransaction_) discardWrites();
+    finish();
+}
+
+bool TPostgresTable::isConnectionName(const std::string& name) {
+    return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
+}
+
+std::string TPostgresTable::withoutPassword(const std::string& connection) {
+    std::string s = connection;
+    if (isConnectionName(s)) {
+        // postgresql://user:secret@host/db: the part after the user's colon goes.
+        const size_t start = s.find("//") + 2;
+        const size_t at = s.find('@', start), slash = s.find('/', start);
+        if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+            const size_t colon = s.find(':', start);
+            if (colon != std::string::npos && colon < at) s.erase(colon, at - colon);
+        }
+    }
+    // password=... as a keyword or a URI parameter, quoted or not.
+    for (size_t at; (at = s.find("password=")) != std::string::npos;) {
+        size_t end = at + 9;
+        if (end < s.size() && s[end] == '\'') {
+            ++end;
+            while (end < s.size() && s[end] != '\'') end += s[end] == '\\' ? 2 : 1;
+            ++end;
+        } else {
+            while (end < s.size() && s[end] != ' ' && s[end] != '&') ++end;
+        }
+        if (end < s.size() && (s[end] == ' ' || s[end] == '&')) ++end;
+        s.erase(at, std::min(end, s.size()) - at);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '&' || s.back() == '?')) s.pop_back();
+    return s;
+}
+
+void TPostgresTable::setFileName(const char* text) {
+    const std::string name = text ? text : "";
+    // The run hands back the name it was given to show: the connection stays as it is.
+    if (name == fileName_ && !connection_.empty()) return;
+    connection_ = name;
+    fileName_ = withoutPassword(name);
+}
+
+int16_t TPostgresTable::fail(const std::string& reason) {
+    std::string why = reason;
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    noteFileFailure(fileName_, why.c_str());
+    return -1;
+}
+
+bool TPostgresTable::exec(const std::string& sql) {
+    PGresult* r = PQexec(conn_, sql.c_str());
+    const ExecStatusType status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN;
+    if (!ok) fail(PQerrorMessage(conn_));
+    PQclear(r);
+    return ok;
+}
+
+void TPostgresTable::finish() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    openFlag_ = 0;
+    copying_ = false;
+}
+
+std::string TPostgresTable::qualifiedName() const {
+    return qualified(table_);
+}
+
+int16_t TPostgresTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                                 TConverterPtr converter) {
+    TColumnKind kind = TColumnKind::text;
+    int16_t code = ftStrVar;
+    uint8_t* data = nullptr;
+    int32_t bytes = 0, width = length;
+    switch (valueClassOf(typeCode)) {
+        case TValueClass::date:
+            kind = TColumnKind::date, code = ftDateVar;
+            break;
+        case TValueClass::time:
+            kind = TColumnKind::time, code = ftTimeVar;
+            break;
+        case TValueClass::logic:
+            kind = TColumnKind::logic, code = ftLogic10, bytes = 1;
+            break;
+        case TValueClass::numText:
+        case TValueClass::binary:
+            if (typeCode >= ftFloat && typeCode <= ftLongDouble && typeCode != ftCurrency) {
+                kind = TColumnKind::real, code = ftDouble, bytes = 8;
+                break;
+            }
+            code = ftNumVar;
+            switch (typeCode) {
+                case ftInt8:
+                case ftUInt8:
+                case ftInt16:
+                    kind = TColumnKind::smallint;
+                    break;
+                case ftUInt16:
+                case ftUInt24:
+                case ftInt32:
+                    kind = TColumnKind::integer;
+                    break;
+                case ftUInt32:
+                    kind = TColumnKind::bigint;
+                    break;
+                default:
+                    width = digitsOf(typeCode, length);
+                    if (typeCode == ftCurrency) decimals = 4;
+                    // A whole-number text by its width: a sign and 4, 9 or 18 digits.
+                    if (decimals <= 0 && width > 0 && width <= 18)
+                        kind = width <= 4   ? TColumnKind::smallint
+                               : width <= 9 ? TColumnKind::integer
+                                            : TColumnKind::bigint;
+                    else
+                        kind = TColumnKind::numeric;
+            }
+            break;
+        default:
+            break;
+    }
+    if (bytes > 0) {
+        if (layoutCursor_ + bytes > kRecordBufferSize) return -1;
+        data = recordBuffer_ + layoutCursor_;
+    }
+    TTableField* f = appendField(name, converter, code, data, bytes, 0);
+    copyMnemonicFromTypeList(f);
+    if (kind == TColumnKind::date && f->converter() && valueClassOf(f->converter()->typeCode(0)) == TValueClass::string)
+        f->setFormatText("YYYY-MM-DD");
+    layoutCursor_ += bytes;
+    recordLength_ += bytes;
+    kinds_.push_back(kind);
+    widths_.push_back(width);
+    decimals_.push_back(decimals < 0 ? 0 : decimals);
+    return 0;
+}
+
+std::string TPostgresTable::columnType(int index) const {
+    const size_t i = size_t(index);
+    if (i >= kinds_.size()) return "TEXT";
+    switch (kinds_[i]) {
+        case TColumnKind::smallint:
+            return "SMALLINT";
+        case TColumnKind::integer:
+            return "INTEGER";
+        case TColumnKind::bigint:
+            return "BIGINT";
+        case TColumnKind::numeric:
+            // The width counts a sign and a point too: precision enough for every value.
+            if (widths_[i] <= 0 || widths_[i] > 1000 || decimals_[i] > widths_[i]) return "NUMERIC";
+            return "NUMERIC(" + std::to_string(widths_[i]) + "," + std::to_string(decimals_[i]) + ")";
+        case TColumnKind::real:
+            return "DOUBLE PRECISION";
+        case TColumnKind::date:
+            return "DATE";
+        case TColumnKind::time:
+            return "TIME";
+        case TColumnKind::logic:
+            return "BOOLEAN";
+        default:
+            return "TEXT";
+    }
+}
+
+int16_t TPostgresTable::create() {
+    finish();
+    clearFileFailure();
+    if (side_ != 1) return -1;
+    if (table_.empty()) return fail("no table named (--table [SCHEMA.]NAME)");
+    conn_ = PQconnectdb(connection_.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        fail(PQerrorMessage(conn_));
+        finish();
+        return -1;
+    }
+    PQsetClientEncoding(conn_, "UTF8");
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+    if (!exec("BEGIN")) {
+        finish();
+        return -1;
+    }
+    inTransaction_ = true;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        TTableField* f = fields_[i];
+        f->converter()->setTextMode(kTextIsoDates | kTextSourceNumbers | kTextEmptyBlanks);
+        // A number read from a text goes on as that text, which NUMERIC keeps exactly (a
+        // number text would go through a double); a Filter needs the number.
+        const bool fromText = valueClassOf(f->converter()->typeCode(0)) == TValueClass::string;
+        const bool number = kinds_[i] >= TColumnKind::smallint && kinds_[i] <= TColumnKind::numeric;
+        if (number && fromText && !f->filterText()[0] && !f->formatText()[0]) f->setType(ftStrVar);
+    }
+    // Whether the table is there, as the server resolves the name (search path included).
+    const std::string target = qualifiedName();
+    const char* values[1] = {target.c_str()};
+    PGresult* r = PQexecParams(conn_, "SELECT to_regclass($1) IS NOT NULL", 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(r);
+        fail(PQerrorMessage(conn_));
+        discardWrites();
+        return -1;
+    }
+    const bool exists = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+    PQclear(r);
+    std::set<std::string> seen;
+    std::string columns, definition;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        TTableField* f = fields_[i];
+        if (!f->isUsed()) continue;
+        std::string name = f->name()[0] ? f->name() : "field_" + std::to_string(i + 1);
+        for (int k = 2; !seen.insert(name).second; ++k) name = std::string(f->name()) + "_" + std::to_string(k);
+        names.push_back(name);
+        if (!columns.empty()) columns += ", ", definition += ", ";
+        columns += quotedIdentifier(name);
+        definition += quotedIdentifier(name) + " " + columnType(int(i));
+    }
+    if (names.empty()) {
+        fail("no field to write");
+        discardWrites();
+        return -1;
+    }
+    if (exists) {
+        if (existing_ == TExisting::refuse) {
+            fail("the database already has a table " + table_ +
+                 "; give --replace to replace it or --append to add the records to it");
+            discardWrites();
+            return -1;
+        }
+        if (existing_ == TExisting::replace && !exec("DROP TABLE " + target)) {
+            discardWrites();
+            return -1;
+        }
+        if (existing_ == TExisting::append) {
+            const std::string sql =
+                "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 "
+                "AND NOT attisdropped";
+            r = PQexecParams(conn_, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0);
+            std::set<std::string> have;
+            for (int k = 0; PQresultStatus(r) == PGRES_TUPLES_OK && k < PQntuples(r); ++k)
+                have.insert(PQgetvalue(r, k, 0));
+            PQclear(r);
+            for (const std::string& n : names)
+                if (!have.count(n)) {
+                    fail("table " + table_ + " has no column \"" + n + "\" to append to");
+                    discardWrites();
+                    return -1;
+                }
+        }
+    }
+    if ((!exists || existing_ == TExisting::replace) && !exec("CREATE TABLE " + target + " (" + definition + ")")) {
+        discardWrites();
+        return -1;
+    }
+    if (!exec("COPY " + target + " (" + columns + ") FROM STDIN")) {
+        discardWrites();
+        return -1;
+    }
+    copying_ = true;
+    line_.clear();
+    line_.reserve(kCopyChunk + 4096);
+    openFlag_ = 1;
+    return 0;
+}
+
+bool TPostgresTable::flushCopy(bool force) {
+    if (line_.empty() || (!force && line_.size() < kCopyChunk)) return true;
+    if (PQputCopyData(conn_, line_.data(), int(line_.size())) != 1) {
+        fail(PQerrorMessage(conn_));
+        return false;
+    }
+    line_.clear();
+    return true;
+}
+
+int16_t TPostgresTable::writeRecord() {
+    if (!openFlag_ || !copying_) return -1;
+    if (!recordPassesFilters()) return kFilteredOut;
+    bool first = true;
+    char number[32];
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        TTableField* f = fields_[i];
+        if (!f->isUsed()) continue;
+        if (!first) line_ += '\t';
+        first = false;
+        TValueConverter& c = *f->converter();
+        if (c.destinationBlank()) {
+            line_ += "\\N";
+            continue;
+        }
+        const TColumnKind kind = kinds_[i];
+        if (kind == TColumnKind::real) {
+            double x;
+            const uint64_t bits = getU64(f->data());
+            std::memcpy(&x, &bits, sizeof x);
+            auto r = std::to_chars(number, number + sizeof number, x);
+            line_.append(number, r.ptr);
+            continue;
+        }
+        if (kind == TColumnKind::logic) {
+            const uint8_t b = f->data()[0];
+            line_ += b == '1' ? "t" : b == '0' ? "f" : "\\N";
+            continue;
+        }
+        const uint8_t* text = f->valueBuffer();
+        const int32_t length = text ? f->valueLength() : 0;
+        if (kind == TColumnKind::text) {
+            if (text && !isValidUtf8(text, length)) {
+                // Bytes of no known code page that are no UTF-8: the server takes none of them.
+                std::string kept;
+                for (int32_t k = 0; k < length; ++k) kept += text[k] < 0x80 ? char(text[k]) : '?';
+                c.noteLoss(TValueLossKind::unmappable);
+                if (appendCopyText(line_, reinterpret_cast<const uint8_t*>(kept.data()), int32_t(kept.size())))
+                    c.noteLoss(TValueLossKind::nulInText);
+            } else if (text && appendCopyText(line_, text, length)) {
+                c.noteLoss(TValueLossKind::nulInText);
+            }
+            continue;
+        }
+        if (length == 0) {
+            line_ += "\\N";
+            continue;
+        }
+        if (kind == TColumnKind::date || kind == TColumnKind::time) {
+            appendCopyText(line_, text, length);
+            continue;
+        }
+        const TNumberText n = classifyNumberText(reinterpret_cast<const char*>(text), length);
+        if (n.kind == TNumberText::none) {
+            line_ += "\\N";
+            c.noteLoss(TValueLossKind::outOfRange);
+            continue;
+        }
+        if (kind == TColumnKind::smallint || kind == TColumnKind::integer || kind == TColumnKind::bigint) {
+            const int64_t most = kind == TColumnKind::smallint  ? 32767
+                                 : kind == TColumnKind::integer ? 2147483647
+                                                                : INT64_MAX;
+            int64_t v = n.integer;
+            if (n.kind != TNumberText::whole) {
+                // A fraction or a number past 64 bits in a column of whole numbers.
+                c.noteLoss(TValueLossKind::outOfRange);
+                v = n.kind == TNumberText::real ? int64_t(std::clamp(n.value, -9.2e18, 9.2e18)) : 0;
+            }
+            if (v > most || v < -most - 1) {
+                c.noteLoss(TValueLossKind::outOfRange);
+                v = std::clamp(v, -most - 1, most);
+            }
+            auto r = std::to_chars(number, number + sizeof number, v);
+            line_.append(number, r.ptr);
+            continue;
+        }
+        // NUMERIC holds the decimal text exactly, whatever its digits.
+        const char* p = reinterpret_cast<const char*>(text);
+        const char* e = p + length;
+        while (p < e && *p == ' ') ++p;
+        while (e > p && e[-1] == ' ') --e;
+        line_.append(p, e);
+    }
+    line_ += '\n';
+    return flushCopy(false) ? 0 : -1;
+}
+
+void TPostgresTable::discardWrites() {
+    if (conn_ && copying_) {
+        PQputCopyEnd(conn_, "the run was not completed");
+        while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    }
+    copying_ = false;
+    if (conn_ && inTransaction_) PQclear(PQexec(conn_, "ROLLBACK"));
+    inTransaction_ = false;
+    finish();
+}
+
+int16_t TPostgresTable::close() {
+    if (!conn_) {
+        openFlag_ = 0;
+        return 0;
+    }
+    bool ok = true;
+    if (copying_) {
+        ok = flushCopy(true) && PQputCopyEnd(conn_, nullptr) == 1;
+        if (!ok) fail(PQerrorMessage(conn_));
+        // The server's verdict on the whole COPY: a value it refused names its line.
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && ok) {
+                ok = false;
+                fail(PQresultErrorMessage(r));
+            }
+            PQclear(r);
+        }
+        copying_ = false;
+    }
+    if (ok && inTransaction_) ok = exec("COMMIT");
+    if (!ok) {
+        discardWrites();
+        return -1;
+    }
+    inTransaction_ = false;
+    finish();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// TPostgresTable: a table written into a PostgreSQL database on libpq: created with exact
+// types and filled by one COPY FROM STDIN, all in one transaction. An output only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/database_target.h"
+#include "core/table.h"
+#include "drivers/postgres/postgres_format.h"
+
+struct pg_conn;
+
+class TPostgresTable : public TTable, public TDatabaseTarget {
+public:
+    // How a column holds its values (chosen from the input field's type).
+    enum class TColumnKind : uint8_t { text, smallint, integer, bigint, numeric, real, date, time, logic };
+
+    // fileName: a libpq connection URI or "key=value ..." string. The table's name shows it
+    // without a password; the connection keeps it.
+    TPostgresTable(const char* fileName, int16_t side);
+    ~TPostgresTable() override;
+
+    void setFileName(const char* text) override;
+    int16_t open() override { return -1; }
+    int16_t close() override;
+    int16_t verifyFile() override { return 0; }
+    int16_t describesOwnFields() override { return 0; }
+    int16_t loadFieldsFromFile() override { return -1; }
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                     TConverterPtr converter) override;
+    int16_t create() override;
+    int16_t readFirst() override { return -1; }
+    int16_t readNext() override { return -1; }
+    int16_t readPrevious() override { return -1; }
+    int16_t writeRecord() override;
+    int16_t maxFieldNameLength() const override { return 63; }
+
+    // TDatabaseTarget; the table may be "SCHEMA.NAME".
+    void setTargetTable(const std::string& name) override { table_ = name; }
+    const std::string& targetTable() const override { return table_; }
+    void setExistingTable(TExisting rule) override { existing_ = rule; }
+    TExisting existingTable() const override { return existing_; }
+    void discardWrites() override;
+
+    // The column type of an output field ("NUMERIC(10,2)").
+    std::string columnType(int index) const;
+
+    // Whether a name is a PostgreSQL connection (a postgresql:// or postgres:// URI).
+    static bool isConnectionName(const std::string& name);
+    // The connection string with any password left out, for messages and definitions.
+    static std::string withoutPassword(const std::string& connection);
+
+private:
+    int16_t fail(const std::string& reason);
+    bool exec(const std::string& sql);
+    std::string qualifiedName() const;
+    bool flushCopy(bool force);
+    void finish();
+
+    pg_conn* conn_ = nullptr;
+    std::string connection_;  // with its password, never shown
+    std::string table_;
+    TExisting existing_ = TExisting::refuse;
+    bool inTransaction_ = false, copying_ = false;
+    std::vector<TColumnKind> kinds_;
+    std::vector<int32_t> widths_;
+    std::vector<int16_t> decimals_;
+    std::string line_;  // COPY text waiting to be sent; kept between records
+};

@@ -1,0 +1,186 @@
+// End to end against a real PostgreSQL server: tables created with exact types, every value
+// read back by psql, tables of a name already there, values a server text cannot hold, and
+// runs that fail or are killed half way leaving no table or the old one. The server is the
+// one KORVANE_PG names (.ci/run starts it), else one started here by
+// scripts/postgres-test-server.sh; the tests skip only when no server binaries exist.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "cli_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+TProcessTempDir scratch("postgres-cli");
+std::string temp(const std::string& name) {
+    return scratch.path(name);
+}
+
+TRun shell(const std::string& command) {
+    return runCaught(scratch, command);
+}
+
+class PostgresCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (const char* given = std::getenv("KORVANE_PG"); given && *given) {
+            connection_ = given;
+            return;
+        }
+        serverDir_ = "/tmp/korvane-pg-test-" + std::to_string(getpid());
+        const std::string script = std::string(KORVANE_SOURCE_DIR) + "/scripts/postgres-test-server.sh";
+        TRun r = shell("bash '" + script + "' start '" + serverDir_ + "'");
+        if (r.status == 2) {
+            serverDir_.clear();
+            return;  // no server binaries: the tests skip
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        connection_ = r.out.substr(0, r.out.find('\n'));
+    }
+    static void TearDownTestSuite() {
+        if (serverDir_.empty()) return;
+        shell("bash '" + std::string(KORVANE_SOURCE_DIR) + "/scripts/postgres-test-server.sh' stop '" + serverDir_ +
+              "'");
+    }
+    void SetUp() override {
+        if (connection_.empty()) GTEST_SKIP() << "no PostgreSQL server binaries";
+    }
+
+    static TRun korvane(const std::string& args) { return runCaught(scratch, "'" + kKorvane + "' " + args); }
+    // psql's unaligned rows, "|" between values.
+    static std::string psql(const std::string& sql) {
+        TRun r = shell("psql '" + connection_ + "' -X -q -A -t -c \"" + sql + "\"");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+    // The URI form of the connection, as a user would give it.
+    static std::string uri() {
+        std::string host = connection_.substr(5, connection_.find(' ') - 5);
+        return "postgresql://postgres@/postgres?host=" + host;
+    }
+
+    static inline std::string connection_, serverDir_;
+};
+
+TEST_F(PostgresCli, ValuesGoInWithExactTypesAndReadBackEqual) {
+    const std::string csv = temp("Sales 2024.csv");
+    writeBytes(csv, std::string("name,amount,wide,count,day\r\n"
+                                "Ann,12.50,12345678901234567.89,7,1999-12-31\r\n"
+                                ",,,,\r\n"
+                                "B\xC3\xA9la,-0.10,1.00,-3,2024-02-29\r\n"));
+    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table public.sales");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(psql("SELECT * FROM sales"),
+              "Ann|12.50|12345678901234567.89|7|1999-12-31\n"
+              "||||\n"
+              "B\xC3\xA9la|-0.10|1.00|-3|2024-02-29\n");
+    EXPECT_EQ(psql("SELECT string_agg(data_type, ',' ORDER BY ordinal_position) FROM information_schema.columns "
+                   "WHERE table_name = 'sales'"),
+              "text,numeric,numeric,smallint,date\n");
+
+    // A .DBF made by Korvane and shared dBase samples: every value dbfread reads is psql's.
+    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) return;
+    const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/cli/scripts/database_readback.py";
+    const std::string made = temp("made.csv"), dbf = temp("made.dbf");
+    writeBytes(made, "who,amount,when,note\r\nAnn,12.5,1985-12-10,first\r\nBob,-3,,\r\n");
+    ASSERT_EQ(korvane("convert '" + made + "' '" + dbf + "'").status, 0);
+    std::vector<std::string> files = {dbf};
+    const std::string samples = std::string(KORVANE_SHARED_SAMPLES) + "/dbase";
+    for (const char* name : {"infused_dbf/dbase_03.dbf", "infused_dbf/dbase_30.dbf", "javadbf/storm.dbf",
+                             "shapelib/anno.dbf", "olemb_dbfread/memotest.dbf", "infused_dbf/cp1251.dbf"})
+        if (std::filesystem::exists(samples + "/" + name)) files.push_back(samples + "/" + name);
+    for (const std::string& file : files) {
+        const std::string table = std::filesystem::path(file).stem().string();
+        r = korvane("convert '" + file + "' '" + uri() + "' --table '" + table + "' --replace");
+        ASSERT_EQ(r.status, 0) << file << ": " << r.err;
+        r = shell("/usr/bin/python3 '" + script + "' '" + connection_ + "' '" + file + "' '" + table + "'");
+        EXPECT_EQ(r.status, 0) << file << ":\n" << r.out << r.err;
+    }
+}
+
+TEST_F(PostgresCli, ATableOfTheNameIsRefusedReplacedOrAppendedToAndAFailureSaysTheServersMessage) {
+    const std::string csv = temp("t.csv"), dup = temp("dup.csv");
+    writeBytes(csv, "a,b\r\n1,x\r\n2,y\r\n");
+    writeBytes(dup, "a,b\r\n5,x\r\n6,y\r\n5,again\r\n");
+    psql("DROP TABLE IF EXISTS kept; CREATE TABLE kept(a SMALLINT UNIQUE, b TEXT); INSERT INTO kept VALUES (9, 'old')");
+    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table kept");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("already has a table kept"), std::string::npos) << r.err;
+    r = korvane("convert '" + dup + "' '" + uri() + "' --table kept --append");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("duplicate key"), std::string::npos) << r.err;
+    EXPECT_EQ(psql("SELECT * FROM kept"), "9|old\n");
+    ASSERT_EQ(korvane("convert '" + csv + "' '" + uri() + "' --table kept --append").status, 0);
+    EXPECT_EQ(psql("SELECT count(*) FROM kept"), "3\n");
+    ASSERT_EQ(korvane("convert '" + csv + "' '" + uri() + "' --table kept --replace").status, 0);
+    EXPECT_EQ(psql("SELECT * FROM kept ORDER BY a"), "1|x\n2|y\n");
+    // A connection that fails says libpq's reason, and never a password.
+    r = korvane("convert '" + csv + "' 'postgresql://postgres:secret@/nosuchdb?host=/nonexistent' --table t");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nonexistent"), std::string::npos) << r.err;
+}
+
+TEST_F(PostgresCli, AZeroByteInATextIsCountedAsCut) {
+    const std::string csv = temp("zero.csv");
+    writeBytes(csv, std::string("a,b\r\n1,before\0after\r\n2,plain\r\n", 30));
+    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table zero --replace");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("b: 1 value cut at a zero byte"), std::string::npos) << r.err;
+    EXPECT_EQ(psql("SELECT b FROM zero ORDER BY a"), "before\nplain\n");
+}
+
+// Killed or stopped by Ctrl-C while rows stream in: a new table is not there, an old one
+// holds what it held.
+TEST_F(PostgresCli, AStoppedOrKilledRunLeavesNoTableOrTheOldOne) {
+    const std::string big = temp("big.csv");
+    {
+        std::ofstream f(big, std::ios::binary);
+        f << "a,b\n";
+        for (int i = 0; i < 600000; ++i) f << i << ",some text to make the rows longer " << i << "\n";
+    }
+    psql(
+        "DROP TABLE IF EXISTS big; DROP TABLE IF EXISTS old; CREATE TABLE old(a INTEGER, b TEXT); INSERT INTO old "
+        "VALUES (1, 'x')");
+    struct Case {
+        int signal;
+        const char* table;
+        const char* rule;
+    } cases[] = {{SIGKILL, "big", "--append"}, {SIGINT, "old", "--append"}, {SIGKILL, "old", "--replace"}};
+    for (const Case& c : cases) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            const std::string target = uri();
+            execl(kKorvane.c_str(), "korvane", "convert", big.c_str(), target.c_str(), "--table", c.table, c.rule,
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        kill(child, c.signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) GTEST_SKIP() << "the run ended before it was stopped";
+        // The server ends a killed client's transaction when it sees the connection gone.
+        for (int k = 0; k < 100 && psql("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend' "
+                                        "AND pid <> pg_backend_pid()") != "0\n";
+             ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(psql("SELECT to_regclass('big') IS NULL"), "t\n") << c.table;
+        EXPECT_EQ(psql("SELECT * FROM old"), "1|x\n") << c.table << " " << c.rule;
+    }
+}
+
+}  // namespace
