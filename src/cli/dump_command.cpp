@@ -14,6 +14,7 @@
 #include "core/layout_text.h"
 #include "core/table.h"
 #include "drivers/registry.h"
+#include "types/code_page.h"
 #include "types/text_transcoder.h"
 
 namespace {
@@ -202,8 +203,11 @@ TCommand addDumpCommand(CLI::App& parent) {
                     }
                     std::fputc('\n', stdout);
                 };
-                putLine([](TTableField* f, int32_t& n) {
-                    n = int32_t(std::strlen(f->name()));
+                // The names as the table holds them: an output .DBF keeps 10 characters of a longer one.
+                const int nameRoom = outputSide ? out->writtenNameLength() : TTableField::kMaxNameLength;
+                putLine([&](TTableField* f, int32_t& n) {
+                    const int length = int(std::strlen(f->name()));
+                    n = int32_t(wholeCharacterPrefix(codePage, f->name(), length, nameRoom));
                     return f->name();
                 });
                 int16_t status = in->readFirst();
