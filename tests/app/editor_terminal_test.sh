@@ -229,8 +229,10 @@ wait_for "Load Definition"
 keys "$work/modern.KDF" Enter
 wait_for "Conversion Definition"
 keys F2
-sleep 1
+wait_for "Saving Definition"
+wait_gone "Saving Definition"
 stop
+cmp -s "$work/modern.KDF" "$work/modern.KDF.before" || fail "saving a loaded definition unchanged changed its bytes"
 # The block is the file's tail: the screen writes it back as it came.
 block=$(od -An -tx1 "$work/modern.KDF.before" | tr -d ' \n' | sed 's/.*\(4b565831\)/\1/')
 [ "$(od -An -tx1 "$work/modern.KDF" | tr -d ' \n' | sed 's/.*\(4b565831\)/\1/')" = "$block" ] ||
