@@ -21,6 +21,9 @@ public:
     // and while it waits for one): an observer that looks only at every so many records
     // looks now.
     virtual bool cancelRequestedNow() { return cancelRequested(); }
+    // Where reading has got to in the input's file, when the records are read elsewhere
+    // than on the observer's thread (blocks converted by workers); just before showCounts.
+    virtual void showBytesRead(int64_t) {}
     // Whether a cancelled run keeps what it wrote (the screen's cancel), or leaves the old
     // output as it was (a signal on the command line).
     virtual bool cancelKeepsOutput() const { return true; }
