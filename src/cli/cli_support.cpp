@@ -81,12 +81,14 @@ TCliProgress::TCliProgress(const TTable* input, const TReportCliOptions& report)
     : input_(input),
       line_(stderr, !report.quiet && isatty(STDERR_FILENO) != 0, !report.quiet && report.progress, fileSize(input)) {
     gInterrupted = 0;
-    std::signal(SIGINT, onInterrupt);
+    // Ctrl-C, a terminal hung up and a polite kill end the run between records: its
+    // working files are removed and the old output stays as it was.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, onInterrupt);
 }
 
 TCliProgress::~TCliProgress() {
     line_.clear();
-    std::signal(SIGINT, SIG_DFL);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
 }
 
 void TCliProgress::showCounts(int32_t recordsRead, int32_t) {
@@ -220,6 +222,10 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         std::fflush(counts);
     }
     for (const std::string& l : transferLossLines(r)) std::fprintf(stderr, "%s\n", l.c_str());
+    if (r.end == TTransferEnd::cancelled) {
+        cliError("interrupted: %s is left as it was", given.c_str());
+        return exitFileError;
+    }
     if (!r.complete()) {
         cliError("%s", closing[0].c_str());
         return exitFileError;

@@ -37,13 +37,15 @@ void cliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The transfer run's view on a terminal: the progress line on standard error for a run
 // longer than a second when it is a terminal (always with --progress, never with
-// --quiet), and Ctrl-C as the cancel request.
+// --quiet), and Ctrl-C, SIGTERM and SIGHUP as the cancel request.
 class TCliProgress : public TTransferObserver {
 public:
     TCliProgress(const TTable* input = nullptr, const TReportCliOptions& report = {});
     ~TCliProgress() override;
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
+    // A signal leaves the old output: a partial one in its place would pass for the whole.
+    bool cancelKeepsOutput() const override { return false; }
 
 private:
     const TTable* input_;

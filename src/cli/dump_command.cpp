@@ -77,6 +77,27 @@ void putValue(const char* text, int n) {
 
 }  // namespace
 
+namespace {
+
+// A partial last record and values no field shows are said, as a run says them; the exit
+// status of a dump that read to the end.
+int sayWhatIsNotShown(const TTable& in) {
+    if (const int64_t n = in.trailingBytes())
+        cliError("Warning: the last %lld bytes of %s do not make a whole record", (long long)n, in.fileName());
+    auto fields = [&in] { return in.fieldCount() == 1 ? "field" : "fields"; };
+    if (const int32_t n = in.recordsWithFewerValues())
+        std::fprintf(stderr, "NOTE: %d %s fewer values than the input's %d %s: the fields past them are shown empty\n",
+                     int(n), n == 1 ? "record held" : "records held", in.fieldCount(), fields());
+    if (const int32_t n = in.recordsWithValuesPastFields()) {
+        std::fprintf(stderr, "NOTE: %d %s more values than the input's %d %s: the values past them are not shown\n",
+                     int(n), n == 1 ? "record held" : "records held", in.fieldCount(), fields());
+        return int(exitValuesChanged);
+    }
+    return in.recordsWithFewerValues() ? int(exitValuesChanged) : int(exitOk);
+}
+
+}  // namespace
+
 TCommand addDumpCommand(CLI::App& parent) {
     struct Options {
         std::string file, table;
@@ -220,14 +241,6 @@ TCommand addDumpCommand(CLI::App& parent) {
                     cliError("error reading %s: %s", in->fileName(), in->readError());
                     return int(exitFileError);
                 }
-                // Values no field shows are said, as a run says them.
-                if (const int32_t n = in->recordsWithValuesPastFields()) {
-                    std::fprintf(stderr,
-                                 "NOTE: %d %s more values than the input's %d %s: the values past them are not shown\n",
-                                 int(n), n == 1 ? "record held" : "records held", in->fieldCount(),
-                                 in->fieldCount() == 1 ? "field" : "fields");
-                    return int(exitValuesChanged);
-                }
-                return int(exitOk);
+                return sayWhatIsNotShown(*in);
             }};
 }

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     // A closed pipe ends korvane as it ends the shell's own tools: quietly, with status 141,
     // even when started by a program that ignores the signal.
     std::signal(SIGPIPE, SIG_DFL);
+    // A file-size limit makes the write fail (EFBIG), said and cleaned up like a full disk,
+    // instead of killing the run and leaving its working files.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Korvane data conversion utility", "korvane"};
     app.require_subcommand(0, 1);
     app.footer(

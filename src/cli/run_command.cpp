@@ -1,14 +1,42 @@
 // korvane run DEFINITION.KDF [--input FILE] [--output FILE]: load a definition and run
 // its transfer. A missing input is an error here, not a question.
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
+#include "core/data_file.h"
 #include "core/database_target.h"
 #include "core/table.h"
 #include "drivers/registry.h"
+
+namespace {
+
+// A definition received from elsewhere decides where it writes: every file it would
+// replace is named in full before anything is written (unless --output named it), and the
+// definition itself is never one of them. False (said) when it is.
+bool namedOutputsAllowed(TConversion& conversion, const std::string& definition, const std::string& output,
+                         bool quiet) {
+    TTable* out = conversion.outputTable();
+    if (!out) return true;
+    if (!output.empty()) out->setFileName(output.c_str());
+    for (const std::string& name : out->outputFileNames()) {
+        if (sameFile(name, definition)) {
+            cliError("not run: the output %s is the definition file %s", name.c_str(), definition.c_str());
+            return false;
+        }
+        if (output.empty() && name != TDataFile::kStandardOutput && !quiet) {
+            std::error_code error;
+            cliError("writing %s", std::filesystem::absolute(name, error).lexically_normal().string().c_str());
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 TCommand addRunCommand(CLI::App& parent) {
     struct Options {
@@ -71,6 +99,8 @@ TCommand addRunCommand(CLI::App& parent) {
                 cliError("cannot open input file %s: %s", in->fileName(), tableOpenFailure(*in).c_str());
                 return int(exitFileError);
             }
+            if (!namedOutputsAllowed(conversion, options->definition, options->output, options->report.quiet))
+                return int(exitFileError);
             return runAndReport(conversion, options->output.empty() ? nullptr : options->output.c_str(),
                                 options->replace, transfer, options->report);
         }};

@@ -45,8 +45,9 @@ struct TBlockResult {
     bool done = false;
     std::vector<uint8_t> bytes;
     int32_t read = 0, written = 0;
-    int32_t past = 0, firstPast = 0;  // records with values past the fields; the first, from 1
-    std::vector<TValueLoss> losses;   // per output field
+    int32_t past = 0, firstPast = 0;    // records with values past the fields; the first, from 1
+    int32_t fewer = 0, firstFewer = 0;  // records ending before the last field; the first, from 1
+    std::vector<TValueLoss> losses;     // per output field
     std::vector<std::string> messages;
     std::string readError;
     bool readErrorReported = false;
@@ -111,6 +112,7 @@ public:
     void convert(const TBlock& block, TBlockResult& r, const std::atomic<bool>& stop) {
         r.bytes.clear();
         r.read = r.written = r.past = r.firstPast = 0;
+        r.fewer = r.firstFewer = 0;
         r.messages.clear();
         r.readError.clear();
         r.readErrorReported = false;
@@ -128,13 +130,18 @@ public:
         const bool ranged =
             (byBytes ? in.setByteRange(block.start, block.end) : in.setRecordRange(block.first, block.count)) == 0;
         int16_t status = ranged ? in.readFirst() : -1;
-        int32_t past = 0;
+        int32_t past = 0, fewer = 0;
         while (status == 0) {
             ++r.read;
             const int32_t p = in.recordsWithValuesPastFields();
             if (p != past) {
                 if (past == 0) r.firstPast = r.read;
                 past = p;
+            }
+            const int32_t f = in.recordsWithFewerValues();
+            if (f != fewer) {
+                if (fewer == 0) r.firstFewer = r.read;
+                fewer = f;
             }
             in.convertRecord();
             const int16_t written = out.writeRecord();
@@ -149,6 +156,7 @@ public:
             status = in.readNext();
         }
         r.past = past;
+        r.fewer = fewer;
         if (!ranged) {
             r.readError = "the input cannot be read in parts";
         } else if (in.readError()[0]) {
@@ -405,6 +413,11 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
                 result.firstRecordWithValuesPastFields =
                     int32_t(options.firstRecord + result.recordsRead + r->firstPast);
             result.recordsWithValuesPastFields += r->past;
+        }
+        if (r->fewer > 0) {
+            if (result.recordsWithFewerValues == 0)
+                result.firstRecordWithFewerValues = int32_t(options.firstRecord + result.recordsRead + r->firstFewer);
+            result.recordsWithFewerValues += r->fewer;
         }
         for (size_t f = 0; f < losses.size() && f < r->losses.size(); ++f) losses[f].add(r->losses[f]);
         const bool appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;

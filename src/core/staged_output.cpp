@@ -6,11 +6,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/data_file.h"
@@ -29,15 +31,26 @@ TStagedOutput::~TStagedOutput() {
     discard();
 }
 
-int TStagedOutput::begin(const std::string& finalName) {
+int TStagedOutput::begin(const std::string& givenName) {
     discard();
     error_.clear();
     errorFile_.clear();
     committed_.clear();
-    path_ = finalName;
+    path_ = givenName;
     struct stat st;
-    if (finalName == TDataFile::kStandardOutput) return 0;
-    if (lstat(finalName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
+    if (givenName == TDataFile::kStandardOutput) return 0;
+    // A link is followed: its target is staged and replaced like any output, and the link
+    // stays. Pipes and devices (a link to one too) have nothing to stage: written in place.
+    std::string finalName = givenName;
+    if (lstat(givenName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(givenName.c_str(), nullptr);
+        if (real) {
+            finalName = real;
+            std::free(real);
+        }
+    }
+    if (stat(finalName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
+    if (lstat(finalName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;  // a dangling link
     size_t slash = finalName.rfind('/');
     target_ = slash == std::string::npos ? std::string() : finalName.substr(0, slash + 1);
     std::string pattern = target_ + kDirectoryPrefix + "XXXXXX";
@@ -49,8 +62,43 @@ int TStagedOutput::begin(const std::string& finalName) {
         return -1;
     }
     directory_ = buffer.data();
-    path_ = directory_ + "/" + finalName.substr(slash == std::string::npos ? 0 : slash + 1);
+    mainEntry_ = finalName.substr(slash == std::string::npos ? 0 : slash + 1);
+    path_ = directory_ + "/" + mainEntry_;
+    // One run at a time writes an output: a second would end as a mix of both runs' files.
+    lockPath_ = target_ + kLockPrefix + mainEntry_;
+    for (;;) {
+        lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd_ < 0) break;  // a directory that takes no lock file took the staging one: go on
+        if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            const int why = errno;
+            ::close(lockFd_);
+            lockFd_ = -1;
+            rmdir(directory_.c_str());
+            directory_.clear();
+            lockPath_.clear();
+            error_ = why == EWOULDBLOCK ? "another run is writing it; try again when that run has ended"
+                                        : std::strerror(why);
+            errorFile_ = finalName;
+            return -1;
+        }
+        // The lock file of a run that just ended may have been removed under us: lock the
+        // file that is there now.
+        struct stat held, now;
+        if (fstat(lockFd_, &held) == 0 && stat(lockPath_.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+            held.st_ino == now.st_ino)
+            break;
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
     return 0;
+}
+
+void TStagedOutput::unlock() {
+    if (lockFd_ < 0) return;
+    unlink(lockPath_.c_str());
+    ::close(lockFd_);
+    lockFd_ = -1;
+    lockPath_.clear();
 }
 
 std::string TStagedOutput::finalNameOf(const std::string& name) const {
@@ -72,7 +120,12 @@ std::vector<std::string> TStagedOutput::stagedEntries() const {
 int TStagedOutput::commit() {
     if (directory_.empty()) return 0;
     int result = 0;
-    for (const std::string& name : stagedEntries()) {
+    // The companion files (memo, code page, a database's others) first and the main file
+    // last: a run stopped in between leaves the old main file, which no reader takes for
+    // the new output, never a new main file over the old companions.
+    std::vector<std::string> entries = stagedEntries();
+    std::stable_partition(entries.begin(), entries.end(), [this](const std::string& n) { return n != mainEntry_; });
+    for (const std::string& name : entries) {
         const std::string from = directory_ + "/" + name, to = target_ + name;
         struct stat old;
         const bool replaces = stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -98,15 +151,20 @@ int TStagedOutput::commit() {
         }
         committed_.push_back(to);
     }
+    std::sort(committed_.begin(), committed_.end());  // said in name order, whatever order they went in
     discard();
     return result;
 }
 
 void TStagedOutput::discard() {
-    if (directory_.empty()) return;
+    if (directory_.empty()) {
+        unlock();
+        return;
+    }
     for (const std::string& name : stagedEntries()) unlink((directory_ + "/" + name).c_str());
     rmdir(directory_.c_str());
     directory_.clear();
+    unlock();
 }
 
 std::vector<std::string> replacedUnnamed(const TTable& output, const std::string& givenName) {

@@ -11,6 +11,8 @@ class TStagedOutput {
 public:
     // Left behind only by a run that was killed; the files in it are incomplete.
     static constexpr const char* kDirectoryPrefix = ".korvane-unfinished-";
+    // Beside the output while a run writes it (removed at the end): its lock.
+    static constexpr const char* kLockPrefix = ".korvane-lock-";
 
     TStagedOutput() = default;
     // Discards what was not committed.
@@ -43,10 +45,14 @@ public:
 
 private:
     std::vector<std::string> stagedEntries() const;
+    void unlock();
 
     std::string target_;     // the final directory, "" for the current one, else ending in "/"
     std::string directory_;  // the staging directory ("" when writing in place)
     std::string path_;
+    std::string mainEntry_;  // the main file's name in the directory
+    std::string lockPath_;
+    int lockFd_ = -1;
     std::vector<std::string> committed_;
     std::string error_, errorFile_;
 };

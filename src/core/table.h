@@ -86,6 +86,9 @@ public:
     // Added after the operations above: the files create writes, the main one first (a
     // database's files; a memo file made beside a table need not be named).
     virtual std::vector<std::string> outputFileNames() const;
+    // The files an input table reads (its main file first): a run refuses an output that
+    // would write over any of them. By default the names it would write as an output.
+    virtual std::vector<std::string> inputFileNames() const { return outputFileNames(); }
     // Reading part of an input by record number (fixed-length records): the next
     // readFirst starts at record `first` (from 0, every record the file holds counted,
     // deleted ones too) and reading ends, as at the end of the data, after `count` of
@@ -175,6 +178,9 @@ public:
     // Records read since the last readFirst that held values past the table's last field
     // (a delimited record with more fields than the first): no field takes them.
     int32_t recordsWithValuesPastFields() const { return valuesPastFields_; }
+    // Records read since the last readFirst that ended before the table's last field (a
+    // delimited record with fewer values than the fields): the fields past its end are empty.
+    int32_t recordsWithFewerValues() const { return fewerValues_; }
     // Why the table's file last failed to open, read or write ("" when it did not); for a
     // table of several files, the reason a driver noted for the one that failed.
     const char* lastFileError() const { return fileError_.empty() ? file_.errorText() : fileError_.c_str(); }
@@ -219,8 +225,10 @@ protected:
         readErrorReported_ = false;
         trailingBytes_ = 0;
         valuesPastFields_ = 0;
+        fewerValues_ = 0;
     }
     void noteValuesPastFields() { ++valuesPastFields_; }
+    void noteFewerValues() { ++fewerValues_; }
     // For a driver that reads through a window larger than a record (delimited text), in
     // its constructor: the record buffer becomes that many zeroed bytes, whose pages the
     // system gives only as reading reaches them.
@@ -253,6 +261,7 @@ protected:
     bool readErrorReported_ = false;
     int64_t trailingBytes_ = 0;
     int32_t valuesPastFields_ = 0;
+    int32_t fewerValues_ = 0;
     char definitionError_[160] = {};
     bool namesRow_ = false;
     TTableCatalog* catalog_ = nullptr;           // set by a driver of databases of several tables

@@ -21,6 +21,7 @@
 #include "core/table.h"
 #include "core/table_field.h"
 #include "types/code_page.h"
+#include "types/grouped_number.h"
 #include "types/text_transcoder.h"
 
 const TTransferProblem* TTransferResult::find(TTransferProblemKind kind) const {
@@ -44,6 +45,47 @@ TTransferProblem& addProblem(TTransferResult& result, TTransferProblemKind kind,
 void nameTheFailure(TTransferProblem& p, const TTable& table) {
     p.reason = table.lastFileError();
     if (table.failedFileName()[0]) p.fileName = table.failedFileName();
+}
+
+struct TFileState {
+    bool regular = false;
+    int64_t size = 0;
+    struct timespec modified = {};
+    bool operator==(const TFileState& o) const {
+        return regular == o.regular && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+TFileState fileState(const char* name) {
+    TFileState f;
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return f;
+    f.regular = true;
+    f.size = int64_t(st.st_size);
+    f.modified = st.st_mtim;
+    return f;
+}
+
+// The first file the output would write that is a file of the input (the same device
+// and inode, whatever names and links lead to them), "" when none is.
+std::string fileSharedWithInput(const TTable& input, const TTable& output) {
+    std::vector<std::string> inputs = input.inputFileNames();
+    inputs.push_back(input.fileName());
+    std::vector<struct stat> read;
+    for (const std::string& name : inputs) {
+        struct stat st;
+        if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) read.push_back(st);
+    }
+    std::vector<std::string> outputs = output.outputFileNames();
+    outputs.push_back(output.fileName());
+    for (const std::string& name : outputs) {
+        struct stat st;
+        if (stat(name.c_str(), &st) != 0) continue;
+        for (const struct stat& in : read)
+            if (in.st_dev == st.st_dev && in.st_ino == st.st_ino) return name;
+    }
+    return "";
 }
 
 TTransferResult notStarted(TTransferResult& result, TTransferProblemKind kind, const TTable* table) {
@@ -134,11 +176,12 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
     const bool byNumber = ranged && input.setRecordRange(options.firstRecord, options.recordCount) == 0;
     int16_t status = input.readFirst();
     // What the records passed over held past the fields is not counted.
-    int32_t pastBefore = 0;
+    int32_t pastBefore = 0, fewerBefore = 0;
     if (ranged && !byNumber) {
         while (status == 0 && skipped < options.firstRecord) {
             ++skipped;
             pastBefore = input.recordsWithValuesPastFields();
+            fewerBefore = input.recordsWithFewerValues();
             status = input.readNext();
         }
     } else if (byNumber) {
@@ -154,6 +197,12 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
             if (result.recordsWithValuesPastFields == 0)
                 result.firstRecordWithValuesPastFields = int32_t(skipped + result.recordsRead);
             result.recordsWithValuesPastFields = past;
+        }
+        const int32_t fewer = input.recordsWithFewerValues() - fewerBefore;
+        if (fewer != result.recordsWithFewerValues) {
+            if (result.recordsWithFewerValues == 0)
+                result.firstRecordWithFewerValues = int32_t(skipped + result.recordsRead);
+            result.recordsWithFewerValues = fewer;
         }
         input.convertRecord();
         const int16_t written = output.writeRecord();
@@ -207,12 +256,13 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     if (outputFileName && std::strcmp(outputFileName, output->fileName()) != 0) output->setFileName(outputFileName);
     if (output->fieldCount() == 0) conversion.buildOutputFields();
     conversion.applyOutputMode();
-    // Creating the output replaces the file: when it is the input, the data would be lost
-    // before a record is read.
-    struct stat in, out;
-    if (stat(input->fileName(), &in) == 0 && stat(output->fileName(), &out) == 0 && in.st_dev == out.st_dev &&
-        in.st_ino == out.st_ino)
-        return notStarted(result, TTransferProblemKind::outputIsInput, output);
+    // Creating the output replaces its files: when one of them is a file of the input (a
+    // link to its memo file, say), the data would be lost before a record is read.
+    if (const std::string shared = fileSharedWithInput(*input, *output); !shared.empty()) {
+        notStarted(result, TTransferProblemKind::outputIsInput, output);
+        result.problems.back().fileName = shared;
+        return result;
+    }
     // A table of no fields (a shapefile's .dbf may have none) would give records of nothing.
     bool anyUsed = false;
     for (int i = 0; i < output->fieldCount(); ++i) anyUsed = anyUsed || output->field(i)->isUsed();
@@ -258,6 +308,9 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     }
     output->prefillUnmappedFields();
     conversion.openInput();  // an input left open by an earlier run is read again from the start
+    // A file that grows or shrinks while it is read gives records of neither version: said
+    // as a read error at the end of the run (once per run, not per record).
+    const TFileState inputBefore = fileState(input->fileName());
     TranscodingScope scope(*input, transcoder.active() ? &transcoder : nullptr);
     result.inputNotOpen = !input->isOpen();
     // Each output field's converter counts what its writes cut or changed, with no
@@ -266,6 +319,17 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     observer.showCounts(0, 0);
 
     if (!runInBlocks(conversion, observer, options, result)) readRecords(*input, *output, observer, options, result);
+    if (result.end == TTransferEnd::complete || result.end == TTransferEnd::cancelled) {
+        const TFileState inputAfter = fileState(input->fileName());
+        if (inputBefore.regular && !(inputAfter == inputBefore)) {
+            result.end = TTransferEnd::readFailed;
+            TTransferProblem& p = addProblem(result, TTransferProblemKind::readFailed, input);
+            p.reason =
+                "the file changed while it was read (" + groupedNumber(inputBefore.size) + " bytes at the start, " +
+                (inputAfter.regular ? groupedNumber(inputAfter.size) + " at the end" : std::string("gone at the end")) +
+                "): the records converted may mix its old and new contents";
+        }
+    }
     result.inputFieldCount = input->fieldCount();
     for (int i = 0; i < output->fieldCount(); ++i) {
         const TTableField* f = output->field(i);
@@ -292,7 +356,9 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
         return result;
     }
     const bool inPlace = !staged.staged();
-    if (result.end == TTransferEnd::writeFailed) {
+    // A signal on the command line leaves the old output as a failed write does.
+    const bool aborted = result.end == TTransferEnd::cancelled && !observer.cancelKeepsOutput();
+    if (result.end == TTransferEnd::writeFailed || aborted) {
         staged.discard();
     } else if (staged.commit() != 0) {
         result.end = TTransferEnd::writeFailed;
@@ -300,7 +366,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
         p.fileName = staged.errorFile();
         p.reason = staged.error();
     }
-    if (inPlace && result.end != TTransferEnd::writeFailed)
+    if (inPlace && result.end != TTransferEnd::writeFailed && !aborted)
         result.outputFiles = {finalName};
     else
         result.outputFiles = staged.committed();

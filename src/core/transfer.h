@@ -17,6 +17,9 @@ public:
     virtual void showCounts(int32_t recordsRead, int32_t recordsWritten) = 0;
     // Polled once per record; true when the user asked to cancel and confirmed it.
     virtual bool cancelRequested() = 0;
+    // Whether a cancelled run keeps what it wrote (the screen's cancel), or leaves the old
+    // output as it was (a signal on the command line).
+    virtual bool cancelKeepsOutput() const { return true; }
 };
 
 // Why the run stopped.
@@ -30,9 +33,9 @@ enum class TTransferEnd : uint8_t {
 
 enum class TTransferProblemKind : uint8_t {
     noConversion,      // no input or no output table
-    outputIsInput,     // the output names the input's file
+    outputIsInput,     // a file of the output is a file of the input (fileName: the output's)
     outputNotCreated,  // the output table's create failed
-    readFailed,        // record: the one that could not be read
+    readFailed,        // record: the one that could not be read (0: the input changed while read)
     writeFailed,       // record: the one that could not be written
     closeFailed,       // the output's last writes, made when it was closed, failed
     trailingBytes,     // bytes at the end of the input that make no whole record
@@ -66,6 +69,9 @@ struct TTransferResult {
     int32_t recordsWithValuesPastFields = 0;
     int32_t firstRecordWithValuesPastFields = 0;  // its number, from 1
     int32_t inputFieldCount = 0;
+    // Input records that ended before the input's last field: the fields past the end were empty.
+    int32_t recordsWithFewerValues = 0;
+    int32_t firstRecordWithFewerValues = 0;  // its number, from 1
     // The code page the input's text was read in, guessed from its bytes because nothing
     // declared one ("" when nothing was guessed).
     std::string guessedCodePage;
@@ -76,7 +82,9 @@ struct TTransferResult {
     bool complete() const { return end == TTransferEnd::complete; }
     bool started() const { return end != TTransferEnd::notStarted; }
     // Some value reached the output cut or changed, or was left out.
-    bool valuesChanged() const { return !losses.empty() || recordsWithValuesPastFields > 0; }
+    bool valuesChanged() const {
+        return !losses.empty() || recordsWithValuesPastFields > 0 || recordsWithFewerValues > 0;
+    }
     // The first problem of that kind, or null.
     const TTransferProblem* find(TTransferProblemKind kind) const;
 };

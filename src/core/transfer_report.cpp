@@ -60,6 +60,10 @@ std::vector<std::string> transferLossLines(const TTransferResult& result) {
                         values(result.inputFieldCount, "field", "fields") +
                         ": the values past them were left out (the first in record " +
                         grouped(result.firstRecordWithValuesPastFields) + ")");
+    if (int32_t n = result.recordsWithFewerValues)
+        lines.push_back("NOTE: " + values(n, "record", "records") + " held fewer values than the input's " +
+                        values(result.inputFieldCount, "field", "fields") + " (the first in record " +
+                        grouped(result.firstRecordWithFewerValues) + ")");
     return lines;
 }
 

@@ -658,7 +658,7 @@ TEST(Cli, ValuesPastTheInputsFieldsAreCounted) {
     } cases[] = {
         {"ragged.csv", "a,b\n1,2\n3,4,5\n6\n7,8,9,10\n", 3,
          "NOTE: 2 records held more values than the input's 2 fields: the values past them were left out (the "
-         "first in record 2)\n"},
+         "first in record 2)\nNOTE: 1 record held fewer values than the input's 2 fields (the first in record 3)\n"},
         {"ragged.tab", "a\tb\n1\t2\t3\r\n", 3,
          "NOTE: 1 record held more values than the input's 2 fields: the values past them were left out (the "
          "first in record 1)\n"},
@@ -898,8 +898,9 @@ TEST(Cli, ARecordLongerThanTheWindowIsCalledTooLong) {
     } cases[] = {
         {"first of CR LF", line(kWindow + 4000) + "\r\nshort,1\r\n", "wide-out.csv", 1, "starting at byte 1 "},
         {"later of LF, to .DBF", "a,b\n" + line(kWindow + 5000) + "\nc,d\n", "wide-out.dbf", 1, "starting at byte 5 "},
-        {"a line of the window less its LF fits", line(kWindow - 1) + "\nc,d\n", "wide-out.csv", 0, nullptr},
-        {"and less its CR LF", line(kWindow - 2) + "\r\nc,d\r\n", "wide-out.csv", 0, nullptr},
+        // 3: "c,d" holds fewer values than the long line's fields.
+        {"a line of the window less its LF fits", line(kWindow - 1) + "\nc,d\n", "wide-out.csv", 3, nullptr},
+        {"and less its CR LF", line(kWindow - 2) + "\r\nc,d\r\n", "wide-out.csv", 3, nullptr},
         {"one more and CR LF do not", "a\r\n" + line(kWindow - 1) + "\r\nc,d\r\n", "wide-out.csv", 1,
          "starting at byte 4 "},
     };

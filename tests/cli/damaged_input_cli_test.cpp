@@ -54,14 +54,15 @@ struct TDamage {
 };
 
 // Converts each damaged copy of good (a file of type ext) back to CSV.
-void expectDamageSaid(const std::string& good, const char* ext, const std::vector<TDamage>& cases) {
+void expectDamageSaid(const std::string& good, const char* ext, const std::vector<TDamage>& cases,
+                      const char* from = "") {
     for (const TDamage& c : cases) {
         std::string bytes = good;
         c.damage(bytes);
         const std::string in = temp(std::string("bad.") + ext), out = temp("back.csv");
         writeBytes(in, bytes);
         unlink(out.c_str());
-        TRun r = korvane("convert '" + in + "' '" + out + "'");
+        TRun r = korvane("convert " + std::string(from) + " '" + in + "' '" + out + "'");
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
         if (c.records >= 0)
@@ -101,4 +102,56 @@ TEST(DamagedInputCli, ParadoxRecordsMissingOrCountWrong) {
              "the file",
              1, 272},
         });
+}
+
+// A WordPerfect merge document cut inside a record, or with a function code whose length
+// word is wrong: every whole record is read, and the damage is said.
+TEST(DamagedInputCli, WordPerfectRecordCutOrCodeDamaged) {
+    writeBytes(temp("in.csv"), keyedCsv(50));
+    ASSERT_EQ(korvane("convert '" + temp("in.csv") + "' '" + temp("good.wp") + "' --to wp51").status, 0);
+    const std::string good = readBytes(temp("good.wp"));
+    const size_t last = good.rfind("name50"), third = good.find("name3");
+    ASSERT_NE(last, std::string::npos);
+    const size_t code = good.find("\xDE\x31\x04\x00", third);  // the field end after it
+    ASSERT_NE(code, std::string::npos);
+    expectDamageSaid(
+        good, "wp",
+        {
+            {"cut after the last record's text", [&](std::string& b) { b.resize(last + 6); },
+             "at record 50: The document ends inside a record: its last ", 1, 49},
+            {"field end's length word 1,024", [&](std::string& b) { put16(b, code + 2, 1024); },
+             "1 function code of the document is damaged (a length or closing code is wrong; the first in record 3)", 1,
+             50},
+            {"field end's closing byte", [&](std::string& b) { b[code + 7] = 'x'; }, "first in record 3", 1, 50},
+            {"whole", [](std::string&) {}, "", 0, 50},
+        },
+        "--from wp51");
+}
+
+// Delimited text: a quote the end of the file leaves open is damage (exit 1), a record with
+// fewer values than the fields is counted as one with more is (exit 3, its number said).
+TEST(DamagedInputCli, DelimitedOpenQuoteAndShortRecords) {
+    std::string csv = "A,B,C,D\n";
+    for (int i = 1; i <= 50; ++i) csv += i == 47 ? "47,x\n" : std::to_string(i) + ",b,c,d\n";
+    expectDamageSaid(csv, "csv",
+                     {
+                         {"record 47 short", [](std::string&) {},
+                          "NOTE: 1 record held fewer values than the input's 4 fields (the "
+                          "first in record 47)",
+                          3, 50},
+                         {"open quote in the last record", [](std::string& b) { b += "51,\"never closed\n52,b,c,d\n"; },
+                          "at record 51: The file ends inside a quoted value: the quote at byte", 1, 50},
+                     });
+}
+
+// dump says what convert says of a binary input's partial last record.
+TEST(DamagedInputCli, DumpWarnsOfAPartialLastRecord) {
+    writeBytes(temp("rec.bin"), std::string(10 * 8 + 3, 'a'));
+    TRun c = korvane("convert --from binary --fields 'A S 8' '" + temp("rec.bin") + "' '" + temp("rec.csv") +
+                     "' --save '" + temp("rec.kdf") + "'");
+    EXPECT_NE(c.err.find("Warning: the last 3 bytes of "), std::string::npos) << c.err;
+    TRun r = korvane("dump '" + temp("rec.kdf") + "'");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(lines(r.out), 11);
+    EXPECT_NE(r.err.find("Warning: the last 3 bytes of "), std::string::npos) << r.err;
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "core/conversion.h"
 #include "core/table.h"
@@ -58,15 +59,21 @@ std::string records(int n) {
 
 class TQuietObserver : public TTransferObserver {
 public:
-    void showCounts(int32_t, int32_t) override {}
+    void showCounts(int32_t read, int32_t) override {
+        if (onCounts) onCounts(read);
+    }
     bool cancelRequested() override { return ++polls_ == cancelAt; }
+    bool cancelKeepsOutput() const override { return keepsOutput; }
     int cancelAt = -1;
+    bool keepsOutput = true;
+    std::function<void(int32_t)> onCounts;  // the run's hook between records
 
 private:
     int polls_ = 0;
 };
 
-TTransferResult convert(const std::string& in, const std::string& out, int16_t type, int cancelAt = -1) {
+TTransferResult convert(const std::string& in, const std::string& out, int16_t type, int cancelAt = -1,
+                        bool keepsOutput = true, std::function<void(int32_t)> onCounts = nullptr) {
     TConversion c(formatRegistry());
     c.setInputType(fileComma);
     c.setInputFileName(in.c_str());
@@ -79,6 +86,8 @@ TTransferResult convert(const std::string& in, const std::string& out, int16_t t
     c.buildOutputFields();
     TQuietObserver ui;
     ui.cancelAt = cancelAt;
+    ui.keepsOutput = keepsOutput;
+    ui.onCounts = std::move(onCounts);
     return runTransfer(c, ui);
 }
 
@@ -201,17 +210,36 @@ TEST(StagedOutput, TheRunsEndDecidesWhetherTheOutputIsReplaced) {
         int cancelAt;
         TTransferEnd end;
         bool replaced;
+        bool keepsOutput = true;
+        std::function<void(int32_t)> hook = nullptr;
     } cases[] = {
         {"complete", dir + "in.csv", -1, TTransferEnd::complete, true},
         {"cancelled", dir + "in.csv", 2, TTransferEnd::cancelled, true},
+        {"cancelled by a signal", dir + "in.csv", 2, TTransferEnd::cancelled, false, false},
         {"read error", "/proc/self/mem", -1, TTransferEnd::readFailed, true},
+        // The input changes between two reads: a read error, whether it shrinks or grows.
+        {"input truncated while read", dir + "in.csv", -1, TTransferEnd::readFailed, true, true,
+         [&](int32_t read) {
+             if (read == 10) {
+                 EXPECT_EQ(truncate((dir + "in.csv").c_str(), 100), 0);
+             }
+         }},
+        {"input grown while read", dir + "in.csv", -1, TTransferEnd::readFailed, true, true,
+         [&](int32_t read) {
+             if (read == 10) writeBytes(dir + "in.csv", records(50));
+         }},
     };
     for (const Case& c : cases) {
-        writeBytes(dir + "in.csv", records(4));
+        writeBytes(dir + "in.csv", records(40));
         writeBytes(out, "old\n");
-        TTransferResult r = convert(c.input, out, fileComma, c.cancelAt);
+        TTransferResult r = convert(c.input, out, fileComma, c.cancelAt, c.keepsOutput, c.hook);
         EXPECT_EQ(r.end, c.end) << c.what;
         EXPECT_EQ(readBytes(out) != "old\n", c.replaced) << c.what;
+        if (c.hook) {
+            const TTransferProblem* p = r.find(TTransferProblemKind::readFailed);
+            ASSERT_NE(p, nullptr) << c.what;
+            EXPECT_NE(p->reason.find("the file changed while it was read"), std::string::npos) << p->reason;
+        }
         EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.csv", "out.csv"})) << c.what;
     }
 }
@@ -327,4 +355,28 @@ TEST(StagedOutput, ExistingFilesUnderChangedNamesAreListed) {
         ASSERT_TRUE(t);
         EXPECT_EQ(replacedUnnamed(*t, c.given), c.listed) << c.given;
     }
+}
+
+// The companion files go in before the main file: a commit stopped at the main file (here
+// its place is a directory) leaves the old main file, and says which file failed.
+TEST(StagedOutput, CompanionFilesAreCommittedBeforeTheMainFile) {
+    TScratchDirectory scratch("order");
+    const std::string& dir = scratch.path;
+    ASSERT_FALSE(dir.empty());
+    writeBytes(dir + "T.DBF", "old");
+    TStagedOutput staged;
+    ASSERT_EQ(staged.begin(dir + "T.DBF"), 0);
+    ASSERT_TRUE(staged.staged());
+    // The old main file's place becomes a directory that is not empty: no file is renamed over it.
+    ASSERT_EQ(unlink((dir + "T.DBF").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "T.DBF").c_str(), 0755), 0);
+    writeBytes(dir + "T.DBF/keep", "x");
+    writeBytes(staged.path(), "table");
+    writeBytes(staged.path().substr(0, staged.path().size() - 3) + "DBT", "memo");
+    writeBytes(staged.path().substr(0, staged.path().size() - 3) + "CPG", "cp");
+    EXPECT_EQ(staged.commit(), -1);
+    EXPECT_EQ(staged.errorFile(), dir + "T.DBF");
+    EXPECT_EQ(staged.committed(), (std::vector<std::string>{dir + "T.CPG", dir + "T.DBT"}));
+    EXPECT_EQ(readBytes(dir + "T.DBT"), "memo");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"T.CPG", "T.DBF", "T.DBT"})) << "no working files left";
 }

@@ -449,6 +449,17 @@ int16_t TDBaseTable::create() {
     writeBuffer_.assign(memo ? size_t(recordLength) : 0, 0);
 
     fileName_ = forcedName(fileName_.c_str());
+    // A device or a pipe has no directory to hold a memo file beside it: one would be made
+    // under the device's name (/dev/full.DBT) and never be read with the table.
+    struct stat st;
+    if (memo &&
+        (fileName_ == TDataFile::kStandardOutput || (stat(fileName_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))) {
+        reportError(
+            "Cannot write memo fields to %s: it is no regular file, and the memo file has no place beside "
+            "it; write the table to a file",
+            fileName_.c_str());
+        return -1;
+    }
     if (file_.open(fileName_.c_str(), TDataFile::Mode::create) != 0) {
         openFlag_ = 0;
         return -1;
@@ -690,6 +701,12 @@ std::vector<std::string> TDBaseTable::outputFileNames() const {
             names.push_back(memoFileName());
             break;
         }
+    return names;
+}
+
+std::vector<std::string> TDBaseTable::inputFileNames() const {
+    std::vector<std::string> names{fileName_};
+    if (!memoName_.empty()) names.push_back(memoName_);
     return names;
 }
 

@@ -50,6 +50,8 @@ public:
     // The table, its code page file when it writes one, and its memo file when a field in use
     // is written as a memo.
     std::vector<std::string> outputFileNames() const override;
+    // The table and the memo file it reads, when it has one.
+    std::vector<std::string> inputFileNames() const override;
     // Records by their number in the file, deleted ones counted (they are passed over).
     int16_t setRecordRange(int64_t first, int64_t count) override;
     int64_t recordsInFile() override;

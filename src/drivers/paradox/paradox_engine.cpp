@@ -108,6 +108,26 @@ void releaseDoc(TPxTable& t) {
     }
 }
 
+// pxlib writes the addresses of its own memory into a new table's header (the field info
+// and name pointers real tables also hold junk in) and the time of the write: zeros go
+// there instead, so that the same records give the same bytes every run.
+bool clearHeaderAddresses(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t head[0x78] = {};
+    bool ok = pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    if (ok) {
+        const int fields = getU16(head + 0x21);
+        const int64_t fieldInfo = head[0x39] >= 5 ? 0x78 : 0x58;  // version 4 and later have the longer header
+        const uint8_t zeros[4 * (pxMaxFields + 1)] = {};
+        auto clear = [&](int64_t at, size_t n) { ok = ok && pwrite(fd, zeros, n, off_t(at)) == ssize_t(n); };
+        clear(0x30, 8);
+        if (head[0x39] >= 5) clear(0x60, 4);
+        if (fields >= 1 && fields <= pxMaxFields) clear(fieldInfo + 2 * int64_t(fields), 4 * size_t(fields + 1));
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 struct TEngine {
     bool started = false;
     std::unique_ptr<TPxTable> tables[pxMaxTables];
@@ -122,7 +142,12 @@ struct TEngine {
             t.writeFailed = true;
             noteSystemError();
         }
+        const bool written = t.appending;
         releaseDoc(t);
+        if (written && !t.writeFailed && !clearHeaderAddresses(t.path)) {
+            t.writeFailed = true;
+            noteSystemError();
+        }
         bool failed = t.writeFailed;
         tables[handle - 1].reset();
         for (auto& r : records)

@@ -10,6 +10,8 @@
 
 #include "core/error_reporter.h"
 #include "types/field_types.h"
+#include "types/formatted_text.h"
+#include "types/grouped_number.h"
 
 namespace {
 constexpr uint8_t kQuote = '"';
@@ -112,13 +114,17 @@ int TCommaTable::findRecordDelimiterFrom(int from) {
     const uint8_t first = haveRecord ? r0 : f0, second = haveField ? f0 : r0;
     const TChunk lanes[2] = {TChunk{} + first, TChunk{} + second};
     bool pieceStart = true;
+    openQuoteAt_ = -1;
     for (int p = from; p < n;) {
         if (pieceStart && w[p] == kQuote) {
             // Step over the quoted text to just after its closing quote.
-            ++p;
+            const int opened = p++;
             for (;;) {
                 const void* q = std::memchr(w + p, kQuote, size_t(n - p));
-                if (!q) return -1;  // the closing quote lies beyond the bytes read
+                if (!q) {  // the closing quote lies beyond the bytes read, or nowhere
+                    if (windowAtEnd_) openQuoteAt_ = windowPos_ + opened;
+                    return -1;
+                }
                 p = int(static_cast<const uint8_t*>(q) - w) + 1;
                 if (p < n && w[p] == kQuote) {
                     ++p;
@@ -176,7 +182,9 @@ int TCommaTable::nextField(int& fieldStart, int index) {
 void TCommaTable::parseRecord() {
     scanPos_ = firstFieldStart();
     int used = 0;
+    bool ended = false;  // the record ended before field i: no delimiter led to it
     for (int i = 0; i < fieldCount(); ++i) {
+        ended = ended || (i > 0 && scanPos_ >= recordEnd_);
         int start;
         const int length = nextField(start, i);
         const uint8_t* piece = recordBuffer_ + start;
@@ -226,7 +234,17 @@ void TCommaTable::parseRecord() {
             f->converter()->noteCut(size, kMaxTextValueLength);
         f->setTextPiece(data, std::min(size, kMaxTextValueLength), namesRow_);
     }
+    if (ended) noteFewerValues();
     if (scanPos_ < recordEnd_) notePiecesPastFields();
+}
+
+bool TCommaTable::tailIsRecord(int from, int to) {
+    if (openQuoteAt_ < 0 || side_ != 0) return TTextTable::tailIsRecord(from, to);
+    setReadError(formattedText("The file ends inside a quoted value: the quote at byte %s never closes, and the "
+                               "last %s bytes are not read",
+                               groupedNumber(openQuoteAt_ + 1).c_str(), groupedNumber(to - from).c_str())
+                     .c_str());
+    return false;
 }
 
 bool TCommaTable::backwardSearchIsExact() const {

@@ -26,6 +26,10 @@ public:
     // Going back, a line end inside quotes cannot be told from a record end for certain.
     bool backwardSearchIsExact() const override;
     int findRecordDelimiterFrom(int from) override;
+    // The bytes after the last record end, unless a quote among them never closes: that
+    // is a file cut short (or damaged), said as the read error, never a last record that
+    // swallows the rest of the file.
+    bool tailIsRecord(int from, int to) override;
     // Texts go between double quotes, doubling the quotes inside; a Numeric String
     // goes bare unless it would not read back as one piece (a delimiter byte, CR or LF
     // inside, or a leading quote).
@@ -44,6 +48,7 @@ protected:
     bool quoteTexts_ = true;
 
 private:
+    int64_t openQuoteAt_ = -1;  // file offset of a quote the end of the file left open
     // One field's text as the writer found it: its bytes, whether it goes between quotes,
     // and where its first quote is (past the end when it has none).
     struct TFieldText {

@@ -350,7 +350,9 @@ int TTextTable::nextField(int& fieldStart, int index) {
 
 void TTextTable::parseRecord() {
     scanPos_ = firstFieldStart();
+    bool ended = false;  // the record ended before field i: no delimiter led to it
     for (int i = 0; i < fieldCount(); ++i) {
+        ended = ended || (i > 0 && scanPos_ >= recordEnd_);
         int start;
         int length = nextField(start, i);
         TTableField* f = fields_[size_t(i)];
@@ -358,6 +360,7 @@ void TTextTable::parseRecord() {
             f->converter()->noteCut(length, kMaxTextValueLength);
         f->setTextPiece(recordBuffer_ + start, std::min(length, kMaxTextValueLength), namesRow_);
     }
+    if (ended) noteFewerValues();
     if (scanPos_ < recordEnd_) notePiecesPastFields();
 }
 

@@ -1,5 +1,6 @@
 #include "drivers/text/wp_codes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "drivers/text/wp_charset.h"
@@ -36,6 +37,43 @@ int32_t fixedCodeLength(uint8_t b) {
 
 }  // namespace
 
+namespace {
+
+// For a code of 0xD0 and above: the position after a close before limit that measures
+// the distance back to the code's start (length word, subfunction, first byte), 0 when
+// there is none. What a damaged length word is resynchronised to.
+int64_t closeByDistance(const uint8_t* w, int32_t p, int64_t limit) {
+    const uint8_t b = w[p], sub = w[p + 1];
+    for (int64_t q = p + 7; q < limit; ++q) {
+        const void* hit = std::memchr(w + q, b, size_t(limit - q));
+        if (!hit) return 0;
+        q = static_cast<const uint8_t*>(hit) - w;
+        if (w[q - 1] == sub && int64_t(getU16(w + q - 3)) == q - p - 3) return q + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool wpCodeIntact(const uint8_t* w, int32_t count, int32_t p) {
+    if (p < 0 || p >= count) return true;
+    const uint8_t b = w[p];
+    if (b >= 0xD0) {
+        if (int64_t(p) + 4 > count) return true;
+        const int64_t length = 4 + int64_t(getU16(w + p + 2));
+        // A code longer than the bytes read is damaged only when its real close is there.
+        if (p + length > count) return closeByDistance(w, p, count) == 0;
+        // ... length word, subfunction, first byte.
+        return length >= 8 && w[p + length - 1] == b && w[p + length - 2] == w[p + 1] &&
+               getU16(w + p + length - 4) == getU16(w + p + 2);
+    }
+    if (b >= 0xC0 && b <= 0xC7) {
+        const int64_t length = fixedCodeLength(b);
+        return p + length > count || w[p + length - 1] == b;
+    }
+    return true;
+}
+
 int32_t wpStepForward(const uint8_t* w, int32_t count, int32_t p) {
     if (p < 0 || p >= count) return kWpNone;
     uint8_t b = w[p];
@@ -43,8 +81,12 @@ int32_t wpStepForward(const uint8_t* w, int32_t count, int32_t p) {
     if (b >= 0xD0) {
         if (int64_t(p) + 9 > count) return kWpNone;
         length = 4 + int64_t(getU16(w + p + 2));
+        if (!wpCodeIntact(w, count, p)) {
+            const int64_t close = closeByDistance(w, p, std::min<int64_t>(count, p + length));
+            length = close ? close - p : 1;
+        }
     } else if (b >= 0xC0 && b <= 0xC7) {
-        length = fixedCodeLength(b);
+        length = wpCodeIntact(w, count, p) ? fixedCodeLength(b) : 1;
     } else {
         length = 1;  // text, single-byte codes, and the undefined 0xC8-0xCF
     }

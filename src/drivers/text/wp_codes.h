@@ -22,6 +22,12 @@ inline bool wpIsText(uint8_t b) {
 // walk always advances. Text bytes step over one byte under the same rule.
 int32_t wpStepForward(const uint8_t* w, int32_t count, int32_t p);
 
+// Whether the code at p closes as it opens: a fixed-length code (0xC0-0xC7) ends with its
+// first byte, one of 0xD0 and above with its length word, subfunction and first byte again. True for
+// text, single bytes and a code not all read; false is damage (wpStepForward then steps
+// over one byte, so a wrong length word hides no record behind it).
+bool wpCodeIntact(const uint8_t* w, int32_t count, int32_t p);
+
 // From the last byte q of a code, the position of the byte before the code, or kWpNone when
 // that lies before the window start (or, for 0xD0 and above, q is within the first 9 bytes).
 int32_t wpStepBackward(const uint8_t* w, int32_t count, int32_t q);

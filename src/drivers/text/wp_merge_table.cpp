@@ -12,6 +12,7 @@
 #include "drivers/text/wp_codes.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
+#include "types/formatted_text.h"
 
 TWPMergeTable::TWPMergeTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
     setFormat(kWp51Format);
@@ -144,10 +145,54 @@ int16_t TWPMergeTable::loadFieldsFromFile() {
 
 // ---- reading
 
-bool TWPMergeTable::tailIsRecord(int, int) {
+bool TWPMergeTable::tailIsRecord(int from, int to) {
     // Bytes after the last record delimiter are no record in these documents (the hard page
-    // after the last end-of-record code, for one).
+    // after the last end-of-record code, for one); but text or a field's end there is a
+    // record that the end of the file cut, which is damage.
+    if (side_ != 0) return false;
+    for (int p = from; p < to;) {
+        const uint8_t b = recordBuffer_[p];
+        if ((wpIsText(b) && b != ' ') || isFieldDelimiterAt(p)) {
+            cutRecordBytes_ = to - from;
+            break;
+        }
+        const int next = wpIsText(b) ? p + 1 : wpStepForward(recordBuffer_, sampleLength_, p);
+        if (next == kWpNone) break;
+        p = next;
+    }
     return false;
+}
+
+void TWPMergeTable::checkCodes() {
+    for (int p = recordStart_; p < recordEnd_;) {
+        if (wpIsText(recordBuffer_[p])) {
+            ++p;
+            continue;
+        }
+        if (!wpCodeIntact(recordBuffer_, sampleLength_, p)) {
+            if (damagedCodes_++ == 0) firstDamaged_ = recordsPassed_;
+        }
+        const int next = wpStepForward(recordBuffer_, sampleLength_, p);
+        if (next == kWpNone) break;
+        p = next;
+    }
+}
+
+void TWPMergeTable::noteDamageAtEnd() {
+    if (readError()[0]) return;
+    // Text with no record before it is a document without merge records (said by readFirst).
+    if (cutRecordBytes_ > 0 && recordsPassed_ > 0) {
+        setReadError(formattedText("The document ends inside a record: its last %lld bytes are a record without "
+                                   "its end, which is not read",
+                                   (long long)cutRecordBytes_)
+                         .c_str());
+    } else if (damagedCodes_ > 0) {
+        setReadError(formattedText("%d function %s of the document %s damaged (a length or closing code is wrong; the "
+                                   "first in record %d): values near them may be wrong",
+                                   int(damagedCodes_), damagedCodes_ == 1 ? "code" : "codes",
+                                   damagedCodes_ == 1 ? "is" : "are", int(firstDamaged_))
+                         .c_str());
+    }
 }
 
 bool TWPMergeTable::backwardSearchIsExact() const {
@@ -157,7 +202,9 @@ bool TWPMergeTable::backwardSearchIsExact() const {
 }
 
 int16_t TWPMergeTable::readFirst() {
-    int16_t result = TTextTable::readFirst();
+    damagedCodes_ = recordsPassed_ = firstDamaged_ = 0;
+    cutRecordBytes_ = 0;
+    int16_t result = TTextTable::readFirst();  // through readNext, which checks the record
     if (result == 0 || readError()[0] || side_ != 0) return result;
     // The window still holds the document from its start: any text there makes it a
     // document without records rather than an empty table.
@@ -176,6 +223,12 @@ int16_t TWPMergeTable::readFirst() {
 int16_t TWPMergeTable::readNext() {
     if (!openFlag_) return -1;
     int16_t result = findNextRecord();
+    if (result == 0 && side_ == 0) {
+        ++recordsPassed_;
+        checkCodes();
+    } else if (side_ == 0) {
+        noteDamageAtEnd();
+    }
     // A failed move may have reloaded the current record's bytes: compact them again, without
     // counting their losses again.
     if (result == 0 || hasRecord_) compactRecord(result == 0);

@@ -82,5 +82,13 @@ protected:
 
 private:
     int16_t locateFieldNames();
-    int64_t namesOffset_ = -1;  // file offset of the field-names code, once found
+    // Counts the current record's codes that do not close as they open.
+    void checkCodes();
+    // At the end of the data: damage met on the way becomes the read error.
+    void noteDamageAtEnd();
+    int32_t damagedCodes_ = 0;    // since readFirst
+    int32_t recordsPassed_ = 0;   // records read forward since readFirst
+    int32_t firstDamaged_ = 0;    // the record of the first damaged code, from 1
+    int64_t cutRecordBytes_ = 0;  // a record the end of the file cut: its bytes
+    int64_t namesOffset_ = -1;    // file offset of the field-names code, once found
 };

@@ -131,13 +131,17 @@ TEST_F(CommaTable, QuotedPieces) {
         EXPECT_EQ(texts(*t)[0], "last");
         t->close();
     }
-    // A quote that never closes takes the rest of the file; a lone quote at the end is empty.
-    for (const auto& [bytes, pieces] : std::vector<std::pair<std::string, Texts>>{
-             {"a,\"open, still\r\nmore\r\n", {"a", "open, still\r\nmore\r\n"}}, {"a,\"", {"a", ""}}}) {
+    // A quote that never closes is a file cut short: the record it starts is not read, and
+    // the read error says where the quote is, never a last record swallowing the rest.
+    for (const auto& [bytes, said] : std::vector<std::pair<std::string, std::string>>{
+             {"x,y\r\na,\"open, still\r\nmore\r\n", "the quote at byte 8 never closes, and the last 22 bytes"},
+             {"x,y\r\na,\"", "the quote at byte 8 never closes, and the last 3 bytes"}}) {
         auto t = openInput<TCommaTable>(bytes);
         t->addField("F", ftStrVar, 0, 0, nullptr);
         t->addField("F", ftStrVar, 0, 0, nullptr);
-        EXPECT_EQ(readAll(*t), Records{pieces});
+        EXPECT_EQ(readAll(*t), (Records{{"x", "y"}}));
+        EXPECT_NE(std::string(t->readError()).find("The file ends inside a quoted value: " + said), std::string::npos)
+            << t->readError();
         t->close();
     }
     // The default field list counts quoted pieces as one.

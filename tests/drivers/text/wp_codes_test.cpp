@@ -39,8 +39,12 @@ TEST(WpCodesTest, ForwardStepLengthsByFirstByte) {
         {{0xC8, 'x'}, 1},  // undefined codes still advance
         {{0xCF, 'x'}, 1},
         {cat({of(kWpFieldDelimiter51, 8), {'x'}}), 8},
-        {{0xD4, 1, 0, 0, 0, 0, 0, 0, 0, 'x'}, 4},  // word 0: the bare 4 bytes
-        {{0xD4, 1, 5, 0, 0, 0, 0, 0, 0, 'x'}, 9},  // word 5
+        {{0xD4, 1, 5, 0, 0, 5, 0, 1, 0xD4, 'x'}, 9},       // word 5, closed by word, subfunction and code
+        {{0xD4, 1, 6, 0, 0, 5, 0, 1, 0xD4, 'x', 'y'}, 9},  // a wrong length word: to the real close
+        {{0xD4, 1, 6, 0, 0, 4, 0, 1, 0xD4, 'x', 'y'}, 1},  // no close measures the distance: one byte
+        {{0xD4, 1, 5, 0, 0, 5, 0, 2, 0xD4, 'x'}, 1},       // another subfunction at the close
+        {{0xD4, 1, 0, 0, 0, 0, 0, 0, 0, 'x'}, 1},          // word 0 cannot hold its own close
+        {{0xC0, 1, 2, 0xC1, 'x'}, 1},                      // a fixed code ending in another byte
         // The code's end must be a byte read.
         {{0xC0, 1, 2, 0xC0}, kWpNone},
         {{0x0A}, kWpNone},

@@ -210,7 +210,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
 TEST(WpTablesTest, CodesInsideFieldTextsAreRemovedWholeAndCharactersDecoded) {
     std::string path = tempPath("codes.wp");
     // A variable-length code whose bytes look like delimiters.
-    std::string bold("\xD1\x0C\x04\x00\x05\x00\x0C\xD1", 8);
+    std::string bold("\xD1\x0C\x06\x00\x05\x12\x06\x00\x0C\xD1", 10);
     std::string extended = std::string("\xC0\x1F\x01\xC0", 4);  // set 1: a with diaeresis
     writeBytes(path, prefix(true) + "Ma" + extended + "x" + kFieldEnd + bold + "Bo" + std::string("\x0A", 1) + "ld" +
                          kFieldEnd + endOfRecord(3));
@@ -301,7 +301,7 @@ TEST(WpTablesTest, ManyRecordsReadTheSameForwardAndBackwardAcrossWindows) {
 // when the fields past the table's hold a character; empty fields, blanks and codes are no
 // value. Counting reads only: the records read the same forward and backward afterwards.
 TEST(WpTablesTest, TextPastTheLastFieldIsCounted) {
-    const std::string bold("\xD1\x0C\x04\x00\x05\x00\x0C\xD1", 8);
+    const std::string bold("\xD1\x0C\x06\x00\x05\x12\x06\x00\x0C\xD1", 10);
     const std::string extended("\xC0\x1F\x01\xC0", 4);
     auto make51 = [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPMergeTable>(p, 0); };
     auto make50 = [](const char* p) -> std::unique_ptr<TWPMergeTable> {
@@ -424,7 +424,7 @@ TEST(WpTablesTest, NoWordPerfectHeaderOrNoRecordsEndsCleanly) {
 // of both 5.0 delimiters, so detection takes it for a merge file) says so; an empty data
 // file stays an empty table.
 TEST(WpTablesTest, DocumentWithoutMergeRecordsSaysSo) {
-    const std::string code = std::string("\xD0\x01\x06\x00\x05\x12\x00\x00\x06\x00\x01\xD0", 12);
+    const std::string code = std::string("\xD0\x01\x08\x00\x05\x12\x00\x00\x08\x00\x01\xD0", 12);
     struct Case {
         std::string document;
         bool error;
