@@ -68,11 +68,6 @@ void TDataTransferDialog::showCounts(int32_t recordsRead, int32_t recordsWritten
     if (TProgram::application) TProgram::application->flushScreen();
 }
 
-bool TDataTransferDialog::cancelRequestedNow() {
-    callsSinceClock_ = 63;  // the clock is read at this call
-    return cancelRequested();
-}
-
 bool TDataTransferDialog::cancelRequested() {
     TProgram* app = TProgram::application;
     if (!app) return false;

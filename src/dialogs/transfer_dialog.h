@@ -21,7 +21,6 @@ public:
     // the run asks).
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
-    bool cancelRequestedNow() override;
 
     int countsIntervalMs = 100;
     int pollIntervalMs = 20;
