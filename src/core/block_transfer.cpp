@@ -88,13 +88,29 @@ public:
         if (!in || !out || !in->isOpen() || in->fieldCount() != mainIn->fieldCount() ||
             out->fieldCount() != mainOut->fieldCount() || out->fileType() != mainOut->fileType())
             return false;
-        out->setFileName(("/proc/self/fd/" + std::to_string(memory_)).c_str());
         out->setTextCodePage(mainOut->textCodePage());
         out->setDeclaresUnknownCodePage(mainOut->declaresUnknownCodePage());
-        if (out->create() != 0) return false;
+        if (!createInMemory(*out)) return false;
         out->prefillUnmappedFields();
         base_ = out->outputPosition();  // what create wrote (a names row, a header) is the run's
         return true;
+    }
+
+    // The output is created on the memory file through a link of a name every format keeps
+    // as it is (a .DBF's extension), removed as soon as the file is open.
+    bool createInMemory(TTable& out) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-block-XXXXXX";
+        if (!mkdtemp(dir.data())) return false;
+        const std::string link = dir + "/block.DBF";
+        bool created = false;
+        if (::symlink(("/proc/self/fd/" + std::to_string(memory_)).c_str(), link.c_str()) == 0) {
+            out.setFileName(link.c_str());
+            created = std::string(out.fileName()) == link && out.create() == 0;
+            ::unlink(link.c_str());
+        }
+        ::rmdir(dir.c_str());
+        return created;
     }
 
     // On the worker's own thread, before its first block: the recoding buffers are the thread's.
@@ -325,6 +341,15 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         definition.remove();
         if (!loaded) return false;
     }
+    // What the progress line shows as read: where the next text block starts, or the share
+    // of the file the records written so far take.
+    struct stat inputStat;
+    const int64_t inputBytes = stat(input->fileName(), &inputStat) == 0 ? int64_t(inputStat.st_size) : 0;
+    const int64_t inputRecords = byBytes ? 0 : input->recordsInFile();
+    auto bytesRead = [&](int64_t recordsRead, int64_t nextStart) -> int64_t {
+        if (byBytes) return nextStart < 0 ? inputBytes : nextStart;
+        return inputRecords > 0 ? inputBytes * std::min(recordsRead, inputRecords) / inputRecords : -1;
+    };
     const std::string inputCodePage = conversion.effectiveInputCodePage();
     const std::string outputCodePage = output->textCodePage();
 
@@ -377,7 +402,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             while (!(r->done && r->index == int64_t(i))) {
                 blockDone.wait_for(l, std::chrono::milliseconds(20));
                 l.unlock();
-                const bool cancel = observer.cancelRequested();
+                const bool cancel = observer.cancelRequestedNow();
                 l.lock();
                 if (cancel) {
                     result.end = TTransferEnd::cancelled;
@@ -421,6 +446,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         }
         for (size_t f = 0; f < losses.size() && f < r->losses.size(); ++f) losses[f].add(r->losses[f]);
         const bool appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
+        if (appended) output->noteAppendedRecords(r->written);
         result.recordsRead += r->read;
         result.recordsWritten += r->written;
         trailing = r->trailing;
@@ -451,8 +477,9 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             writtenUpTo = i + 1;
         }
         workReady.notify_all();
+        observer.showBytesRead(bytesRead(options.firstRecord + result.recordsRead, expectedStart));
         observer.showCounts(result.recordsRead, result.recordsWritten);
-        if (observer.cancelRequested()) {
+        if (observer.cancelRequestedNow()) {
             result.end = TTransferEnd::cancelled;
             break;
         }
