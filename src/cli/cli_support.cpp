@@ -168,7 +168,7 @@ bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& opt
 }
 
 int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer,
-                 const TReportCliOptions& report) {
+                 const TReportCliOptions& report, TTransferResult* result) {
     TTable* output = conversion.outputTable();
     const std::string given = outputName(outputFileName ? outputFileName : conversion.outputFileName());
     if (output && (outputFileName || given != conversion.outputFileName())) output->setFileName(given.c_str());
@@ -199,6 +199,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         TCliProgress progress(conversion.inputTable(), report);
         r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
+    if (result) *result = r;
     for (const TTransferProblem& p : r.problems) {
         // A database that refused the table says why below; "check the path" would mislead.
         const bool saidBelow = database && p.kind == TTransferProblemKind::outputNotCreated && !p.reason.empty();

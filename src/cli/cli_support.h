@@ -60,9 +60,10 @@ void addReportOptions(CLI::App& app, TReportCliOptions& options);
 // line per output field that cut or changed values; the exit status of the run
 // (exitValuesChanged for a complete run that changed values). Without replace, an output
 // that would replace existing files under names the user did not give (replacedUnnamed)
-// is refused before anything is written.
+// is refused before anything is written. result, when given, takes what the run did.
 int runAndReport(TConversion& conversion, const char* outputFileName, bool replace,
-                 const TTransferOptions& transfer = {}, const TReportCliOptions& report = {});
+                 const TTransferOptions& transfer = {}, const TReportCliOptions& report = {},
+                 TTransferResult* result = nullptr);
 
 // --threads N and --records START:COUNT of the commands that run a transfer.
 struct TTransferCliOptions {
