@@ -93,7 +93,7 @@ TCliProgress::~TCliProgress() {
 
 void TCliProgress::showCounts(int32_t recordsRead, int32_t) {
     line_.update(recordsRead, [this] {
-        const int64_t at = input_ ? input_->inputPosition() : 0;
+        const int64_t at = bytesRead_ != 0 ? bytesRead_ : input_ ? input_->inputPosition() : 0;
         return at > 0 ? at : -1;
     });
 }

@@ -44,11 +44,13 @@ public:
     ~TCliProgress() override;
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
+    void showBytesRead(int64_t bytes) override { bytesRead_ = bytes; }
     // A signal leaves the old output: a partial one in its place would pass for the whole.
     bool cancelKeepsOutput() const override { return false; }
 
 private:
     const TTable* input_;
+    int64_t bytesRead_ = 0;  // as the run said it (blocks), else 0: the input's own position
     TProgressLine line_;
 };
 
