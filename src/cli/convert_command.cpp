@@ -17,7 +17,6 @@
 #include "core/sql_values.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
-#include "drivers/postgres/postgres_table.h"
 #include "drivers/registry.h"
 #include "types/delimiter_text.h"
 
@@ -167,8 +166,8 @@ TCommand addConvertCommand(CLI::App& parent) {
                         cliError("--to: unknown type '%s' (one of %s)", options->to.c_str(), kTypeHelp.c_str());
                         return int(exitUsage);
                     }
-                } else if (TPostgresTable::isConnectionName(output)) {
-                    outputType = filePostgres;
+                } else if (const TFileFormat* connection = formatRegistry().findByConnection(output.c_str())) {
+                    outputType = connection->code;
                 } else if (int16_t byName = typeFromExtension(output)) {
                     outputType = byName;
                 }

@@ -16,8 +16,6 @@
 #include "cli/cli_support.h"
 #include "core/data_file.h"
 #include "core/file_format.h"
-#include "drivers/dbase/dbase_format.h"
-#include "drivers/paradox/paradox_format.h"
 #include "drivers/registry.h"
 
 namespace {
@@ -91,7 +89,8 @@ TPipedInput::~TPipedInput() {
 }
 
 std::string TPipedInput::readableAs(const std::string& name, int16_t type) {
-    const char* extension = type == fileDbase ? "DBF" : type == fileParadox ? "DB" : nullptr;
+    const TFileFormat* format = formatRegistry().find(type);
+    const char* extension = format ? format->forcedExtension : nullptr;
     if (!extension || fileExtension(name.c_str()) == extension || !link_.empty()) return name;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/korvane-input-XXXXXX";
