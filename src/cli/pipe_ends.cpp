@@ -22,7 +22,7 @@ namespace {
 
 // The temporary file and what messages call it; the path is also kept as bytes the
 // SIGPIPE handler can unlink without allocating.
-std::string gTempPath, gTempShown, gLinkPath, gLinkShown;
+std::string gTempPath, gTempShown, gLinkPath, gLinkShown, gLinkDir;
 char gTempPathBytes[4096], gLinkBytes[4096], gLinkDirBytes[4096];
 
 void keep(char (&bytes)[4096], const std::string& path) {
@@ -80,6 +80,7 @@ TPipedInput::~TPipedInput() {
         gLinkBytes[0] = gLinkDirBytes[0] = 0;
         gLinkPath.clear();
         gLinkShown.clear();
+        gLinkDir.clear();
     }
     if (path_.empty()) return;
     unlink(path_.c_str());
@@ -120,6 +121,7 @@ std::string TPipedInput::readableAs(const std::string& name, int16_t type) {
     }
     gLinkPath = link_;
     gLinkShown = name == path_ ? gTempShown : name;
+    gLinkDir = dir_ + "/";
     return link_;
 }
 
@@ -179,5 +181,9 @@ std::string shownName(const std::string& text) {
         for (size_t at = 0; (at = s.find(*path, at)) != std::string::npos; at += shown->size())
             s.replace(at, path->size(), *shown);
     }
+    // Files the driver looks for beside the link (a memo file) are named without its directory.
+    const std::string none;
+    for (size_t at = 0; !gLinkDir.empty() && (at = s.find(gLinkDir, at)) != std::string::npos;)
+        s.replace(at, gLinkDir.size(), none);
     return s;
 }
