@@ -17,21 +17,33 @@ function(korvane_layer_root var path)
   set(${var} ${root} PARENT_SCOPE)
 endfunction()
 
-# korvane_library(NAME SOURCES... [DEPS libs...] [LAYER path])
+# korvane_library(NAME SOURCES... [DEPS libs...] [PRIVATE_DEPS libs...] [LAYER paths...])
 # A static library of one layer or driver family. LAYER is what its headers are included
 # as (one or more folders or headers), by default the folder of the calling CMakeLists.txt below src/ ("core", "drivers/text").
 function(korvane_library name)
-  cmake_parse_arguments(KL "" "" "LAYER;SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KL "" "" "LAYER;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT KL_LAYER)
     file(RELATIVE_PATH KL_LAYER ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   add_library(${name} STATIC ${KL_SOURCES})
-  foreach(layer ${KL_LAYER})
-    korvane_layer_root(root ${layer})
-    target_include_directories(${name} PUBLIC ${root})
+  # One root per library: two libraries of one folder (korvane_table and korvane_core)
+  # each show only their own headers.
+  set(root ${PROJECT_BINARY_DIR}/layers/lib/${name})
+  foreach(path ${KL_LAYER})
+    if(NOT EXISTS ${root}/${path})
+      get_filename_component(parent ${root}/${path} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${path} ${root}/${path} SYMBOLIC)
+    endif()
   endforeach()
+  target_include_directories(${name} PUBLIC ${root})
   if(KL_DEPS)
     target_link_libraries(${name} PUBLIC ${KL_DEPS})
+  endif()
+  # Linked, but their headers not shown to the library's users (the driver families
+  # under the format registry).
+  if(KL_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${KL_PRIVATE_DEPS})
   endif()
   set_property(GLOBAL APPEND PROPERTY KORVANE_LIBRARIES ${name})
   # The format registry links every driver family without a list of them to keep.
@@ -45,7 +57,9 @@ endfunction()
 function(korvane_test name)
   cmake_parse_arguments(KT "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${KT_DEPS} GTest::gtest GTest::gtest_main)
+  # Tests name formats by the codes their families declare, whatever layer they test.
+  get_property(families GLOBAL PROPERTY KORVANE_DRIVER_FAMILIES)
+  target_link_libraries(${name} PRIVATE ${KT_DEPS} ${families} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KORVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* format = kFormats[data[6] % (sizeof kFormats / sizeof kFormats[0])];
     const char* filter = kFilters[data[7] % (sizeof kFilters / sizeof kFilters[0])];
     const bool rebase = data[0] & 0x80;
+    const uint8_t textMode = uint8_t(data[4] >> 5);  // the kText* bits of a text output
     const int baseMonth = 1 + data[1] % 12, baseDay = 1 + data[2] % 28, baseYear = 1900 + data[3];
     data += 8;
     size -= 8;
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         v.setType(1, dstCode);
         v.setFormat(format);
         v.setFilter(filter);
+        v.setTextMode(textMode);
         if (rebase) v.setDateBase(1, baseMonth, baseDay, baseYear);
         // Fields of fixed codes must carry their size; a length beyond the block is not a
         // layout any table makes.

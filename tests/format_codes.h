@@ -5,6 +5,7 @@
 #include "drivers/dbase/dbase_format.h"
 #include "drivers/fixed/fixed_formats.h"
 #include "drivers/paradox/paradox_format.h"
+#include "drivers/postgres/postgres_format.h"
 #include "drivers/rbase/rbase_format.h"
 #include "drivers/registry.h"
 #include "drivers/sqlite/sqlite_format.h"

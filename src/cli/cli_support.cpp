@@ -93,7 +93,7 @@ TCliProgress::~TCliProgress() {
 
 void TCliProgress::showCounts(int32_t recordsRead, int32_t) {
     line_.update(recordsRead, [this] {
-        const int64_t at = input_ ? input_->inputPosition() : 0;
+        const int64_t at = bytesRead_ != 0 ? bytesRead_ : input_ ? input_->inputPosition() : 0;
         return at > 0 ? at : -1;
     });
 }
@@ -168,7 +168,7 @@ bool transferOptionsFrom(const TTransferCliOptions& given, TTransferOptions& opt
 }
 
 int runAndReport(TConversion& conversion, const char* outputFileName, bool replace, const TTransferOptions& transfer,
-                 const TReportCliOptions& report) {
+                 const TReportCliOptions& report, TTransferResult* result) {
     TTable* output = conversion.outputTable();
     const std::string given = outputName(outputFileName ? outputFileName : conversion.outputFileName());
     if (output && (outputFileName || given != conversion.outputFileName())) output->setFileName(given.c_str());
@@ -199,6 +199,7 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         TCliProgress progress(conversion.inputTable(), report);
         r = runTransfer(conversion, progress, outputFileName ? given.c_str() : nullptr, transfer);
     }
+    if (result) *result = r;
     for (const TTransferProblem& p : r.problems) {
         // A database that refused the table says why below; "check the path" would mislead.
         const bool saidBelow = database && p.kind == TTransferProblemKind::outputNotCreated && !p.reason.empty();

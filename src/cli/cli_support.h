@@ -44,11 +44,13 @@ public:
     ~TCliProgress() override;
     void showCounts(int32_t recordsRead, int32_t recordsWritten) override;
     bool cancelRequested() override;
+    void showBytesRead(int64_t bytes) override { bytesRead_ = bytes; }
     // A signal leaves the old output: a partial one in its place would pass for the whole.
     bool cancelKeepsOutput() const override { return false; }
 
 private:
     const TTable* input_;
+    int64_t bytesRead_ = 0;  // as the run said it (blocks), else 0: the input's own position
     TProgressLine line_;
 };
 
@@ -60,9 +62,10 @@ void addReportOptions(CLI::App& app, TReportCliOptions& options);
 // line per output field that cut or changed values; the exit status of the run
 // (exitValuesChanged for a complete run that changed values). Without replace, an output
 // that would replace existing files under names the user did not give (replacedUnnamed)
-// is refused before anything is written.
+// is refused before anything is written. result, when given, takes what the run did.
 int runAndReport(TConversion& conversion, const char* outputFileName, bool replace,
-                 const TTransferOptions& transfer = {}, const TReportCliOptions& report = {});
+                 const TTransferOptions& transfer = {}, const TReportCliOptions& report = {},
+                 TTransferResult* result = nullptr);
 
 // --threads N and --records START:COUNT of the commands that run a transfer.
 struct TTransferCliOptions {

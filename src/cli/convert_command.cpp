@@ -9,6 +9,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/encoding_options.h"
+#include "cli/folder_survey.h"
 #include "cli/format_guess.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
@@ -17,7 +18,6 @@
 #include "core/sql_values.h"
 #include "core/table.h"
 #include "core/table_catalog.h"
-#include "drivers/postgres/postgres_table.h"
 #include "drivers/registry.h"
 #include "types/delimiter_text.h"
 
@@ -66,26 +66,237 @@ bool readLayoutOption(const std::string& option, std::string& text) {
     return true;
 }
 
+struct TConvertOptions {
+    std::string input, output, from, to, save, table, query;
+    std::string fieldDelimiter, recordDelimiter;  // empty: the configured defaults
+    bool classic = false;
+    std::string fields;  // layout text, or @FILE
+    int64_t offset = 0;
+    TEncodingOptions encodings;
+    bool replace = false, append = false;
+    TTransferCliOptions transfer;
+    TReportCliOptions report;
+};
+
+const std::string& typeHelp() {
+    static const std::string help = typeOptionNames();
+    return help;
+}
+
+}  // namespace
+
+// One input into the output: File, New and Go! without dialogs. knownType: the input's type
+// when the caller has detected it (0: --from, else detection). inputTable chooses the table
+// of a database input; outputTable names a database output's table. result, when given,
+// takes what the run did.
+namespace {
+
+int convertOne(const TConvertOptions& o, const std::string& given, int16_t knownType, const std::string& inputTable,
+               const std::string& outputTable, TTransferResult* result) {
+    TTransferOptions transfer;
+    if (!transferOptionsFrom(o.transfer, transfer)) return int(exitUsage);
+    uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
+    int16_t fieldLength = 0, recordLength = 0;
+    const TSettings& settings = cliSettings();
+    if (!delimiterBytes(o.fieldDelimiter, settings.fieldDelimiterBytes(), "--field-delimiter", fieldBytes,
+                        fieldLength) ||
+        !delimiterBytes(o.recordDelimiter, settings.recordDelimiterBytes(), "--record-delimiter", recordBytes,
+                        recordLength))
+        return int(exitUsage);
+    TPipedInput piped;
+    std::string input = piped.take(given);
+    if (input.empty()) return int(exitFileError);
+    const std::string output = outputName(o.output);
+    int16_t inputType = knownType;
+    if (inputType) {
+        // Detected by the caller (a folder's survey).
+    } else if (!o.from.empty()) {
+        inputType = typeFromOption(o.from);
+        if (!inputType) {
+            cliError("--from: unknown type '%s' (one of %s)", o.from.c_str(), typeHelp().c_str());
+            return int(exitUsage);
+        }
+        // A type the file plainly is not would read as nothing, or fail on a
+        // reason that names no type.
+        const std::string notIt = plainlyNot(input, inputType);
+        if (!notIt.empty()) {
+            const int16_t detected = detectInputType(input);
+            const char* name = detected > 0 ? formatRegistry().fileTypeName(detected) : nullptr;
+            cliError("%s%s%s%s", notIt.c_str(), name ? " (korvane detect: " : "", name ? name : "", name ? ")" : "");
+            return int(exitFileError);
+        }
+    } else {
+        int failure = int(exitOk);
+        inputType = requireInputType(input, "name it with --from", failure);
+        if (!inputType) return failure;
+    }
+    int16_t outputType = defaultOutputType();
+    if (!o.to.empty()) {
+        outputType = typeFromOption(o.to);
+        if (!outputType) {
+            cliError("--to: unknown type '%s' (one of %s)", o.to.c_str(), typeHelp().c_str());
+            return int(exitUsage);
+        }
+    } else if (const TFileFormat* connection = formatRegistry().findByConnection(output.c_str())) {
+        outputType = connection->code;
+    } else if (int16_t byName = typeFromExtension(output)) {
+        outputType = byName;
+    }
+    const std::string noTables = tableOfNoDatabase(output, outputType);
+    if (!noTables.empty()) {
+        cliError("not converted: %s", noTables.c_str());
+        return int(exitUsage);
+    }
+
+    TConversion conversion(formatRegistry());
+    conversion.setOutputMode(o.classic ? TOutputMode::classic() : TOutputMode::modern());
+    if (!applyEncodingOptions(o.encodings, conversion)) return int(exitUsage);
+    TInputLayout layout;
+    if (!o.fields.empty() && !readLayoutOption(o.fields, layout.text)) return int(exitUsage);
+    layout.offset = int32_t(o.offset);
+    if (o.replace && o.append) {
+        cliError("--replace and --append: give one of them");
+        return int(exitUsage);
+    }
+    const TFileFormat* inputFormat = formatRegistry().find(inputType);
+    // --table names the input's table when the input is a database of several
+    // tables, else the table a database output is written as.
+    const bool inputHasTables = inputFormat && inputFormat->hasTables;
+    if (!o.query.empty() && !(inputFormat && inputFormat->takesQuery)) {
+        cliError("--query: %s is no SQLite database", input.c_str());
+        return int(exitUsage);
+    }
+    input = piped.readableAs(input, inputType);
+    if (input.empty()) return int(exitFileError);
+    int status =
+        prepareInput(conversion, input, inputType, fieldBytes, fieldLength, recordBytes, recordLength,
+                     inputHasTables ? inputTable : std::string(), o.fields.empty() ? nullptr : &layout, o.query);
+    if (status != exitOk) return status;
+    conversion.setOutputType(outputType);
+    conversion.setOutputFileName(output.c_str());
+    if (conversion.createOutputTable() != 0) {
+        const char* name = formatRegistry().fileTypeName(outputType);
+        cliError("%s: %s output is not supported by this build", output.c_str(), name ? name : "this type of");
+        return int(exitFileError);
+    }
+    if (TDatabaseTarget* target = conversion.outputTable()->databaseTarget()) {
+        target->setExistingTable(o.replace  ? TDatabaseTarget::TExisting::replace
+                                 : o.append ? TDatabaseTarget::TExisting::append
+                                            : TDatabaseTarget::TExisting::refuse);
+        if (!inputHasTables && !outputTable.empty()) target->setTargetTable(outputTable);
+        if (target->targetTable().empty()) {
+            // A database's table keeps its name; a file gives its base name, made an
+            // identifier, which is said when it had to change.
+            const char* inputTable =
+                conversion.inputTable()->catalog() ? conversion.inputTable()->catalog()->chosenTable() : "";
+            std::string name = inputTable[0] && o.query.empty() ? std::string(inputTable) : tableNameFromFile(given);
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            std::string base = given.substr(given.find_last_of("/\\") + 1);
+            if (base.rfind('.') != std::string::npos && base.rfind('.') > 0) base.resize(base.rfind('.'));
+            if (!inputTable[0] && name != base)
+                cliError("the table is named %s (from the input's name %s)", name.c_str(), base.c_str());
+            target->setTargetTable(name);
+        }
+    } else if (o.append) {
+        cliError("--append: %s is no database output", o.output.c_str());
+        return int(exitUsage);
+    } else if (!inputHasTables && !outputTable.empty()) {
+        cliError("--table: %s is no R:BASE or SQLite database (it is %s)", given.c_str(),
+                 inputFormat ? inputFormat->listName : "of another type");
+        return int(exitUsage);
+    }
+    if (conversion.formatOf(outputType).takesDelimiters) {
+        conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
+        conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
+    }
+    buildOutputFieldsFromData(conversion, transfer);
+    // The definition is written before the run: over the input it would be
+    // converted itself, over the output it would be replaced by the data.
+    const std::string saved = o.save.empty() ? "" : TConversion::definitionFileName(o.save);
+    for (const std::string& file : {input, output, std::string(conversion.outputTable()->fileName())}) {
+        if (saved.empty() || !sameFile(saved, file)) continue;
+        cliError("--save: %s is the %s file; choose another name for the definition", saved.c_str(),
+                 file == input ? "input" : "output");
+        return int(exitUsage);
+    }
+    if (!o.save.empty()) {
+        conversion.setDefinitionName(o.save.c_str());
+        // A piped input's temporary file is gone after the run: the definition
+        // names the input as it was given.
+        if (input != given) conversion.setInputFileName(given.c_str());
+        const int savedStatus = conversion.save();
+        if (input != given) conversion.setInputFileName(input.c_str());
+        if (savedStatus != 0) return int(exitFileError);
+    }
+    return runAndReport(conversion, nullptr, o.replace, transfer, o.report, result);
+}
+
+// A folder into one database: every table the survey finds, each in a transaction of its
+// own and named by its file (a database's tables by their names), then a summary of the
+// tables written and the files refused and why.
+int convertFolder(const TConvertOptions& o) {
+    const std::string output = o.output;
+    int16_t outputType = 0;
+    if (!o.to.empty())
+        outputType = typeFromOption(o.to);
+    else if (const TFileFormat* connection = formatRegistry().findByConnection(output.c_str()))
+        outputType = connection->code;
+    else
+        outputType = typeFromExtension(output);
+    // Into a file of one table a folder is no input (as before).
+    std::unique_ptr<TTable> probe = outputType ? formatRegistry().makeTable(outputType, output.c_str(), 1) : nullptr;
+    if (!probe || !probe->databaseTarget()) return convertOne(o, o.input, 0, o.table, o.table, nullptr);
+    probe.reset();
+    if (!o.table.empty() || !o.query.empty() || !o.fields.empty() || !o.save.empty()) {
+        cliError("not converted: --table, --query, --fields and --save name one input, not a folder");
+        return int(exitUsage);
+    }
+    const std::vector<TFolderItem> items = surveyFolder(o.input, output);
+    TConvertOptions each = o;
+    each.report.quiet = true;  // the summary gives the counts
+    struct TWritten {
+        std::string table, from;
+        int32_t records;
+    };
+    std::vector<TWritten> written;
+    std::vector<std::pair<std::string, std::string>> refused;
+    int status = int(exitOk);
+    for (const TFolderItem& item : items) {
+        if (!item.refusal.empty()) {
+            refused.emplace_back(item.file, item.refusal);
+            continue;
+        }
+        const std::string table = item.table.empty() ? tableNameFromFile(item.file) : item.table;
+        TTransferResult r;
+        r.end = TTransferEnd::notStarted;
+        const int one = convertOne(each, item.file, item.type, item.table, table, &r);
+        if (one == int(exitOk) || one == int(exitValuesChanged)) {
+            written.push_back({table, folderItemName(item), r.recordsWritten});
+            if (one == int(exitValuesChanged) && status == int(exitOk)) status = one;
+            continue;
+        }
+        refused.emplace_back(folderItemName(item), r.started() ? "damaged: the run failed, nothing of it was kept"
+                                                               : "not converted (said above)");
+        status = int(exitFileError);
+    }
+    std::printf("Tables written: %zu\n", written.size());
+    for (const TWritten& w : written)
+        std::printf("  %s: %d record%s (from %s)\n", w.table.c_str(), int(w.records), w.records == 1 ? "" : "s",
+                    w.from.c_str());
+    std::printf("Files refused: %zu\n", refused.size());
+    for (const auto& [file, why] : refused) std::printf("  %s: %s\n", file.c_str(), why.c_str());
+    std::fflush(stdout);
+    return status;
+}
+
 }  // namespace
 
 TCommand addConvertCommand(CLI::App& parent) {
-    struct Options {
-        std::string input, output, from, to, save, table, query;
-        std::string fieldDelimiter, recordDelimiter;  // empty: the configured defaults
-        bool classic = false;
-        std::string fields;  // layout text, or @FILE
-        int64_t offset = 0;
-        TEncodingOptions encodings;
-        bool replace = false, append = false;
-        TTransferCliOptions transfer;
-        TReportCliOptions report;
-    };
-    auto options = std::make_shared<Options>();
-    static const std::string kTypeHelp = typeOptionNames();
+    auto options = std::make_shared<TConvertOptions>();
     CLI::App* app = parent.add_subcommand("convert", "Convert a data file into another format");
     app->add_option("input", options->input, "Input data file")->required();
     app->add_option("output", options->output, "Output data file (replaced when the run keeps its output)")->required();
-    app->add_option("--from", options->from, "Input type: " + kTypeHelp);
+    app->add_option("--from", options->from, "Input type: " + typeHelp());
     app->add_option("--to", options->to, "Output type (default: by the output's extension, else csv)");
     app->add_option(
         "--field-delimiter", options->fieldDelimiter,
@@ -124,142 +335,7 @@ TCommand addConvertCommand(CLI::App& parent) {
     addTransferOptions(*app, options->transfer);
     addReportOptions(*app, options->report);
     return {app, [options]() {
-                TTransferOptions transfer;
-                if (!transferOptionsFrom(options->transfer, transfer)) return int(exitUsage);
-                uint8_t fieldBytes[kMaxDelimiterLength], recordBytes[kMaxDelimiterLength];
-                int16_t fieldLength = 0, recordLength = 0;
-                const TSettings& settings = cliSettings();
-                if (!delimiterBytes(options->fieldDelimiter, settings.fieldDelimiterBytes(), "--field-delimiter",
-                                    fieldBytes, fieldLength) ||
-                    !delimiterBytes(options->recordDelimiter, settings.recordDelimiterBytes(), "--record-delimiter",
-                                    recordBytes, recordLength))
-                    return int(exitUsage);
-                TPipedInput piped;
-                std::string input = piped.take(options->input);
-                if (input.empty()) return int(exitFileError);
-                const std::string output = outputName(options->output);
-                int16_t inputType;
-                if (!options->from.empty()) {
-                    inputType = typeFromOption(options->from);
-                    if (!inputType) {
-                        cliError("--from: unknown type '%s' (one of %s)", options->from.c_str(), kTypeHelp.c_str());
-                        return int(exitUsage);
-                    }
-                    // A type the file plainly is not would read as nothing, or fail on a
-                    // reason that names no type.
-                    const std::string notIt = plainlyNot(input, inputType);
-                    if (!notIt.empty()) {
-                        const int16_t detected = detectInputType(input);
-                        const char* name = detected > 0 ? formatRegistry().fileTypeName(detected) : nullptr;
-                        cliError("%s%s%s%s", notIt.c_str(), name ? " (korvane detect: " : "", name ? name : "",
-                                 name ? ")" : "");
-                        return int(exitFileError);
-                    }
-                } else {
-                    int failure = int(exitOk);
-                    inputType = requireInputType(input, "name it with --from", failure);
-                    if (!inputType) return failure;
-                }
-                int16_t outputType = defaultOutputType();
-                if (!options->to.empty()) {
-                    outputType = typeFromOption(options->to);
-                    if (!outputType) {
-                        cliError("--to: unknown type '%s' (one of %s)", options->to.c_str(), kTypeHelp.c_str());
-                        return int(exitUsage);
-                    }
-                } else if (TPostgresTable::isConnectionName(output)) {
-                    outputType = filePostgres;
-                } else if (int16_t byName = typeFromExtension(output)) {
-                    outputType = byName;
-                }
-                const std::string noTables = tableOfNoDatabase(output, outputType);
-                if (!noTables.empty()) {
-                    cliError("not converted: %s", noTables.c_str());
-                    return int(exitUsage);
-                }
-
-                TConversion conversion(formatRegistry());
-                conversion.setOutputMode(options->classic ? TOutputMode::classic() : TOutputMode::modern());
-                if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
-                TInputLayout layout;
-                if (!options->fields.empty() && !readLayoutOption(options->fields, layout.text)) return int(exitUsage);
-                layout.offset = int32_t(options->offset);
-                if (options->replace && options->append) {
-                    cliError("--replace and --append: give one of them");
-                    return int(exitUsage);
-                }
-                const TFileFormat* inputFormat = formatRegistry().find(inputType);
-                // --table names the input's table when the input is a database of several
-                // tables, else the table a database output is written as.
-                const bool inputHasTables = inputFormat && inputFormat->hasTables;
-                if (!options->query.empty() && !(inputFormat && inputFormat->takesQuery)) {
-                    cliError("--query: %s is no SQLite database", input.c_str());
-                    return int(exitUsage);
-                }
-                input = piped.readableAs(input, inputType);
-                if (input.empty()) return int(exitFileError);
-                int status = prepareInput(conversion, input, inputType, fieldBytes, fieldLength, recordBytes,
-                                          recordLength, inputHasTables ? options->table : std::string(),
-                                          options->fields.empty() ? nullptr : &layout, options->query);
-                if (status != exitOk) return status;
-                conversion.setOutputType(outputType);
-                conversion.setOutputFileName(output.c_str());
-                if (conversion.createOutputTable() != 0) {
-                    const char* name = formatRegistry().fileTypeName(outputType);
-                    cliError("%s: %s output is not supported by this build", output.c_str(),
-                             name ? name : "this type of");
-                    return int(exitFileError);
-                }
-                if (TDatabaseTarget* target = conversion.outputTable()->databaseTarget()) {
-                    target->setExistingTable(options->replace  ? TDatabaseTarget::TExisting::replace
-                                             : options->append ? TDatabaseTarget::TExisting::append
-                                                               : TDatabaseTarget::TExisting::refuse);
-                    if (!inputHasTables && !options->table.empty()) target->setTargetTable(options->table);
-                    if (target->targetTable().empty()) {
-                        // A database's table keeps its name; a file gives its base name, made an
-                        // identifier, which is said when it had to change.
-                        const char* inputTable =
-                            conversion.inputTable()->catalog() ? conversion.inputTable()->catalog()->chosenTable() : "";
-                        std::string name = inputTable[0] && options->query.empty() ? std::string(inputTable)
-                                                                                   : tableNameFromFile(options->input);
-                        while (!name.empty() && name.back() == ' ') name.pop_back();
-                        std::string base = options->input.substr(options->input.find_last_of("/\\") + 1);
-                        if (base.rfind('.') != std::string::npos && base.rfind('.') > 0) base.resize(base.rfind('.'));
-                        if (!inputTable[0] && name != base)
-                            cliError("the table is named %s (from the input's name %s)", name.c_str(), base.c_str());
-                        target->setTargetTable(name);
-                    }
-                } else if (options->append) {
-                    cliError("--append: %s is no database output", options->output.c_str());
-                    return int(exitUsage);
-                } else if (!inputHasTables && !options->table.empty()) {
-                    cliError("--table: %s is no R:BASE or SQLite database (it is %s)", options->input.c_str(),
-                             inputFormat ? inputFormat->listName : "of another type");
-                    return int(exitUsage);
-                }
-                if (conversion.formatOf(outputType).takesDelimiters) {
-                    conversion.outputTable()->setFieldDelimiter(fieldBytes, fieldLength);
-                    conversion.outputTable()->setRecordDelimiter(recordBytes, recordLength);
-                }
-                buildOutputFieldsFromData(conversion, transfer);
-                // The definition is written before the run: over the input it would be
-                // converted itself, over the output it would be replaced by the data.
-                const std::string saved = options->save.empty() ? "" : TConversion::definitionFileName(options->save);
-                for (const std::string& file : {input, output, std::string(conversion.outputTable()->fileName())}) {
-                    if (saved.empty() || !sameFile(saved, file)) continue;
-                    cliError("--save: %s is the %s file; choose another name for the definition", saved.c_str(),
-                             file == input ? "input" : "output");
-                    return int(exitUsage);
-                }
-                if (!options->save.empty()) {
-                    conversion.setDefinitionName(options->save.c_str());
-                    // A piped input's temporary file is gone after the run: the definition
-                    // names the input as it was given.
-                    if (input != options->input) conversion.setInputFileName(options->input.c_str());
-                    const int savedStatus = conversion.save();
-                    if (input != options->input) conversion.setInputFileName(input.c_str());
-                    if (savedStatus != 0) return int(exitFileError);
-                }
-                return runAndReport(conversion, nullptr, options->replace, transfer, options->report);
+                if (isDirectory(options->input)) return convertFolder(*options);
+                return convertOne(*options, options->input, 0, options->table, options->table, nullptr);
             }};
 }

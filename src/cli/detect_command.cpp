@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/cli_support.h"
+#include "cli/folder_survey.h"
 #include "cli/pipe_ends.h"
 #include "core/conversion.h"
 #include "core/table.h"
@@ -15,6 +16,20 @@ TCommand addDetectCommand(CLI::App& parent) {
     CLI::App* app = parent.add_subcommand("detect", "Print the detected file type name and code");
     app->add_option("file", *file, "Data file")->required();
     return {app, [given = file]() {
+                // A folder: what `korvane convert DIR DATABASE` would take, and what it would refuse.
+                if (isDirectory(*given)) {
+                    int tables = 0, refused = 0;
+                    for (const TFolderItem& item : surveyFolder(*given)) {
+                        const char* name = item.type > 0 ? formatRegistry().fileTypeName(item.type) : nullptr;
+                        if (item.refusal.empty())
+                            ++tables, std::printf("%s: %s\n", folderItemName(item).c_str(), name ? name : "?");
+                        else
+                            ++refused, std::printf("%s: refused, %s\n", item.file.c_str(), item.refusal.c_str());
+                    }
+                    std::printf("%d table%s, %d file%s refused\n", tables, tables == 1 ? "" : "s", refused,
+                                refused == 1 ? "" : "s");
+                    return int(exitOk);
+                }
                 TPipedInput piped;
                 const auto file = std::make_shared<std::string>(piped.take(*given));
                 if (file->empty()) return int(exitFileError);

@@ -16,15 +16,13 @@
 #include "cli/cli_support.h"
 #include "core/data_file.h"
 #include "core/file_format.h"
-#include "drivers/dbase/dbase_format.h"
-#include "drivers/paradox/paradox_format.h"
 #include "drivers/registry.h"
 
 namespace {
 
 // The temporary file and what messages call it; the path is also kept as bytes the
 // SIGPIPE handler can unlink without allocating.
-std::string gTempPath, gTempShown, gLinkPath, gLinkShown;
+std::string gTempPath, gTempShown, gLinkPath, gLinkShown, gLinkDir;
 char gTempPathBytes[4096], gLinkBytes[4096], gLinkDirBytes[4096];
 
 void keep(char (&bytes)[4096], const std::string& path) {
@@ -82,6 +80,7 @@ TPipedInput::~TPipedInput() {
         gLinkBytes[0] = gLinkDirBytes[0] = 0;
         gLinkPath.clear();
         gLinkShown.clear();
+        gLinkDir.clear();
     }
     if (path_.empty()) return;
     unlink(path_.c_str());
@@ -91,7 +90,8 @@ TPipedInput::~TPipedInput() {
 }
 
 std::string TPipedInput::readableAs(const std::string& name, int16_t type) {
-    const char* extension = type == fileDbase ? "DBF" : type == fileParadox ? "DB" : nullptr;
+    const TFileFormat* format = formatRegistry().find(type);
+    const char* extension = format ? format->forcedExtension : nullptr;
     if (!extension || fileExtension(name.c_str()) == extension || !link_.empty()) return name;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/korvane-input-XXXXXX";
@@ -121,6 +121,7 @@ std::string TPipedInput::readableAs(const std::string& name, int16_t type) {
     }
     gLinkPath = link_;
     gLinkShown = name == path_ ? gTempShown : name;
+    gLinkDir = dir_ + "/";
     return link_;
 }
 
@@ -180,5 +181,9 @@ std::string shownName(const std::string& text) {
         for (size_t at = 0; (at = s.find(*path, at)) != std::string::npos; at += shown->size())
             s.replace(at, path->size(), *shown);
     }
+    // Files the driver looks for beside the link (a memo file) are named without its directory.
+    const std::string none;
+    for (size_t at = 0; !gLinkDir.empty() && (at = s.find(gLinkDir, at)) != std::string::npos;)
+        s.replace(at, gLinkDir.size(), none);
     return s;
 }

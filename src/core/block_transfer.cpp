@@ -325,6 +325,15 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         definition.remove();
         if (!loaded) return false;
     }
+    // What the progress line shows as read: where the next text block starts, or the share
+    // of the file the records written so far take.
+    struct stat inputStat;
+    const int64_t inputBytes = stat(input->fileName(), &inputStat) == 0 ? int64_t(inputStat.st_size) : 0;
+    const int64_t inputRecords = byBytes ? 0 : input->recordsInFile();
+    auto bytesRead = [&](int64_t recordsRead, int64_t nextStart) -> int64_t {
+        if (byBytes) return nextStart < 0 ? inputBytes : nextStart;
+        return inputRecords > 0 ? inputBytes * std::min(recordsRead, inputRecords) / inputRecords : -1;
+    };
     const std::string inputCodePage = conversion.effectiveInputCodePage();
     const std::string outputCodePage = output->textCodePage();
 
@@ -451,6 +460,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             writtenUpTo = i + 1;
         }
         workReady.notify_all();
+        observer.showBytesRead(bytesRead(options.firstRecord + result.recordsRead, expectedStart));
         observer.showCounts(result.recordsRead, result.recordsWritten);
         if (observer.cancelRequested()) {
             result.end = TTransferEnd::cancelled;

@@ -15,7 +15,7 @@ std::string guessTextCodePage(TTable& input) {
     TCodePageGuess guess;
     for (const TTableField* f : input.fields())
         guess.add(reinterpret_cast<const uint8_t*>(f->name()), std::strlen(f->name()));
-    for (int16_t status = input.readFirst(); status == 0; status = input.readNext()) {
+    for (int16_t status = input.readFirst(); status == 0 && !guess.settled(); status = input.readNext()) {
         for (const TTableField* f : input.fields()) {
             const int16_t code = f->typeCode();
             if (code < ftStrPadded || code > ftStrVar || !f->data() || f->length() <= 0) continue;

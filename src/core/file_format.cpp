@@ -1,6 +1,7 @@
 // The file probe that format identification reads, and the extension rule it shares.
 #include "core/file_format.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cctype>
@@ -22,6 +23,8 @@ TFileProbe::TFileProbe(const char* fileName) : fileName_(fileName), extension_(f
 TFileProbe::TFileProbe(const char* fileName, std::FILE* file) : TFileProbe(fileName) {
     file_ = file;
     if (!file_) return;
+    struct stat st;
+    if (fstat(fileno(file_), &st) == 0) size_ = int64_t(st.st_size);
     // Bytes a short file does not hold stay 0; a read error (a directory) makes the file
     // unreadable, which detection takes as not openable.
     if (std::fread(head_, 1, kHeadSize, file_) != size_t(kHeadSize)) {

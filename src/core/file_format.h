@@ -36,6 +36,8 @@ public:
     bool readable() const { return readable_; }
     // Reads up to count bytes at offset; the bytes read (0 past the end or without content).
     int readAt(int64_t offset, uint8_t* buffer, int count) const;
+    // The file's size in bytes (-1 without content).
+    int64_t size() const { return size_; }
 
 private:
     const char* fileName_;
@@ -43,6 +45,7 @@ private:
     std::FILE* file_ = nullptr;
     uint8_t head_[kHeadSize] = {};
     bool readable_ = true;
+    int64_t size_ = -1;
 };
 
 // What a format says of a file: not its own, its own by its name, or its own by its bytes.
@@ -98,6 +101,22 @@ struct TFileFormat {
     // The type list names Currency first among its doubles: a number made from a source of
     // no currency is a plain Number.
     bool currencyListedFirst = false;
+    // The driver names its file with this extension ("DBF"): a file of another name is
+    // read through a link of that name (nullptr: any name).
+    const char* forcedExtension = nullptr;
+    // Whether the bytes plainly are the format's, whatever the name, for saying what a
+    // file looks like (nullptr: identify's answer by content says so).
+    bool (*bytesShowIt)(const TFileProbe& file) = nullptr;
+    // A document form: whether the file holds the codes it ends fields and records with.
+    bool (*holdsItsCodes)(const TFileProbe& file) = nullptr;
+    // Whether an output's name is a connection of the format's, not a file.
+    bool (*namesConnection)(const char* name) = nullptr;
+
+    // The file's bytes are the format's, whatever its name.
+    bool isItsContent(const TFileProbe& file) const {
+        if (bytesShowIt) return bytesShowIt(file);
+        return identify && identify(file) == TFormatMatch::byContent;
+    }
 
     // The user describes the fields (fixed-length, binary, Btrieve).
     bool needsLayout() const { return !describesOwnFields && !textRecords; }

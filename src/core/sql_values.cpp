@@ -108,8 +108,15 @@ TNumberText classifyNumberText(const char* text, int32_t length) {
         }
     }
     // A double holds it when the shortest text of the nearest double is the same number.
-    std::string copy(text, size_t(length));
-    const double x = std::strtod(copy.c_str(), nullptr);
+    // strtod wants a terminated text: a number's text fits a small buffer (no allocation).
+    char copy[80];
+    if (length >= int32_t(sizeof copy)) {
+        r.kind = TNumberText::text;
+        return r;
+    }
+    std::memcpy(copy, text, size_t(length));
+    copy[length] = 0;
+    const double x = std::strtod(copy, nullptr);
     char shortest[40];
     auto [ptr, ec] = std::to_chars(shortest, shortest + sizeof shortest, x);
     TDecimal back;

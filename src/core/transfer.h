@@ -17,6 +17,9 @@ public:
     virtual void showCounts(int32_t recordsRead, int32_t recordsWritten) = 0;
     // Polled once per record; true when the user asked to cancel and confirmed it.
     virtual bool cancelRequested() = 0;
+    // Where reading has got to in the input's file, when the records are read elsewhere
+    // than on the observer's thread (blocks converted by workers); just before showCounts.
+    virtual void showBytesRead(int64_t) {}
     // Whether a cancelled run keeps what it wrote (the screen's cancel), or leaves the old
     // output as it was (a signal on the command line).
     virtual bool cancelKeepsOutput() const { return true; }

@@ -62,6 +62,13 @@ const TFileFormat* TFormatRegistry::findByExtension(const char* extension) const
     return nullptr;
 }
 
+const TFileFormat* TFormatRegistry::findByConnection(const char* name) const {
+    if (!name) return nullptr;
+    for (const TFileFormat* f : kFormats)
+        if (f->namesConnection && f->namesConnection(name)) return f;
+    return nullptr;
+}
+
 const TFileFormat& TFormatRegistry::defaultOutput() const {
     return kCommaFormat;
 }

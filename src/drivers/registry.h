@@ -20,6 +20,8 @@ public:
     // case, or nullptr.
     const TFileFormat* findByOptionName(const char* name) const;
     const TFileFormat* findByExtension(const char* extension) const;
+    // The row whose connections look like the name (a postgresql:// URI), or nullptr.
+    const TFileFormat* findByConnection(const char* name) const;
     // The format a new settings file names for outputs.
     const TFileFormat& defaultOutput() const;
 

@@ -306,6 +306,12 @@ std::string codePageOfCpgText(const std::string& text) {
     while (lead < t.size() && std::isspace(static_cast<unsigned char>(t[lead]))) ++lead;
     t.erase(0, lead);
     if (t.empty()) return "";
+    // "LDID/87" names it by a language-driver byte, as the header would.
+    if (t.rfind("LDID/", 0) == 0) {
+        const std::string n = t.substr(5);
+        return allDigits(n) && n.size() <= 3 && std::stoi(n) < 256 ? codePageOfLanguageDriver(uint8_t(std::stoi(n)))
+                                                                   : "";
+    }
     // "ANSI 1251" and "OEM 866" name the page by its number.
     for (const char* prefix : {"ANSI ", "OEM "})
         if (t.rfind(prefix, 0) == 0) t = t.substr(std::strlen(prefix));

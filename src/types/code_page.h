@@ -49,6 +49,6 @@ int wholeCharacterPrefix(const std::string& name, const char* text, int n, int r
 bool singleByteCodePoints(const std::string& name, uint32_t points[256]);
 
 // The code page a ".cpg" file beside a table names, as GIS tools spell it ("UTF-8",
-// "ISO-8859-1", "88591", "1252", "ANSI 1251", "CP1251", any case, trailing blanks and line
+// "ISO-8859-1", "88591", "1252", "ANSI 1251", "CP1251", "LDID/87", any case, trailing blanks and line
 // ends ignored), canonical; "" when it names none Korvane can transcode.
 std::string codePageOfCpgText(const std::string& text);

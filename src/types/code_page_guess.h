@@ -12,10 +12,14 @@ public:
     void add(const uint8_t* text, size_t n);
     // True once a byte from 0x80 up has been seen.
     bool sawHighBytes() const { return high_ > 0; }
+    // Once the text is no UTF-8 and enough of its bytes have been counted, more bytes will
+    // not change the verdict: a reader may stop there.
+    bool settled() const { return !utf8_ && high_ >= kSettledBytes; }
     // "" for ASCII only (no guess needed), "UTF-8", "CP437", "CP850" or "CP1252".
     std::string verdict() const;
 
 private:
+    static constexpr int64_t kSettledBytes = 1 << 16;
     int64_t high_ = 0;
     bool utf8_ = true;
     int64_t dosLetters_ = 0;      // letters of the DOS pages (0x80-0xA5)

@@ -76,6 +76,42 @@ TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d) {
     return TDecimalRead::number;
 }
 
+int reprintPlainDecimal(const char* p, int n, char* out, int cap) {
+    int i = 0, end = n;
+    while (i < end && isSpace(p[i])) ++i;
+    while (end > i && isSpace(p[end - 1])) --end;
+    if (end - i + 2 > cap) return -1;  // room for a "0" before the point and the terminator
+    bool negative = false;
+    if (i < end && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
+    char* o = out;
+    if (negative) *o++ = '-';
+    char* const whole = o;
+    const int first = i;
+    while (i < end && p[i] == '0') ++i;
+    bool digits = i > first;
+    for (; i < end && isDigit(p[i]); ++i) *o++ = p[i], digits = true;
+    if (o == whole) *o++ = '0';
+    if (i < end && p[i] == '.') {
+        ++i;
+        char* kept = o;  // the end once trailing zeros (and a bare point) are dropped
+        *o++ = '.';
+        for (; i < end && isDigit(p[i]); ++i) {
+            *o++ = p[i];
+            digits = true;
+            if (p[i] != '0') kept = o;
+        }
+        o = kept;
+    }
+    if (i != end || !digits) return -1;
+    *o = 0;
+    if (negative && o - out == 2 && out[1] == '0') {  // "-0" is 0
+        out[0] = '0';
+        out[1] = 0;
+        return 1;
+    }
+    return int(o - out);
+}
+
 int printPlainDecimal(const TExactDecimal& d, char* out, int cap) {
     if (d.count > 0) return printFixedDecimal(d, d.decimals(), 0, out, cap);
     TExactDecimal zero;  // "-0" is 0

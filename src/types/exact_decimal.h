@@ -27,6 +27,11 @@ TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d);
 // The value's blank markers alone (see TDecimalRead::blank), without reading a number.
 bool isBlankNumberText(const uint8_t* p, int n);
 
+// The shortest plain decimal equal to the n bytes at p when they are a plain number
+// (blanks around, a sign, digits with at most one point, no exponent), in one pass;
+// zero-terminated at out, its length. -1 for any other text (out may have been written).
+int reprintPlainDecimal(const char* p, int n, char* out, int cap);
+
 // The shortest plain decimal equal to d ("0.1111049", "1", "-0.5"), zero-terminated at
 // out; its length, or -1 when it needs cap bytes or more.
 int printPlainDecimal(const TExactDecimal& d, char* out, int cap);

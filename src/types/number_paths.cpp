@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "types/byte_order.h"
 #include "types/converter_paths.h"
 #include "types/exact_decimal.h"
 #include "types/field_format.h"
@@ -83,7 +84,8 @@ bool printNumericTextAsHeld(TConverterState& s) {
     // The stored digits are the value: E-notation and digits past the declared decimals
     // are kept, and the declared decimals add no zeros.
     TExactDecimal d;
-    if (readExactDecimal(p, n, d) == TDecimalRead::number && printPlainDecimal(d, out, kMaxValueLength) >= 0) {
+    if (reprintPlainDecimal(p, n, out, kMaxValueLength) >= 0 ||
+        (readExactDecimal(p, n, d) == TDecimalRead::number && printPlainDecimal(d, out, kMaxValueLength) >= 0)) {
         if (s.filter) s.testNumber(number_text::readDecimal(p, p + boundedLength(s.src.address, n)));
         return true;
     }
@@ -215,6 +217,47 @@ template void numericTextToNumber<true>(TConverterState&);
 
 namespace {
 
+// A packed decimal or currency as the decimal its digits are (no double, which would
+// lose digits past its 15 or 16): false for digits a damaged value does not hold.
+bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
+    const uint8_t* p = s.src.address;
+    d.negative = false;
+    d.count = 0;
+    auto push = [&d](int digit) {
+        if (digit == 0 && d.count == 0) return true;
+        if (d.count >= TExactDecimal::kMaxDigits) return false;
+        d.digits[d.count++] = char('0' + digit);
+        return true;
+    };
+    if (s.src.code == ftPacked) {
+        const int n = s.src.length;
+        if (n <= 0 || n > TExactDecimal::kMaxDigits / 2) return false;
+        for (int i = 0; i < 2 * n - 1; ++i) {
+            const int nibble = i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 0x0F;
+            if (nibble > 9 || !push(nibble)) return false;
+        }
+        d.negative = (p[n - 1] & 0x0F) == 0x0D;
+        d.exponent = -std::max<int>(s.src.decimals, 0);
+    } else {
+        // Four words of four digits each, the lowest holding the hundredths, all of one sign.
+        int words[4];
+        for (int i = 0; i < 4; ++i) words[i] = int16_t(getU16(p + 2 * i));
+        bool negative = false, positive = false;
+        for (int w : words) negative |= w<0, positive |= w> 0;
+        if (negative && positive) return false;
+        for (int i = 3; i >= 0; --i) {
+            const int w = words[i] < 0 ? -words[i] : words[i];
+            if (w > 9999) return false;
+            for (int k = 1000; k > 0; k /= 10) push(w / k % 10);
+        }
+        d.negative = negative;
+        d.exponent = -2;
+    }
+    // The digits' trailing zeros go into the exponent, as the reader keeps them.
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count, ++d.exponent;
+    return true;
+}
+
 // A binary number as its source holds it, into a Numeric String without a Format:
 // integers and fixed-point codes with their own decimals, floats as the shortest text
 // that reads back to the same value at their precision (single for 57 and 58, the 48
@@ -235,6 +278,12 @@ void printBinaryAsHeld(TConverterState& s) {
         if (r.ec != std::errc{}) r = single ? std::to_chars(out, end, float(x)) : std::to_chars(out, end, x);
     } else {
         const int decimals = code == ftCurrency ? 4 : (s.src.decimals < 0 ? 0 : s.src.decimals);
+        TExactDecimal d;
+        if ((code == ftPacked || code == ftCurrency) && decimalOfBinary(s, d) &&
+            printFixedDecimal(d, decimals, 0, out, kMaxValueLength) >= 0) {
+            if (d.count == 0 && d.negative) printFixedDecimal(TExactDecimal{}, decimals, 0, out, kMaxValueLength);
+            return;
+        }
         if (decimals == 0 && isIntegerCode(code)) {
             r = std::to_chars(out, end, int64_t(x));
         } else {

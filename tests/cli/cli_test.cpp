@@ -378,15 +378,21 @@ TEST(Cli, InputsThatAreNoRegularFilesAreRefused) {
     struct Case {
         std::string args, message;
     } cases[] = {
-        {"run '" + fifo + "'", pipe},        {"dump /dev/zero", "it is not a regular file"},
-        {"detect '" + dir + "'", directory}, {"convert '" + dir + "' '" + temp("dir.csv") + "' --from csv", directory},
-        {"dump '" + kdf + "'", directory},   {"run '" + kdf + "'", directory},
+        {"run '" + fifo + "'", pipe},
+        {"dump /dev/zero", "it is not a regular file"},
+        {"convert '" + dir + "' '" + temp("dir.csv") + "' --from csv", directory},
+        {"dump '" + kdf + "'", directory},
+        {"run '" + kdf + "'", directory},
     };
     for (const Case& c : cases) {
         TRun r = korvane("--home /tmp " + c.args);
         EXPECT_EQ(r.status, 1) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
+    // detect surveys a folder for the tables it holds (a directory named x.KDF is none).
+    TRun r = korvane("--home /tmp detect '" + dir + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0 tables, 0 files refused\n");
     unlink(fifo.c_str());
     rmdir(kdf.c_str());
     rmdir(dir.c_str());

@@ -71,18 +71,23 @@ const std::string kCounts = "Records Read: 100000\nRecords Written: 100000\n";
 // --progress shows the line on a terminal from the start, redrawn in place no oftener than
 // 10 times a second, and clears it at the end; the counts stay on standard output.
 TEST(ProgressCli, TheLineIsDrawnInPlaceAtMostTenTimesASecondAndCleared) {
-    const TPtyRun r = onTerminal("convert " + quoted(bigInput()) + " " + quoted(temp("a.tsv")) + " --progress");
-    ASSERT_EQ(r.status, 0) << r.terminal;
-    EXPECT_EQ(r.out, kCounts);
-    EXPECT_NE(r.terminal.find(" records, "), std::string::npos) << r.terminal;
-    EXPECT_NE(r.terminal.find(" MB ("), std::string::npos) << r.terminal;  // read of the input's size
-    const std::string cleared = "\r\033[K";
-    ASSERT_GE(r.terminal.size(), cleared.size());
-    EXPECT_EQ(r.terminal.substr(r.terminal.size() - cleared.size()), cleared) << r.terminal;
-    EXPECT_EQ(r.terminal.find('\n'), std::string::npos) << r.terminal;
-    const auto draws = std::count(r.terminal.begin(), r.terminal.end(), '\r') - 1;  // the last one clears
-    EXPECT_GE(draws, 1);
-    EXPECT_LE(draws, 2 + long(r.seconds * 10)) << r.terminal;
+    // On one thread the input's position is read; on several the blocks say where they end.
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const TPtyRun r = onTerminal("convert " + quoted(bigInput()) + " " + quoted(temp("a.tsv")) +
+                                     " --progress --threads " + threads);
+        ASSERT_EQ(r.status, 0) << r.terminal;
+        EXPECT_EQ(r.out, kCounts);
+        EXPECT_NE(r.terminal.find(" records, "), std::string::npos) << r.terminal;
+        EXPECT_NE(r.terminal.find(" MB ("), std::string::npos) << r.terminal;  // read of the input's size
+        const std::string cleared = "\r\033[K";
+        ASSERT_GE(r.terminal.size(), cleared.size());
+        EXPECT_EQ(r.terminal.substr(r.terminal.size() - cleared.size()), cleared) << r.terminal;
+        EXPECT_EQ(r.terminal.find('\n'), std::string::npos) << r.terminal;
+        const auto draws = std::count(r.terminal.begin(), r.terminal.end(), '\r') - 1;  // the last one clears
+        EXPECT_GE(draws, 1);
+        EXPECT_LE(draws, 2 + long(r.seconds * 10)) << r.terminal;
+    }
 }
 
 // A short run shows no line on a terminal, and --quiet shows none even when forced, nor

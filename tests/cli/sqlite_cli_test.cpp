@@ -191,4 +191,37 @@ TEST(SqliteCli, AFailedStoppedOrKilledRunLeavesTheDatabaseAsItWas) {
     }
 }
 
+// A folder of the tables a rescue finds (a .DBF with its memo file, a Paradox table, an
+// R:BASE database, comma text, a WordPerfect merge file) and two files that are none: one
+// database with every table, and a summary naming the two refusals.
+TEST(SqliteCli, AFolderOfTablesBecomesOneDatabase) {
+    if (!haveClients()) GTEST_SKIP() << "sqlite3 missing";
+    const std::string dir = temp("rescue"), csv = temp("src.csv"), db = temp("rescue.sqlite");
+    std::filesystem::create_directories(dir);
+    const std::string memo(300, 'm');  // longer than a character field: a memo
+    writeBytes(csv, "name,note\r\nAnn," + memo + "\r\nBob,short\r\n");
+    for (const char* out : {"/people.dbf", "/stock.db", "/SALES.rbf:ORDERS --to rbase", "/letters.wp --to wp51"})
+        ASSERT_LE(korvane("convert '" + csv + "' " + dir + out).status, 3) << out;  // a Paradox alpha cuts the memo
+    ASSERT_TRUE(std::filesystem::exists(dir + "/people.DBT") || std::filesystem::exists(dir + "/people.dbt"));
+    std::filesystem::copy_file(csv, dir + "/plain.csv");
+    writeBytes(dir + "/readme.txt", "notes about the tables\n");
+    writeBytes(dir + "/photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11));
+
+    TRun r = korvane("detect '" + dir + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("5 tables, 2 files refused"), std::string::npos) << r.out;
+    r = korvane("convert '" + dir + "' '" + db + "'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Tables written: 5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Files refused: 2\n  " + dir + "/photo.jpg: not a table"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(dir + "/readme.txt: not a table"), std::string::npos) << r.out;
+    EXPECT_EQ(shell("sqlite3 '" + db + "' .tables").out.find("ORDERS"), 0u);
+    for (const char* table : {"ORDERS", "letters", "people", "plain", "stock"}) {
+        TRun rows = shell("sqlite3 '" + db + "' \"SELECT count(*), max(length(note)) FROM " + table + "\"");
+        EXPECT_EQ(rows.out.substr(0, 2), "2|") << table << ": " << rows.out << rows.err;
+    }
+    // The memo whole, from the .DBF's memo file.
+    EXPECT_EQ(shell("sqlite3 '" + db + "' \"SELECT length(note) FROM people WHERE name = 'Ann'\"").out, "300\n");
+}
+
 }  // namespace

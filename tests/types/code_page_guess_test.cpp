@@ -63,6 +63,9 @@ TEST(CodePageGuess, CpgFileSpellings) {
         {"", ""},
         {"SYSTEM", ""},
         {"8859-x", ""},
+        {"LDID/87", "CP1252"},
+        {"ldid/2", "CP850"},
+        {"LDID/999", ""},
         {"no such page", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.name, codePageOfCpgText(c.text)) << c.text;

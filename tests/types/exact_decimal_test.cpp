@@ -55,7 +55,18 @@ TEST(ExactDecimal, PrintsTheShortestPlainDecimalEqualToTheText) {
         {"1e999", "<not a number>"},
         {"abc", "<not a number>"},
     };
-    for (const auto& c : cases) EXPECT_EQ(plain(c.text), c.expected) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(plain(c.text), c.expected) << c.text;
+        // The one-pass reprint of plain texts agrees, and leaves the others to the reader.
+        char out[300];
+        const int n = reprintPlainDecimal(c.text, int(std::strlen(c.text)), out, sizeof out);
+        const bool plainText = std::strpbrk(c.text, "eE") == nullptr && c.expected[0] != '<';
+        if (plainText) {
+            EXPECT_EQ(n >= 0 ? std::string(out) : "<refused>", c.expected) << c.text;
+        } else if (n >= 0) {
+            EXPECT_EQ(std::string(out), c.expected) << c.text;
+        }
+    }
 }
 
 TEST(ExactDecimal, FixedDecimalsRoundHalfAwayFromZeroOnTheDecimalItself) {

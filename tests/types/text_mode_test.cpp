@@ -96,6 +96,11 @@ TEST(TextMode, ConvertsEachValueAsTheModeSays) {
         {"double 1/3", ftDouble, D(1.0 / 3), 0, ftNumVar, kAll, "", "0.3333333333333333"},
         {"packed 6.2", ftPacked, packed(-1234.5, 6, 2), 2, ftNumVar, kAll, "", "-1234.50"},
         {"packed, classic", ftPacked, packed(-1234.5, 6, 2), 2, ftNumVar, 0, "", "-1234.500000"},
+        // Decimal to decimal: more digits than a double holds.
+        {"packed of 19 digits", ftPacked, Bytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78, 0x9D}, 2,
+         ftNumVar, kAll, "", "-12345678901234567.89"},
+        {"largest currency", ftCurrency, Bytes{0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27}, 0, ftNumVar, kAll, "",
+         "99999999999999.9900"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c), c.expected) << c.what;
 }

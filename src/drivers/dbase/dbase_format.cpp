@@ -3,6 +3,7 @@
 
 #include "drivers/dbase/dbase_header.h"
 #include "drivers/dbase/dbase_table.h"
+#include "types/byte_order.h"
 
 namespace {
 
@@ -23,6 +24,22 @@ TFormatMatch dbaseFile(const TFileProbe& file) {
     return isDBaseVersionByte(h[0]) && h[2] <= 12 && h[3] <= 31 ? TFormatMatch::byContent : TFormatMatch::no;
 }
 
+// A table's header whatever its name: its version byte and date, field descriptors ended
+// by 0x0D within the header, and records that fill the file (an end-of-file byte may follow).
+bool dbaseBytes(const TFileProbe& file) {
+    uint8_t h[4096];
+    const int n = file.readAt(0, h, int(sizeof h));
+    const int64_t size = file.size();
+    if (n < 33 || !isDBaseVersionByte(h[0]) || h[2] < 1 || h[2] > 12 || h[3] < 1 || h[3] > 31) return false;
+    const int64_t records = getU32(&h[4]), headerLength = getU16(&h[8]), recordLength = getU16(&h[10]);
+    if (headerLength < 33 || recordLength < 1 || headerLength > size) return false;
+    const int64_t data = headerLength + records * recordLength;
+    if (size != data && size != data + 1) return false;
+    for (int at = 32; at + 1 <= headerLength && at < n; at += 32)
+        if (h[at] == 0x0D) return true;
+    return false;
+}
+
 }  // namespace
 
 const TFileFormat kDbaseFormat = {
@@ -36,6 +53,8 @@ const TFileFormat kDbaseFormat = {
     .describesOwnFields = true,
     .declaresCodePage = true,
     .numberWidth = kNumberWidth,
+    .forcedExtension = "DBF",
+    .bytesShowIt = dbaseBytes,
 };
 
 // Detected as dBase: the two share every file.
@@ -50,4 +69,6 @@ const TFileFormat kFoxBaseFormat = {
     .describesOwnFields = true,
     .declaresCodePage = true,
     .numberWidth = kNumberWidth,
+    .forcedExtension = "DBF",
+    .bytesShowIt = dbaseBytes,
 };

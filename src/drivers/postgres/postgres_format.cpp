@@ -10,6 +10,10 @@ std::unique_ptr<TTable> makePostgres(const char* fileName, int16_t side) {
     return std::make_unique<TPostgresTable>(fileName, side);
 }
 
+bool connectionName(const char* name) {
+    return TPostgresTable::isConnectionName(name);
+}
+
 }  // namespace
 
 const TFileFormat kPostgresFormat = {
@@ -21,4 +25,5 @@ const TFileFormat kPostgresFormat = {
     .make = makePostgres,
     .typeList = TTypeListId::text,
     .textRecords = true,
+    .namesConnection = connectionName,
 };

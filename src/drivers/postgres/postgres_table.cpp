@@ -400,6 +400,16 @@ int16_t TPostgresTable::writeRecord() {
             appendCopyText(line_, text, length);
             continue;
         }
+        if (kind == TColumnKind::numeric) {
+            // NUMERIC holds the decimal text exactly, whatever its digits.
+            const char* p = reinterpret_cast<const char*>(text);
+            const char* e = p + length;
+            while (p < e && *p == ' ') ++p;
+            while (e > p && e[-1] == ' ') --e;
+            if (p == e) line_ += "\\N";
+            line_.append(p, e);
+            continue;
+        }
         const TNumberText n = classifyNumberText(reinterpret_cast<const char*>(text), length);
         if (n.kind == TNumberText::none) {
             line_ += "\\N";
@@ -424,12 +434,6 @@ int16_t TPostgresTable::writeRecord() {
             line_.append(number, r.ptr);
             continue;
         }
-        // NUMERIC holds the decimal text exactly, whatever its digits.
-        const char* p = reinterpret_cast<const char*>(text);
-        const char* e = p + length;
-        while (p < e && *p == ' ') ++p;
-        while (e > p && e[-1] == ' ') --e;
-        line_.append(p, e);
     }
     line_ += '\n';
     return flushCopy(false) ? 0 : -1;

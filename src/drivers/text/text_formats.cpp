@@ -2,8 +2,11 @@
 // and tab files by their extension.
 #include "drivers/text/text_formats.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "drivers/text/comma_table.h"
 #include "drivers/text/delimited_table.h"
@@ -30,6 +33,28 @@ TFormatMatch commaFile(const TFileProbe& file) {
 
 TFormatMatch tabFile(const TFileProbe& file) {
     return byExtension(file, "TSV", "TAB");
+}
+
+// The codes a form ends its fields and records with, looked for in the first megabyte (a
+// merge record is at most that long).
+bool containsCode(const TFileProbe& file, std::initializer_list<std::initializer_list<uint8_t>> codes) {
+    std::vector<uint8_t> bytes(size_t(1) << 20);
+    bytes.resize(size_t(file.readAt(0, bytes.data(), int(bytes.size()))));
+    for (const auto& code : codes)
+        if (std::search(bytes.begin(), bytes.end(), code.begin(), code.end()) != bytes.end()) return true;
+    return false;
+}
+
+bool wp51Codes(const TFileProbe& file) {
+    return containsCode(file, {{0xDE, 0x31, 0x04}, {0xDE, 0x34}});
+}
+
+bool wp50Codes(const TFileProbe& file) {
+    return containsCode(file, {{0x12}, {0x05}});
+}
+
+bool wpTabCodes(const TFileProbe& file) {
+    return containsCode(file, {{0xC1}});
 }
 
 template <int16_t Form>
@@ -113,6 +138,7 @@ const TFileFormat kWp50Format = {
     .streamsOutput = true,
     .textRecords = true,
     .characterSets = true,
+    .holdsItsCodes = wp50Codes,
 };
 
 const TFileFormat kWp51Format = {
@@ -127,6 +153,7 @@ const TFileFormat kWp51Format = {
     .textRecords = true,
     .layoutEditable = true,
     .characterSets = true,
+    .holdsItsCodes = wp51Codes,
 };
 
 const TFileFormat kWpTabFormat = {
@@ -141,4 +168,5 @@ const TFileFormat kWpTabFormat = {
     .textRecords = true,
     .layoutEditable = true,
     .characterSets = true,
+    .holdsItsCodes = wpTabCodes,
 };

@@ -23,11 +23,6 @@ public:
     bool cancelRequested() override { return false; }
 };
 
-bool factoryMakesBtrieve() {
-    std::unique_ptr<TTable> t = formatRegistry().makeTable(fileBtrieve, "X.DAT", 0);
-    return t && t->fileType() == fileBtrieve;
-}
-
 // One conversion from a file of 12-byte records (text 8, 32-bit integer) to another format.
 TTransferResult convert(int16_t fromType, const std::string& from, int16_t toType, const std::string& to) {
     TConversion c(formatRegistry());
@@ -41,8 +36,6 @@ TTransferResult convert(int16_t fromType, const std::string& from, int16_t toTyp
 }
 
 TEST(BtrieveConversion, BinaryToBtrieveAndBack) {
-    if (!factoryMakesBtrieve())
-        GTEST_SKIP() << "the table factory does not make Btrieve tables (code 3) in this build yet";
     TempDir dir;
     std::vector<uint8_t> binary;
     for (uint32_t i = 0; i < 250; ++i) {
