@@ -408,6 +408,8 @@ bool TTable::appendsIndependentRecords() const {
     return false;
 }
 
+void TTable::noteAppendedRecords(int64_t) {}
+
 int16_t TTable::recordPassesFilters() const {
     if (side_ != 1) return 1;
     for (TTableField* f : fields_)

@@ -111,6 +111,9 @@ public:
     // nothing written before them (text and fixed-length records): records converted
     // elsewhere can then be joined in order with appendRecordBytes.
     virtual bool appendsIndependentRecords() const;
+    // After appendRecordBytes: that many records were among the bytes (a header that counts
+    // its records counts them).
+    virtual void noteAppendedRecords(int64_t count);
 
     // Non-virtual operations.
     // For an output whose records are independent: bytes of whole records written by

@@ -689,6 +689,12 @@ int16_t TDBaseTable::setRecordRange(int64_t first, int64_t count) {
     return 0;
 }
 
+void TDBaseTable::noteAppendedRecords(int64_t count) {
+    if (count <= 0) return;
+    header_.recordCount += uint32_t(count);
+    headerChanged_ = 1;
+}
+
 int64_t TDBaseTable::recordsInFile() {
     return openFlag_ ? layout_.recordsInFile : -1;
 }

@@ -55,6 +55,9 @@ public:
     // Records by their number in the file, deleted ones counted (they are passed over).
     int16_t setRecordRange(int64_t first, int64_t count) override;
     int64_t recordsInFile() override;
+    // Without memo fields a record is its bytes alone; the header counts them at close.
+    bool appendsIndependentRecords() const override { return side_ == 1 && openFlag_ && segments_.empty(); }
+    void noteAppendedRecords(int64_t count) override;
 
     // Added after the TTable operations: reads and checks the 32-byte header of the open file.
     virtual int16_t readHeader();
