@@ -272,7 +272,9 @@ void TConvertApp::options() {
 
 void TConvertApp::outputSettings() {
     if (!conversion_ || !editOutputSettings) return;
-    TOutputSettings now{conversion_->outputMode(), conversion_->inputCodePage(), conversion_->outputCodePage()};
+    TTable* input = conversion_->inputTable();
+    TOutputSettings now{conversion_->outputMode(), conversion_->inputCodePage(), conversion_->outputCodePage(),
+                        input ? input->textCodePage() : std::string()};
     TOutputSettings edited = now;
     // Nothing is touched unless a setting changed: a definition stays as it was loaded.
     if (!editOutputSettings(edited) || edited == now) return;

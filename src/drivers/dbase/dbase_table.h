@@ -88,7 +88,7 @@ private:
     void openMemoFile();
     // A ".cpg" file beside the table names the code page its header does not.
     void readCodePageFile();
-    // An output whose code page no header byte names declares it in a ".cpg" file.
+    // An output of a known code page declares it in a ".cpg" file too.
     bool writesCodePageFile() const;
     std::string codePageFileName() const;
     int16_t writeCodePageFile();
