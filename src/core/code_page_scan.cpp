@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/table.h"
 #include "core/table_field.h"
@@ -13,15 +14,20 @@
 std::string guessTextCodePage(TTable& input) {
     if (!input.isOpen()) return "";
     TCodePageGuess guess;
-    for (const TTableField* f : input.fields())
+    // The text fields are picked once: a field's type does not change between records.
+    std::vector<const TTableField*> texts;
+    for (const TTableField* f : input.fields()) {
         guess.add(reinterpret_cast<const uint8_t*>(f->name()), std::strlen(f->name()));
+        const int16_t code = f->typeCode();
+        if (code >= ftStrPadded && code <= ftStrVar) texts.push_back(f);
+    }
+    if (texts.empty()) return guess.verdict();
     for (int16_t status = input.readFirst(); status == 0 && !guess.settled(); status = input.readNext()) {
-        for (const TTableField* f : input.fields()) {
-            const int16_t code = f->typeCode();
-            if (code < ftStrPadded || code > ftStrVar || !f->data() || f->length() <= 0) continue;
+        for (const TTableField* f : texts) {
+            if (!f->data() || f->length() <= 0) continue;
             const uint8_t* p = f->data();
             size_t n = size_t(f->length());
-            if (code == ftStrPascal) {  // a length byte, then the text
+            if (f->typeCode() == ftStrPascal) {  // a length byte, then the text
                 n = std::min<size_t>(p[0], n - 1);
                 ++p;
             }
