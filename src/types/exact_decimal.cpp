@@ -17,10 +17,8 @@ constexpr int32_t kExponentLimit = 400;
 
 }  // namespace
 
-bool isBlankNumberText(const uint8_t* p, int n) {
-    // A number stands at one end of its field: a digit there ends the test at once.
-    if (n > 0 && (isDigit(char(p[0])) || isDigit(char(p[n - 1])))) return false;
-    for (int i = n - 1; i >= 0; --i) {
+bool isBlankNumberTextScan(const uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i) {
         const char c = char(p[i]);
         if (!isSpace(c) && c != '*' && c != '.' && c != '-') return false;
     }
