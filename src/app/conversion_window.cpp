@@ -190,19 +190,10 @@ void TConversionWindow::insertOutputField() {
     if (!out) return;
     int r = std::min(focusedRow(), out->fieldCount());
     std::string name = "Field " + std::to_string(r + 1);
-    // With no field there is no address to take: the new one starts the record.
-    uint8_t* address = r < out->fieldCount() ? out->field(r)->data() : out->recordBuffer();
-    if (out->addField(name.c_str(), 1, 0, 0, nullptr) != 0) return;
-    int last = out->fieldCount() - 1;
-    out->field(last)->setData(address);
-    out->moveFieldTo(last, r);
-    out->layoutFields(r);
+    if (out->insertFieldAt(r, name.c_str(), 1, 0, 0, nullptr) != 0) return;
     updateLists();
     outputList->focusItemNum(r);
-    if (!editOutputField()) {
-        out->destroyField(r);
-        out->layoutFields(r);
-    }
+    if (!editOutputField()) out->removeFieldAt(r);
     updateLists();
 }
 
@@ -217,10 +208,7 @@ void TConversionWindow::deleteOutputField() {
         return;
     }
     if (messageBox("Delete the current field?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    uint8_t* address = f->data();
-    out->destroyField(r);
-    if (r < out->fieldCount()) out->field(r)->setData(address);
-    out->layoutFields(r);
+    out->removeFieldAt(r);
     updateLists();
 }
 

@@ -85,7 +85,7 @@ ISO dates and times: text outputs write dates as YYYY-MM-DD and times as HH:MM:S
 Numbers as their source holds them: text outputs write a number with the decimals its input holds, not six.
 Blanks as empty values: a blank input value becomes an empty field of a text output.
 
-Input code page: what the input's text is written in. "as declared" takes what the file says (a dBase or Paradox header), "bytes as they are" reads the bytes without decoding them; or name the code page.
+Input code page: what the input's text is written in. "as declared" takes what the file says (a dBase or Paradox header; the code page it names is shown beside it), "bytes as they are" reads the bytes without decoding them; or name the code page.
 Output code page: "as declared" writes text outputs in UTF-8 whenever the input's code page is known, and lets other outputs record the input's code page; "bytes as they are" copies the input's bytes unchanged; a named code page writes the text in it, counting characters it lacks.
 
 Type the first letters of a code page to jump to it. Ok keeps the settings, Esc leaves them as they were.

@@ -88,13 +88,29 @@ public:
         if (!in || !out || !in->isOpen() || in->fieldCount() != mainIn->fieldCount() ||
             out->fieldCount() != mainOut->fieldCount() || out->fileType() != mainOut->fileType())
             return false;
-        out->setFileName(("/proc/self/fd/" + std::to_string(memory_)).c_str());
         out->setTextCodePage(mainOut->textCodePage());
         out->setDeclaresUnknownCodePage(mainOut->declaresUnknownCodePage());
-        if (out->create() != 0) return false;
+        if (!createInMemory(*out)) return false;
         out->prefillUnmappedFields();
         base_ = out->outputPosition();  // what create wrote (a names row, a header) is the run's
         return true;
+    }
+
+    // The output is created on the memory file through a link of a name every format keeps
+    // as it is (a .DBF's extension), removed as soon as the file is open.
+    bool createInMemory(TTable& out) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-block-XXXXXX";
+        if (!mkdtemp(dir.data())) return false;
+        const std::string link = dir + "/block.DBF";
+        bool created = false;
+        if (::symlink(("/proc/self/fd/" + std::to_string(memory_)).c_str(), link.c_str()) == 0) {
+            out.setFileName(link.c_str());
+            created = std::string(out.fileName()) == link && out.create() == 0;
+            ::unlink(link.c_str());
+        }
+        ::rmdir(dir.c_str());
+        return created;
     }
 
     // On the worker's own thread, before its first block: the recoding buffers are the thread's.
@@ -386,7 +402,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             while (!(r->done && r->index == int64_t(i))) {
                 blockDone.wait_for(l, std::chrono::milliseconds(20));
                 l.unlock();
-                const bool cancel = observer.cancelRequested();
+                const bool cancel = observer.cancelRequestedNow();
                 l.lock();
                 if (cancel) {
                     result.end = TTransferEnd::cancelled;
@@ -430,6 +446,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         }
         for (size_t f = 0; f < losses.size() && f < r->losses.size(); ++f) losses[f].add(r->losses[f]);
         const bool appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
+        if (appended) output->noteAppendedRecords(r->written);
         result.recordsRead += r->read;
         result.recordsWritten += r->written;
         trailing = r->trailing;
@@ -462,7 +479,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         workReady.notify_all();
         observer.showBytesRead(bytesRead(options.firstRecord + result.recordsRead, expectedStart));
         observer.showCounts(result.recordsRead, result.recordsWritten);
-        if (observer.cancelRequested()) {
+        if (observer.cancelRequestedNow()) {
             result.end = TTransferEnd::cancelled;
             break;
         }

@@ -11,6 +11,7 @@
 
 #include "core/code_page_scan.h"
 #include "core/data_file.h"
+#include "core/database_target.h"
 #include "core/definition_extension.h"
 #include "core/error_reporter.h"
 #include "core/field_names.h"
@@ -400,6 +401,13 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
         if (!extension.decode(rest.data(), restSize, reason)) return -1;
         inputCodePage_ = extension.inputCodePage;
         outputCodePage_ = extension.outputCodePage;
+        if (TDatabaseTarget* database = output_->databaseTarget()) {
+            if (!extension.outputDatabase.empty()) {
+                outputFileName_ = extension.outputDatabase;
+                output_->setFileName(outputFileName_.c_str());
+            }
+            if (!extension.outputTable.empty()) database->setTargetTable(extension.outputTable);
+        }
     }
     mode_ = extension.mode;
     extensionItems_ = std::move(extension.unknownItems);
@@ -414,6 +422,10 @@ TDefinitionExtension TConversion::extension() const {
     e.mode = mode_;
     e.inputCodePage = inputCodePage_;
     e.outputCodePage = outputCodePage_;
+    if (TDatabaseTarget* database = output_ ? output_->databaseTarget() : nullptr) {
+        e.outputDatabase = output_->fileName();  // a connection shows no password
+        e.outputTable = database->targetTable();
+    }
     e.unknownItems = extensionItems_;
     return e;
 }

@@ -42,6 +42,8 @@ std::vector<uint8_t> TDefinitionExtension::encode() const {
     putItem(items, tagMode, &bits, 1);
     putText(items, tagInputCodePage, inputCodePage);
     putText(items, tagOutputCodePage, outputCodePage);
+    putText(items, tagOutputDatabase, outputDatabase);
+    putText(items, tagOutputTable, outputTable);
     items.insert(items.end(), unknownItems.begin(), unknownItems.end());
     uint8_t header[kHeaderSize];
     std::memcpy(header, kMagic, 4);
@@ -96,6 +98,19 @@ bool TDefinitionExtension::decode(const uint8_t* bytes, size_t size, std::string
                     return false;
                 }
                 std::string& name = tag == tagInputCodePage ? read.inputCodePage : read.outputCodePage;
+                name.assign(reinterpret_cast<const char*>(value), n);
+                break;
+            }
+            case tagOutputDatabase:
+            case tagOutputTable: {
+                // Printable text (a connection string holds blanks), no zero byte.
+                bool printable = n > 0;
+                for (size_t i = 0; i < n; ++i) printable = printable && value[i] >= 0x20 && value[i] != 0x7F;
+                if (!printable) {
+                    reason = "a database or table name in the extension block is empty or not printable";
+                    return false;
+                }
+                std::string& name = tag == tagOutputDatabase ? read.outputDatabase : read.outputTable;
                 name.assign(reinterpret_cast<const char*>(value), n);
                 break;
             }

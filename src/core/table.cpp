@@ -332,6 +332,28 @@ bool TTable::keepStoredLength(int16_t code, int32_t length, int16_t decimals) {
 int16_t TTable::maxFieldNameLength() const {
     return maxFieldNameLength_;
 }
+int16_t TTable::insertFieldAt(int index, const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                              TConverterPtr converter) {
+    const int count = fieldCount();
+    if (index < 0 || index > count) index = count;
+    uint8_t* address = index < count ? fields_[size_t(index)]->data() : count == 0 ? recordBuffer() : nullptr;
+    if (addField(name, typeCode, length, decimals, std::move(converter)) != 0 || fieldCount() == count) return -1;
+    if (address) {
+        field(count)->setData(address);
+        moveFieldTo(count, index);
+        layoutFields(index);
+    }
+    return 0;
+}
+
+void TTable::removeFieldAt(int index) {
+    if (index < 0 || index >= fieldCount()) return;
+    uint8_t* address = fields_[size_t(index)]->data();
+    destroyField(index);
+    if (index < fieldCount()) fields_[size_t(index)]->setData(address);
+    layoutFields(index);
+}
+
 void TTable::setFormat(const TFileFormat& format) {
     format_ = &format;
     fileType_ = format.code;
@@ -407,6 +429,8 @@ int64_t TTable::recordStartAfter(int64_t) {
 bool TTable::appendsIndependentRecords() const {
     return false;
 }
+
+void TTable::noteAppendedRecords(int64_t) {}
 
 int16_t TTable::recordPassesFilters() const {
     if (side_ != 1) return 1;

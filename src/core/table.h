@@ -111,6 +111,9 @@ public:
     // nothing written before them (text and fixed-length records): records converted
     // elsewhere can then be joined in order with appendRecordBytes.
     virtual bool appendsIndependentRecords() const;
+    // After appendRecordBytes: that many records were among the bytes (a header that counts
+    // its records counts them).
+    virtual void noteAppendedRecords(int64_t count);
 
     // Non-virtual operations.
     // For an output whose records are independent: bytes of whole records written by
@@ -168,6 +171,13 @@ public:
     // Moves the field at from to the place to; the fields between shift by one place.
     // The caller lays out again.
     void moveFieldTo(int from, int to);
+    // Adds a field (addField) at index, where it takes the place of the field there and the
+    // fields from there on move along; past the last field it goes after it, and the first
+    // field of a table starts the record. -1 when the driver placed none.
+    int16_t insertFieldAt(int index, const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                          TConverterPtr converter);
+    // Destroys the field at index; the fields after it move back into its place.
+    void removeFieldAt(int index);
 
     // Why the last read failed other than by reaching the end of the data ("" = it did
     // not); a transfer run reports it instead of taking it for the end.

@@ -17,6 +17,10 @@ public:
     virtual void showCounts(int32_t recordsRead, int32_t recordsWritten) = 0;
     // Polled once per record; true when the user asked to cancel and confirmed it.
     virtual bool cancelRequested() = 0;
+    // The same, asked by a run that writes blocks of records at its own pace (every block,
+    // and while it waits for one): an observer that looks only at every so many records
+    // looks now.
+    virtual bool cancelRequestedNow() { return cancelRequested(); }
     // Where reading has got to in the input's file, when the records are read elsewhere
     // than on the observer's thread (blocks converted by workers); just before showCounts.
     virtual void showBytesRead(int64_t) {}

@@ -82,49 +82,39 @@ void TDefineInputDialog::stepOffset(int delta) {
     applyOffset(offsetLine->text());
 }
 
-bool TDefineInputDialog::addField() {
+bool TDefineInputDialog::addField(bool atFocus) {
     TTable* t = input();
     if (!t || !askField) return false;
     TInputFieldValues f;
     if (!askField(t->typeList(), t->maxFieldNameLength(), f)) return false;
-    if (t->addField(f.name.c_str(), f.typeCode, f.length, f.decimals, nullptr) != 0) return false;
-    int n = t->fieldCount();
-    TTableField* added = t->field(n - 1);
-    added->setDateBase(f.baseMonth, f.baseDay, f.baseYear);
     int line = focusedLine();
-    t->layoutFields(line < n ? line : n - 1);
+    TTableField* added = nullptr;
+    if (atFocus) {
+        // The new field takes the place of the one it goes before, so the fields after it
+        // move along instead of the record starting where the new field was appended.
+        const int at = line >= 0 && line < t->fieldCount() ? line : t->fieldCount();
+        if (t->insertFieldAt(at, f.name.c_str(), f.typeCode, f.length, f.decimals, nullptr) != 0) return false;
+        added = t->field(at);
+    } else {
+        if (t->addField(f.name.c_str(), f.typeCode, f.length, f.decimals, nullptr) != 0) return false;
+        int n = t->fieldCount();
+        added = t->field(n - 1);
+        t->layoutFields(line < n ? line : n - 1);
+    }
+    added->setDateBase(f.baseMonth, f.baseDay, f.baseYear);
     refreshViews();
     return true;
 }
 
 void TDefineInputDialog::insertField() {
-    int line = focusedLine();
-    TTable* t = input();
-    // The new field takes the place of the one it goes before, so the fields after it
-    // move along instead of the record starting where the new field was appended.
-    uint8_t* address = t && line >= 0 && line < t->fieldCount() ? t->field(line)->data() : nullptr;
-    if (!addField()) return;
-    int last = t->fieldCount() - 1;
-    if (line < last) {
-        t->field(last)->setData(address);
-        t->moveFieldTo(last, line);
-        t->layoutFields(line);
-    }
-    refreshViews();
+    addField(true);
 }
 
 void TDefineInputDialog::deleteField() {
     TTable* t = input();
     int a = names->focused;
     if (!t || a < 0 || a >= t->fieldCount()) return;
-    uint8_t* address = t->field(a)->data();
-    t->destroyField(a);
-    if (a == 0) {
-        if (t->fieldCount() > 0) t->field(0)->setData(address);
-        t->layoutFields(0);
-    } else {
-        t->layoutFields(a - 1);
-    }
+    t->removeFieldAt(a);
     refreshViews();
 }
 

@@ -29,7 +29,7 @@ public:
 
     void applyOffset(const std::string& text);
     void stepOffset(int delta);
-    bool addField();
+    bool addField(bool atFocus = false);
     void insertField();
     void deleteField();
     void editField(int line);

@@ -52,6 +52,7 @@ TOutputSettingsDialog::TOutputSettingsDialog(const TOutputSettings& settings)
                             (m.sourceNumbers ? boxSourceNumbers : 0) | (m.emptyBlanks ? boxEmptyBlanks : 0));
 
     inputRows_ = codePageRows(settings.inputCodePage);
+    if (!settings.declaredInputCodePage.empty()) inputRows_[0] += " (" + settings.declaredInputCodePage + ")";
     initialInputRow_ = settings.inputCodePage.empty()    ? 0
                        : settings.inputCodePage == "raw" ? 1
                                                          : rowOf(inputRows_, settings.inputCodePage);

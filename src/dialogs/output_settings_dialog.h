@@ -17,6 +17,8 @@ struct TOutputSettings {
     TOutputMode mode;
     std::string inputCodePage;
     std::string outputCodePage;
+    // Shown only: the code page the input file declares ("" none), beside "as declared".
+    std::string declaredInputCodePage = {};
     bool operator==(const TOutputSettings&) const = default;
 };
 

@@ -1,6 +1,8 @@
 // The Data Transfer dialog.
 #include "dialogs/transfer_dialog.h"
 
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,15 @@
 #include "tui/static_text.h"
 
 namespace {
+std::chrono::nanoseconds coarseNow() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+#endif
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 // A display field: the text on the input-line colours, not selectable.
 class TCountView : public TStaticText {
 public:
@@ -62,20 +73,9 @@ bool TDataTransferDialog::cancelRequested() {
     if (!app) return false;
     if (pollIntervalMs > 0) {
         // By time from the first record on, so that a short run can be cancelled too. The
-        // clock itself is read every stride records, the stride kept so that readings
-        // come about a millisecond apart: a run of small records does not pay a clock
-        // reading a record, and a slow one still looks at the keyboard in time.
-        if (polled_ && ++callsSinceClock_ < clockStride_) return false;
-        callsSinceClock_ = 0;
-        const Clock::time_point now = Clock::now();
-        if (polled_) {
-            const auto since = now - lastClock_;
-            if (since < std::chrono::milliseconds(1) && clockStride_ < kMaxClockStride)
-                clockStride_ *= 2;
-            else if (since > std::chrono::milliseconds(4) && clockStride_ > 1)
-                clockStride_ /= 2;
-        }
-        lastClock_ = now;
+        // coarse clock (fine to a few milliseconds) costs a few nanoseconds a record; the
+        // precise one costs ten times that, which small records would feel.
+        const std::chrono::nanoseconds now = coarseNow();
         if (polled_ && now - lastPoll_ < std::chrono::milliseconds(pollIntervalMs)) return false;
         polled_ = true;
         lastPoll_ = now;

@@ -30,11 +30,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastCounts_{};
-    Clock::time_point lastPoll_{};
-    static constexpr uint32_t kMaxClockStride = 256;
-    Clock::time_point lastClock_{};
-    uint32_t callsSinceClock_ = 0;
-    uint32_t clockStride_ = 1;
+    std::chrono::nanoseconds lastPoll_{};  // on the coarse clock
     bool polled_ = false;
 };
 

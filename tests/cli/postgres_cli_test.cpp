@@ -131,6 +131,27 @@ TEST_F(PostgresCli, ATableOfTheNameIsRefusedReplacedOrAppendedToAndAFailureSaysT
     EXPECT_NE(r.err.find("nonexistent"), std::string::npos) << r.err;
 }
 
+// A saved conversion names the connection and the table in its extension block, without
+// the password, and runs again.
+TEST_F(PostgresCli, ASavedConversionRunsAgainAndKeepsNoPassword) {
+    const std::string csv = temp("saved.csv"), kdf = temp("saved.KDF");
+    writeBytes(csv, "a,b\r\n1,x\r\n");
+    std::string withPassword = uri();
+    withPassword.replace(withPassword.find("postgres@"), 9, "postgres:secret@");
+    TRun r =
+        korvane("convert '" + csv + "' '" + withPassword + "' --table public.saved --replace --save '" + kdf + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = readBytes(kdf);
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    EXPECT_NE(bytes.find("public.saved"), std::string::npos);
+    r = korvane("run '" + kdf + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("already has a table public.saved"), std::string::npos) << r.err;
+    r = korvane("run '" + kdf + "' --append");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(psql("SELECT count(*) FROM public.saved"), "2\n");
+}
+
 TEST_F(PostgresCli, AZeroByteInATextIsCountedAsCut) {
     const std::string csv = temp("zero.csv");
     writeBytes(csv, std::string("a,b\r\n1,before\0after\r\n2,plain\r\n", 30));

@@ -119,7 +119,7 @@ TEST(TextCli, UndeclaredTextIsReadByItsBytes) {
     EXPECT_EQ("\"Zo\xEB\"\r\n", body(readBytes(back)));
 }
 
-// A new .DBF declares its code page: the language-driver byte where one names it, else a
+// A new .DBF declares its code page: the language-driver byte where one names it, and a
 // ".cpg" file beside it, written and replaced with the table. dbfread reads it back through
 // what is declared.
 TEST(TextCli, ANewDBaseTableDeclaresItsCodePage) {
@@ -139,14 +139,16 @@ print(t.encoding, t.header.language_driver, [list(r.values()) for r in t])
     struct Case {
         const char* options;
         int status;
-        bool cpg;
-        std::string read;  // what dbfread prints
+        const char* cpg;   // the code page file's text
+        std::string read;  // what dbfread prints: the encoding, the language driver, the values
     } cases[] = {
-        {"", 0, true, "UTF-8 0 [['K\xC3\xB6ln', '\xC5\x81\xC3\xB3\x64\xC5\xBA']]"},
-        {"--output-encoding cp852", 0, false, "cp852 31 [['K\xC3\xB6ln', '\xC5\x81\xC3\xB3\x64\xC5\xBA']]"},
-        {"--output-encoding iso-8859-2", 0, true, "ISO-8859-2 0 [['K\xC3\xB6ln', '\xC5\x81\xC3\xB3\x64\xC5\xBA']]"},
+        {"", 0, "UTF-8\n", "UTF-8 0 [['K\xC3\xB6ln', '\xC5\x81\xC3\xB3\x64\xC5\xBA']]"},
+        // The header's byte and the file agree.
+        {"--output-encoding cp852", 0, "852\n", "852 31 [['K\xC3\xB6ln', '\xC5\x81\xC3\xB3\x64\xC5\xBA']]"},
+        {"--output-encoding iso-8859-2", 0, "ISO-8859-2\n",
+         "ISO-8859-2 0 [['K\xC3\xB6ln', '\xC5\x81\xC3\xB3\x64\xC5\xBA']]"},
         // CP1252 lacks the Polish letters: counted under the name the table holds.
-        {"--output-encoding cp1252", 3, false, "cp1252 3 [['K\xC3\xB6ln', '?\xC3\xB3\x64?']]"},
+        {"--output-encoding cp1252", 3, "1252\n", "1252 3 [['K\xC3\xB6ln', '?\xC3\xB3\x64?']]"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(temp("decl"));
@@ -156,15 +158,10 @@ print(t.encoding, t.header.language_driver, [list(r.values()) for r in t])
         writeBytes(temp("decl/out.cpg"), "CP866\n");
         TRun r = korvane("convert '" + csv + "' '" + dbf + "' " + c.options);
         EXPECT_EQ(c.status, r.status) << c.options << r.err;
-        if (c.status == 3)
+        if (c.status == 3) {
             EXPECT_EQ("NOTE: MUNICIPALI: 1 value with characters the code page lacks, replaced\n", r.err);
-        if (c.cpg) {
-            EXPECT_TRUE(std::filesystem::exists(temp("decl/out.cpg"))) << c.options;
-        } else {
-            // The header declares it: the old file beside stays the user's.
-            EXPECT_EQ("CP866\n", readBytes(temp("decl/out.cpg"))) << c.options;
-            std::filesystem::remove(temp("decl/out.cpg"));
         }
+        EXPECT_EQ(c.cpg, readBytes(temp("decl/out.cpg"))) << c.options;
         r = shell(std::string(kPython) + " '" + script + "' '" + dbf + "'");
         EXPECT_EQ(0, r.status) << c.options << r.err;
         EXPECT_EQ(c.read + "\n", r.out) << c.options;

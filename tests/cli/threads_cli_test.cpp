@@ -51,7 +51,7 @@ std::string quotedCsv(int records, unsigned seed) {
 std::string packedRecords(int records) {
     std::string s;
     for (int i = 0; i < records; ++i) {
-        char name[11];
+        char name[16];
         std::snprintf(name, sizeof name, "rec%-7d", i);
         s.append(name, 10);
         uint64_t value = uint64_t(i) * 7919u % 100000000000u;
@@ -156,6 +156,7 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
         {"the same to .DBF, laid out from the data", "convert '" + csv + "' OUT", "quoted.dbf", 300},
         {"shapes that change late, to .DBF", "convert '" + shiftingCsv + "' OUT", "shifting.dbf", 150},
         {"the same to fixed-length", "convert '" + shiftingCsv + "' OUT --to fixed", "shifting.fix", 150},
+        {"texts long enough for memos, to .DBF", "convert '" + memoCsv + "' OUT --replace", "memo-out.dbf", 500},
         {"a .DBF with memos and deleted records", "convert '" + dbf + "' OUT", "memo.csv", 1000},
         {"the same, a range of it", "convert '" + dbf + "' OUT --records 7:150", "memo-range.csv", 700},
         {"packed decimals, some damaged, and half a record", "convert '" + bin + "' OUT --from binary " + layout,

@@ -82,6 +82,42 @@ TEST(TableLayout, MovesSwapFieldsAndLayThemOutAgain) {
     EXPECT_EQ(l[2].offset, 9);
 }
 
+// A field inserted takes the place of the one there and the rest move along; a field
+// removed leaves no gap. The names and offsets after each step, A(5) B(3) C(4) N(2).
+TEST(TableLayout, InsertAndRemoveAtKeepTheRecordContiguous) {
+    struct Case {
+        const char* what;
+        int insertAt;  // -1: none
+        int removeAt;  // -1: none
+        std::vector<std::pair<const char*, int>> expected;
+    } cases[] = {
+        {"insert first", 0, -1, {{"N", 0}, {"A", 2}, {"B", 7}, {"C", 10}}},
+        {"insert between", 2, -1, {{"A", 0}, {"B", 5}, {"N", 8}, {"C", 10}}},
+        {"insert past the last", 3, -1, {{"A", 0}, {"B", 5}, {"C", 8}, {"N", 12}}},
+        {"remove first", -1, 0, {{"B", 0}, {"C", 3}}},
+        {"remove between", -1, 1, {{"A", 0}, {"C", 5}}},
+        {"remove last", -1, 2, {{"A", 0}, {"B", 5}}},
+        {"insert, then remove it", 1, 1, {{"A", 0}, {"B", 5}, {"C", 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = abc();
+        if (c.insertAt >= 0) {
+            ASSERT_EQ(t->insertFieldAt(c.insertAt, "N", ftStrPadded, 2, 0, nullptr), 0);
+        }
+        if (c.removeAt >= 0) t->removeFieldAt(c.removeAt);
+        ASSERT_EQ(t->fieldCount(), int(c.expected.size()));
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_STREQ(t->field(int(i))->name(), c.expected[i].first);
+            EXPECT_EQ(layoutOf(*t)[i].offset, c.expected[i].second) << c.expected[i].first;
+        }
+    }
+    // The first field of an empty table starts the record.
+    TMemoryTable empty(1);
+    ASSERT_EQ(empty.insertFieldAt(0, "N", ftStrPadded, 2, 0, nullptr), 0);
+    EXPECT_EQ(empty.field(0)->data(), empty.recordBuffer());
+}
+
 TEST(TableLayout, FieldNotInUseTakesNoRoomAndNeverStopsARecord) {
     auto t = abc(1);
     uint8_t* bAddress = t->field(1)->data();

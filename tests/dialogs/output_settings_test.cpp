@@ -56,6 +56,15 @@ TEST_F(OutputSettings, ShowsTheStoredSettings) {
     }
 }
 
+TEST_F(OutputSettings, AsDeclaredNamesWhatTheInputDeclares) {
+    TOutputSettings stored = settings(TOutputMode::modern(), "", "");
+    stored.declaredInputCodePage = "CP850";
+    Dialog d(stored);
+    EXPECT_EQ(focusedRow(d.inputList), "as declared (CP850)");
+    EXPECT_EQ(focusedRow(d.outputList), "as declared");
+    EXPECT_EQ(d.result(), stored);
+}
+
 TEST_F(OutputSettings, TheCodePageListsOfferEveryKnownPage) {
     Dialog d(settings(TOutputMode::classic(), "", ""));
     ASSERT_FALSE(knownCodePages().empty());

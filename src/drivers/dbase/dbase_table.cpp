@@ -515,8 +515,10 @@ int16_t TDBaseTable::create() {
 
 bool TDBaseTable::writesCodePageFile() const {
     // The header's byte declares the code pages it has a value for; the others (UTF-8, the
-    // ISO 8859 family) are declared the way GIS tools read them.
-    return side_ == 1 && !textCodePage_.empty() && languageDriverOfCodePage(textCodePage_) == 0;
+    // ISO 8859 family) only the file, which GIS tools read. It is written for the former
+    // too, so an older one beside the table never contradicts the header. Mazovia has a
+    // byte but no name other readers know.
+    return side_ == 1 && !textCodePage_.empty() && textCodePage_ != "MAZOVIA";
 }
 
 std::string TDBaseTable::codePageFileName() const {
@@ -528,7 +530,10 @@ std::string TDBaseTable::codePageFileName() const {
 int16_t TDBaseTable::writeCodePageFile() {
     const std::string name = codePageFileName();
     TDataFile file;
-    const std::string text = textCodePage_ + "\n";
+    // A DOS or Windows page by its number, as GIS tools write it ("1252"); others by name.
+    const int number = numberOfCodePage(textCodePage_);
+    const std::string text =
+        (number > 0 && textCodePage_.rfind("CP", 0) == 0 ? std::to_string(number) : textCodePage_) + "\n";
     if (file.open(name.c_str(), TDataFile::Mode::create) != 0 ||
         file.write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != text.size() || file.close() != 0) {
         reportError("Cannot write the code page file %s: %s", name.c_str(), file.errorText());
@@ -687,6 +692,12 @@ int16_t TDBaseTable::setRecordRange(int64_t first, int64_t count) {
     rangeCount_ = count;
     rangeEnd_ = -1;
     return 0;
+}
+
+void TDBaseTable::noteAppendedRecords(int64_t count) {
+    if (count <= 0) return;
+    header_.recordCount += uint32_t(count);
+    headerChanged_ = 1;
 }
 
 int64_t TDBaseTable::recordsInFile() {

@@ -55,6 +55,9 @@ public:
     // Records by their number in the file, deleted ones counted (they are passed over).
     int16_t setRecordRange(int64_t first, int64_t count) override;
     int64_t recordsInFile() override;
+    // Without memo fields a record is its bytes alone; the header counts them at close.
+    bool appendsIndependentRecords() const override { return side_ == 1 && openFlag_ && segments_.empty(); }
+    void noteAppendedRecords(int64_t count) override;
 
     // Added after the TTable operations: reads and checks the 32-byte header of the open file.
     virtual int16_t readHeader();
@@ -85,7 +88,7 @@ private:
     void openMemoFile();
     // A ".cpg" file beside the table names the code page its header does not.
     void readCodePageFile();
-    // An output whose code page no header byte names declares it in a ".cpg" file.
+    // An output of a known code page declares it in a ".cpg" file too.
     bool writesCodePageFile() const;
     std::string codePageFileName() const;
     int16_t writeCodePageFile();

@@ -478,3 +478,12 @@ int16_t TPostgresTable::close() {
     finish();
     return 0;
 }
+
+int16_t TPostgresTable::writeDefinition(TDataFile& file) {
+    if (fileName_.size() < size_t(kNameFieldSize)) return TTable::writeDefinition(file);
+    const std::string whole = fileName_;
+    fileName_ = "postgresql:";
+    const int16_t result = TTable::writeDefinition(file);
+    fileName_ = whole;
+    return result;
+}

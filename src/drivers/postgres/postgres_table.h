@@ -36,6 +36,9 @@ public:
     int16_t readPrevious() override { return -1; }
     int16_t writeRecord() override;
     int16_t maxFieldNameLength() const override { return 63; }
+    // The connection is named in the definition's extension block; the table block keeps
+    // it only when it fits its 80 bytes.
+    int16_t writeDefinition(TDataFile& file) override;
 
     // TDatabaseTarget; the table may be "SCHEMA.NAME".
     void setTargetTable(const std::string& name) override { table_ = name; }
