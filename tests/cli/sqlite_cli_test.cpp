@@ -82,15 +82,16 @@ TEST(SqliteCli, EveryDBaseValueReadsBackEqual) {
     // Samples dbfread itself reads whole (some are damaged on purpose).
     for (const char* name :
          {"infused_dbf/dbase_83.dbf", "infused_dbf/dbase_03.dbf", "infused_dbf/dbase_30.dbf", "javadbf/storm.dbf",
-          "shapelib/anno.dbf", "olemb_dbfread/memotest.dbf", "infused_dbf/cp1251.dbf"})
+          "shapelib/anno.dbf", "olemb_dbfread/memotest.dbf", "infused_dbf/cp1251.dbf", "infused_dbf/dbase_8b.dbf",
+          "infused_dbf/dbase_f5.dbf", "yortus_DBFFile/PYACFL.DBF", "shapelib/cities.dbf"})
         if (std::filesystem::exists(samples + "/" + name)) files.push_back(samples + "/" + name);
     for (const std::string& file : files) {
         const std::string table = std::filesystem::path(file).stem().string();
         TRun r = korvane("convert '" + file + "' '" + db + "' --replace");
         ASSERT_LE(r.status, 3) << file << ": " << r.err;
-        // dbase_83 declares no code page; its memos' letters are CP437's ("Cr\x8Ame" is
-        // "Crème"), which is how Korvane reads them.
-        const char* encoding = table == "dbase_83" ? "cp437" : "";
+        // dbase_83 and dbase_f5 declare no code page; their letters are CP437's ("Cr\x8Ame"
+        // is "Crème"), which is how Korvane reads them.
+        const char* encoding = table == "dbase_83" || table == "dbase_f5" ? "cp437" : "";
         r = shell("/usr/bin/python3 '" + script + "' '" + db + "' '" + file + "' '" + table + "' '" + encoding + "'");
         EXPECT_EQ(r.status, 0) << file << ":\n" << r.out << r.err;
     }
