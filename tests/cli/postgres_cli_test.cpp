@@ -131,6 +131,21 @@ TEST_F(PostgresCli, ATableOfTheNameIsRefusedReplacedOrAppendedToAndAFailureSaysT
     EXPECT_NE(r.err.find("nonexistent"), std::string::npos) << r.err;
 }
 
+// Binary records of packed decimals and MBF singles: NUMERIC and DOUBLE PRECISION values.
+TEST_F(PostgresCli, PackedDecimalsAndMbfReadBackAsTheirValues) {
+    const std::string bin = temp("ledger.bin");
+    writeBytes(bin, std::string("ACC001\x00\x12\x34\x56\x7C\x00\x00\x40\x81"
+                                "ACC002\x00\x00\x01\x23\x4D\x00\x00\x90\x82",
+                                30));
+    TRun r = korvane("convert '" + bin + "' '" + uri() +
+                     "' --table ledger --replace --from binary --fields 'Account S 6, Amount BPD 5.2, Rate BBS'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(psql("SELECT * FROM ledger"), "ACC001|12345.67|1.5\nACC002|-12.34|-2.25\n");
+    EXPECT_EQ(psql("SELECT string_agg(data_type, ',' ORDER BY ordinal_position) FROM information_schema.columns "
+                   "WHERE table_name = 'ledger'"),
+              "text,numeric,double precision\n");
+}
+
 // A saved conversion names the connection and the table in its extension block, without
 // the password, and runs again.
 TEST_F(PostgresCli, ASavedConversionRunsAgainAndKeepsNoPassword) {
