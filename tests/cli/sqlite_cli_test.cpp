@@ -84,6 +84,18 @@ TEST(SqliteCli, PackedDecimalsAndMbfReadBackAsTheirValues) {
               "real|real\n");
 }
 
+// A Paradox table's blanks (a blank number, a blank date) are NULLs, its values typed.
+TEST(SqliteCli, ParadoxBlanksBecomeNulls) {
+    if (!haveClients()) GTEST_SKIP() << "sqlite3 or python3 missing";
+    const std::string csv = temp("px.csv"), px = temp("px.db"), db = temp("px.sqlite");
+    writeBytes(csv, "name,qty,day\r\nAnn,3,2024-01-02\r\nBob,,\r\n");
+    ASSERT_EQ(korvane("convert '" + csv + "' '" + px + "'").status, 0);
+    TRun r = korvane("convert '" + px + "' '" + db + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pythonRows(db, "SELECT name, qty, day, typeof(qty) FROM px"),
+              "('Ann', 3, '2024-01-02', 'integer')\n('Bob', None, None, 'null')\n");
+}
+
 // A .DBF made by Korvane and the shared dBase samples (memos, nulls, many types): every
 // value dbfread reads from the .DBF is the one Python's sqlite3 reads from the table.
 TEST(SqliteCli, EveryDBaseValueReadsBackEqual) {
