@@ -78,7 +78,7 @@ TEST_F(PostgresCli, ValuesGoInWithExactTypesAndReadBackEqual) {
                                 "Ann,12.50,12345678901234567.89,7,1999-12-31\r\n"
                                 ",,,,\r\n"
                                 "B\xC3\xA9la,-0.10,1.00,-3,2024-02-29\r\n"));
-    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table public.sales");
+    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table public.sales --replace");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(psql("SELECT * FROM sales"),
               "Ann|12.50|12345678901234567.89|7|1999-12-31\n"
