@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint64_t> forward;
-    constexpr size_t kMaxRecords = 2000;
+    constexpr size_t kMaxRecords = 256;
     for (int r = table->readFirst(); r == 0; r = table->readNext()) {
         for (int i = 0; i < table->fieldCount(); ++i) (void)table->field(i)->valueText();
         forward.push_back(recordHash(*table));

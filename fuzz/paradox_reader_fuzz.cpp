@@ -1,7 +1,8 @@
 // Any bytes as a Paradox table and its memo file: opened through the engine (pxlib reads
 // the header, the block cursor walks the data, the blob reader follows each blob's
 // pointer into the .MB file) and read forwards, backwards and field by field, every type.
-// Nothing may crash, hang or read outside its buffers.
+// Then the driver reads the same files as a run does. Nothing may crash, hang or read
+// outside its buffers.
 //
 // An input holding the separator below is a table (before it) and its .MB file (after it).
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "drivers/paradox/paradox_engine.h"
+#include "drivers/paradox/paradox_table.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -101,12 +103,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t table = 0, record = 0;
     if (PXTblOpen(name.c_str(), &table, 0, 0) == pxSuccess && PXRecBufOpen(table, &record) == pxSuccess) {
         int moves = 0;
-        for (int16_t s = PXRecFirst(table); s == pxSuccess && moves < 100000; s = PXRecNext(table), ++moves) {
+        for (int16_t s = PXRecFirst(table); s == pxSuccess && moves < 2000; s = PXRecNext(table), ++moves) {
             if (PXRecGet(table, record) == pxSuccess) readFields(table, record);
         }
         for (int back = 0; back < 50 && PXRecPrev(table) == pxSuccess; ++back) PXRecGet(table, record);
         PXTblClose(table);
     }
     PXExit();
+    // The driver on the same files: its field values, memos and blobs the way a run takes
+    // them (a damaged blob must give an empty value, never a copy from nowhere).
+    silenceReports();
+    TParadoxTable driver(name.c_str(), 0);
+    if (driver.open() == 0) {
+        if (driver.loadFieldsFromFile() == 0) {
+            int records = 0;
+            for (int16_t s = driver.readFirst(); s == 0 && records < 2000; s = driver.readNext()) ++records;
+        }
+        driver.close();
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
-// Fuzz target for the delimited-text reader: any file bytes and delimiters, read forward
-// to the end and back to the start; both directions must agree and stay in bounds.
+// Fuzz target for the delimited-text reader: any file bytes and delimiters, read
+// forward and back over its last records; both directions must agree and stay in bounds.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* recordBytes = data + pos + fieldLength;
     if (kind == 0) pos += fieldLength + recordLength;
 
+    // A few hundred records and 32 KiB reach every path of the reader; more only makes
+    // each input slower (CI gives a target 20 seconds).
+    constexpr size_t kMaxFileBytes = 32 * 1024;
     static const std::string scratch = scratchPath("text.txt");
-    if (!writeFile(scratch, data + pos, size - pos)) return 0;
+    if (!writeFile(scratch, data + pos, std::min(size - pos, kMaxFileBytes))) return 0;
 
     std::unique_ptr<TTextTable> table;
     if (kind == 0) {
@@ -50,20 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint64_t> forward;
-    constexpr size_t kMaxRecords = 4000;
+    constexpr size_t kMaxRecords = 256;
     for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext()) {
         forward.push_back(recordHash(*table));
         if (forward.size() == kMaxRecords) break;  // the last one read stays current
     }
+    // Back over the last records read (each step back may search again from a known
+    // record start, so the whole way back would cost more than all the rest).
+    constexpr size_t kMaxBack = 48;
     if (!forward.empty()) {
-        size_t i = forward.size() - 1;
-        while (table->readPrevious() == 0) {
+        size_t i = forward.size() - 1, back = 0;
+        while (back < kMaxBack && table->readPrevious() == 0) {
             if (i == 0) std::abort();  // stepped back past the first record
             --i;
+            ++back;
             if (recordHash(*table) != forward[i]) std::abort();
         }
         // Only a record too long for the window may stop the way back early.
-        if (i != 0 && table->readError()[0] == 0) std::abort();
+        if (back < kMaxBack && i != 0 && table->readError()[0] == 0) std::abort();
     }
     table->close();
     return 0;

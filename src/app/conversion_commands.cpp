@@ -57,13 +57,12 @@ void TConvertApp::closeConversion() {
         delete window_;
         window_ = nullptr;
     }
-    delete conversion_;
-    conversion_ = nullptr;
+    conversion_.reset();
 }
 
 void TConvertApp::openEmptyConversion() {
     closeConversion();
-    conversion_ = new TConversion(formatRegistry());
+    conversion_ = std::make_unique<TConversion>(formatRegistry());
     conversion_->setMissingInputHandler([this](std::string& name) {
         if (messageBox("\x03Unable to find file specified\n\x03Select Ok to change file or\n\x03"
                        "Cancel to continue",
@@ -72,7 +71,7 @@ void TConvertApp::openEmptyConversion() {
         std::string chosen;
         if (chooseFile(1, name, chosen) == 0) name = chosen;
     });
-    window_ = new TConversionWindow(conversion_);
+    window_ = new TConversionWindow(conversion_.get());
     window_->editField = [this](TTable& t, int i) { return editField && editField(t, i); };
     window_->chooseDelimiters = [this](TTable& t) { return chooseDelimiters && chooseDelimiters(t); };
     deskTop->insert(window_);

@@ -16,6 +16,7 @@
 #include "app/error_box.h"
 #include "app/help_text.h"
 #include "app/palette_file.h"
+#include "core/conversion.h"
 #include "dialogs/commands.h"
 #include "dialogs/free_memory_view.h"
 #include "dialogs/time_view.h"

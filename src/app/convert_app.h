@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/error_reporter.h"
@@ -65,7 +66,7 @@ public:
     TSettings& settings() { return settings_; }
     TTimeView* timeView() const { return timeView_; }
     TFreeMemoryView* freeMemoryView() const { return freeMemoryView_; }
-    TConversion* conversion() const { return conversion_; }
+    TConversion* conversion() const { return conversion_.get(); }
     TConversionWindow* window() const { return window_; }
     int32_t recordsRead() const { return recordsRead_; }
     int32_t recordsWritten() const { return recordsWritten_; }
@@ -93,7 +94,8 @@ public:
 protected:
     // The conversion and its window, for the commands that arrive with the Conversion
     // Definition window.
-    TConversion* conversion_ = nullptr;
+    std::unique_ptr<TConversion> conversion_;
+    // Owned by the desktop while it is inserted; closeConversion takes it out and destroys it.
     TConversionWindow* window_ = nullptr;
     char loadName_[80] = {};
     int32_t recordsRead_ = 0, recordsWritten_ = 0;

@@ -158,8 +158,9 @@ print(t.encoding, t.header.language_driver, [list(r.values()) for r in t])
         writeBytes(temp("decl/out.cpg"), "CP866\n");
         TRun r = korvane("convert '" + csv + "' '" + dbf + "' " + c.options);
         EXPECT_EQ(c.status, r.status) << c.options << r.err;
-        if (c.status == 3)
+        if (c.status == 3) {
             EXPECT_EQ("NOTE: MUNICIPALI: 1 value with characters the code page lacks, replaced\n", r.err);
+        }
         EXPECT_EQ(c.cpg, readBytes(temp("decl/out.cpg"))) << c.options;
         r = shell(std::string(kPython) + " '" + script + "' '" + dbf + "'");
         EXPECT_EQ(0, r.status) << c.options << r.err;

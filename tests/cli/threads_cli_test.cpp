@@ -51,7 +51,7 @@ std::string quotedCsv(int records, unsigned seed) {
 std::string packedRecords(int records) {
     std::string s;
     for (int i = 0; i < records; ++i) {
-        char name[11];
+        char name[16];
         std::snprintf(name, sizeof name, "rec%-7d", i);
         s.append(name, 10);
         uint64_t value = uint64_t(i) * 7919u % 100000000000u;

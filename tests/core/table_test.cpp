@@ -102,7 +102,9 @@ TEST(TableLayout, InsertAndRemoveAtKeepTheRecordContiguous) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto t = abc();
-        if (c.insertAt >= 0) ASSERT_EQ(t->insertFieldAt(c.insertAt, "N", ftStrPadded, 2, 0, nullptr), 0);
+        if (c.insertAt >= 0) {
+            ASSERT_EQ(t->insertFieldAt(c.insertAt, "N", ftStrPadded, 2, 0, nullptr), 0);
+        }
         if (c.removeAt >= 0) t->removeFieldAt(c.removeAt);
         ASSERT_EQ(t->fieldCount(), int(c.expected.size()));
         for (size_t i = 0; i < c.expected.size(); ++i) {

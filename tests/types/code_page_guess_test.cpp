@@ -28,14 +28,22 @@ TEST(CodePageGuess, NamesThePageTheBytesBelongTo) {
         {"ASCII needs no guess", {"Smith", "Leeds 12"}, ""},
         {"UTF-8", {"Lom\xC3\xA9", "M\xC3\xBCller", "\xE2\x82\xAC 5"}, "UTF-8"},
         {"Windows letters", {"Lom\xE9", "M\xFCller", "Fran\xE7ois"}, "CP1252"},
-        {"Windows quotes and letters", {"\x93Caf\xE9\x94", "na\xEFve"}, "CP1252"},
+        {"Windows quotes and letters",
+         {"\x93"
+          "Caf\xE9\x94",
+          "na\xEFve"},
+         "CP1252"},
         {"DOS letters", {"M\x81ller", "Caf\x82", "Espa\xA4ol"}, "CP437"},
         {"a byte CP1252 lacks", {"\x81"}, "CP437"},
         {"DOS letters CP437 draws as boxes", {"M\x81ller", "\xB5lvaro", "S\xC6o Paulo"}, "CP850"},
         // Each value is UTF-8 on its own: a character cut between two values is none.
         {"a character cut between values", {"Lom\xC3", "\xA9"}, "CP1252"},
         {"an overlong form", {"\xC0\xAF"}, "CP1252"},
-        {"a surrogate", {"\xED\xA0\x80", "Ren\xE9e \xE0 Z\xFCrich"}, "CP1252"},
+        {"a surrogate",
+         {"\xED\xA0\x80",
+          "Ren\xE9"
+          "e \xE0 Z\xFCrich"},
+         "CP1252"},
         {"UTF-8, then one Windows byte", {"Lom\xC3\xA9", "Lom\xE9"}, "CP1252"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.verdict, verdictOf(c.values)) << c.what;

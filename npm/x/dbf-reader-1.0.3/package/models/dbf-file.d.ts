@@ -1,0 +1,9 @@
+export declare class DataTable {
+    columns: Array<Column>;
+    rows: Array<any>;
+    constructor();
+}
+export declare class Column {
+    name: string;
+    type: string;
+}

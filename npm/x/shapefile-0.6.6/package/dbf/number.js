@@ -1,0 +1,3 @@
+export default function(value) {
+  return !(value = value.trim()) || isNaN(value = +value) ? null : value;
+}

@@ -1,0 +1,3 @@
+'use strict';
+
+var TextDecoder = require("text-encoding").TextDecoder;

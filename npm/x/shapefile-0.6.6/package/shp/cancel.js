@@ -1,0 +1,3 @@
+export default function cancel() {
+  return this._source.cancel();
+}

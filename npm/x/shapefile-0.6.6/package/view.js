@@ -1,0 +1,3 @@
+export default function(array) {
+  return new DataView(array.buffer, array.byteOffset, array.byteLength);
+}

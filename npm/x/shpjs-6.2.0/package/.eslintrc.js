@@ -1,0 +1,9 @@
+module.exports = {
+  env: {
+    browser: true,
+    node: true,
+    es6: true,
+    mocha: true
+  },
+  extends: 'semistandard'
+};
