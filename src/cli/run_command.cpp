@@ -75,8 +75,14 @@ TCommand addRunCommand(CLI::App& parent) {
             TConversion conversion(formatRegistry());
             if (!applyEncodingOptions(options->encodings, conversion)) return int(exitUsage);
             // The definition's own input may be gone when another file is named.
-            conversion.setMissingInputHandler([input](std::string& name) {
-                if (!input.empty()) name = input;
+            // A definition saved from a run on standard input reads standard input again.
+            conversion.setMissingInputHandler([input, &piped](std::string& name) {
+                if (!input.empty()) {
+                    name = input;
+                } else if (name == "-") {
+                    const std::string kept = piped.take(name);
+                    if (!kept.empty()) name = kept;
+                }
             });
             if (conversion.load(options->definition.c_str()) != 0) return int(exitFileError);
             // What the command line names wins over the definition's extension block.

@@ -140,6 +140,15 @@ TEST(PipeCli, AFifoByNameIsReadAsAFile) {
               korvaneCommand() + " run samples/people.KDF --input - --output " + quoted(runOut) + ")");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readBytes(runOut), readBytes(runFile));
+    // A definition saved from standard input names it, and reads it again when run.
+    const std::string kdf = temp("piped.KDF"), saved = temp("saved.csv"), rerun = temp("rerun.csv");
+    r = shell("cat " + quoted(orders) + " | " + korvaneCommand() + " convert - --from csv " + quoted(saved) +
+              " --save " + quoted(kdf));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = shell("cat " + quoted(orders) + " | " + korvaneCommand() + " run " + quoted(kdf) + " --output " +
+              quoted(rerun));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(rerun), readBytes(saved));
     unlink(fifo.c_str());
     EXPECT_TRUE(tempDirEmpty());
 }

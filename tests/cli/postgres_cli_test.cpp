@@ -78,7 +78,7 @@ TEST_F(PostgresCli, ValuesGoInWithExactTypesAndReadBackEqual) {
                                 "Ann,12.50,12345678901234567.89,7,1999-12-31\r\n"
                                 ",,,,\r\n"
                                 "B\xC3\xA9la,-0.10,1.00,-3,2024-02-29\r\n"));
-    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table public.sales");
+    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table public.sales --replace");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(psql("SELECT * FROM sales"),
               "Ann|12.50|12345678901234567.89|7|1999-12-31\n"
@@ -129,6 +129,21 @@ TEST_F(PostgresCli, ATableOfTheNameIsRefusedReplacedOrAppendedToAndAFailureSaysT
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("nonexistent"), std::string::npos) << r.err;
+}
+
+// Binary records of packed decimals and MBF singles: NUMERIC and DOUBLE PRECISION values.
+TEST_F(PostgresCli, PackedDecimalsAndMbfReadBackAsTheirValues) {
+    const std::string bin = temp("ledger.bin");
+    writeBytes(bin, std::string("ACC001\x00\x12\x34\x56\x7C\x00\x00\x40\x81"
+                                "ACC002\x00\x00\x01\x23\x4D\x00\x00\x90\x82",
+                                30));
+    TRun r = korvane("convert '" + bin + "' '" + uri() +
+                     "' --table ledger --replace --from binary --fields 'Account S 6, Amount BPD 5.2, Rate BBS'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(psql("SELECT * FROM ledger"), "ACC001|12345.67|1.5\nACC002|-12.34|-2.25\n");
+    EXPECT_EQ(psql("SELECT string_agg(data_type, ',' ORDER BY ordinal_position) FROM information_schema.columns "
+                   "WHERE table_name = 'ledger'"),
+              "text,numeric,double precision\n");
 }
 
 // A saved conversion names the connection and the table in its extension block, without

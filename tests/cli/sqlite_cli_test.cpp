@@ -68,6 +68,34 @@ TEST(SqliteCli, ValuesKeepTheirTypesAndExactValuesForSqlitesOwnReaders) {
     EXPECT_EQ(r.out, "real|integer|text\n") << r.err;
 }
 
+// Binary records of packed decimals and MBF singles: the numbers their bytes hold exactly.
+TEST(SqliteCli, PackedDecimalsAndMbfReadBackAsTheirValues) {
+    if (!haveClients()) GTEST_SKIP() << "sqlite3 or python3 missing";
+    const std::string bin = temp("ledger.bin"), db = temp("ledger.sqlite");
+    // +12345.67 and -12.34 packed (sign nibbles C and D); 1.5 and -2.25 as MBF singles.
+    writeBytes(bin, std::string("ACC001\x00\x12\x34\x56\x7C\x00\x00\x40\x81"
+                                "ACC002\x00\x00\x01\x23\x4D\x00\x00\x90\x82",
+                                30));
+    TRun r =
+        korvane("convert '" + bin + "' '" + db + "' --from binary --fields 'Account S 6, Amount BPD 5.2, Rate BBS'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pythonRows(db, "SELECT * FROM ledger"), "('ACC001', 12345.67, 1.5)\n('ACC002', -12.34, -2.25)\n");
+    EXPECT_EQ(shell("sqlite3 '" + db + "' 'SELECT typeof(Amount), typeof(Rate) FROM ledger LIMIT 1'").out,
+              "real|real\n");
+}
+
+// A Paradox table's blanks (a blank number, a blank date) are NULLs, its values typed.
+TEST(SqliteCli, ParadoxBlanksBecomeNulls) {
+    if (!haveClients()) GTEST_SKIP() << "sqlite3 or python3 missing";
+    const std::string csv = temp("px.csv"), px = temp("px.db"), db = temp("px.sqlite");
+    writeBytes(csv, "name,qty,day\r\nAnn,3,2024-01-02\r\nBob,,\r\n");
+    ASSERT_EQ(korvane("convert '" + csv + "' '" + px + "'").status, 0);
+    TRun r = korvane("convert '" + px + "' '" + db + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pythonRows(db, "SELECT name, qty, day, typeof(qty) FROM px"),
+              "('Ann', 3, '2024-01-02', 'integer')\n('Bob', None, None, 'null')\n");
+}
+
 // A .DBF made by Korvane and the shared dBase samples (memos, nulls, many types): every
 // value dbfread reads from the .DBF is the one Python's sqlite3 reads from the table.
 TEST(SqliteCli, EveryDBaseValueReadsBackEqual) {
@@ -82,15 +110,16 @@ TEST(SqliteCli, EveryDBaseValueReadsBackEqual) {
     // Samples dbfread itself reads whole (some are damaged on purpose).
     for (const char* name :
          {"infused_dbf/dbase_83.dbf", "infused_dbf/dbase_03.dbf", "infused_dbf/dbase_30.dbf", "javadbf/storm.dbf",
-          "shapelib/anno.dbf", "olemb_dbfread/memotest.dbf", "infused_dbf/cp1251.dbf"})
+          "shapelib/anno.dbf", "olemb_dbfread/memotest.dbf", "infused_dbf/cp1251.dbf", "infused_dbf/dbase_8b.dbf",
+          "infused_dbf/dbase_f5.dbf", "yortus_DBFFile/PYACFL.DBF", "shapelib/cities.dbf"})
         if (std::filesystem::exists(samples + "/" + name)) files.push_back(samples + "/" + name);
     for (const std::string& file : files) {
         const std::string table = std::filesystem::path(file).stem().string();
         TRun r = korvane("convert '" + file + "' '" + db + "' --replace");
         ASSERT_LE(r.status, 3) << file << ": " << r.err;
-        // dbase_83 declares no code page; its memos' letters are CP437's ("Cr\x8Ame" is
-        // "Crème"), which is how Korvane reads them.
-        const char* encoding = table == "dbase_83" ? "cp437" : "";
+        // dbase_83 and dbase_f5 declare no code page; their letters are CP437's ("Cr\x8Ame"
+        // is "Crème"), which is how Korvane reads them.
+        const char* encoding = table == "dbase_83" || table == "dbase_f5" ? "cp437" : "";
         r = shell("/usr/bin/python3 '" + script + "' '" + db + "' '" + file + "' '" + table + "' '" + encoding + "'");
         EXPECT_EQ(r.status, 0) << file << ":\n" << r.out << r.err;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "core/test_support.h"
 #include "support/fault_injection.h"
+#include "support/test_support.h"
 
 TEST(DataFile, MixedReadsWritesAndSeeksSeeTheSameBytes) {
     std::string path = tempPath("df-mixed.bin");
@@ -104,4 +106,43 @@ TEST(DataFile, AFailedWriteSticksUntilClose) {
     EXPECT_EQ(full.write("abc", 3), 3u);
     EXPECT_EQ(full.close(), -1);
     EXPECT_STREQ(full.errorText(), std::strerror(ENOSPC));
+}
+
+// A pipe takes its bytes in order: writes of any size arrive whole and in order, a seek to
+// the current position is no move, and one anywhere else fails with the reason (the bytes
+// already sent cannot be mended), as does reading back.
+TEST(DataFile, APipeIsWrittenAsAStream) {
+    const std::string fifo = tempPath("df-stream.fifo"), copy = tempPath("df-stream.copy");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // Copies what reaches the FIFO into a file, as fast as it comes.
+        FILE* in = std::fopen(fifo.c_str(), "rb");
+        FILE* out = std::fopen(copy.c_str(), "wb");
+        char buffer[4096];
+        for (size_t n; in && out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            if (std::fwrite(buffer, 1, n, out) != n) _exit(1);
+        _exit(out && std::fclose(out) == 0 ? 0 : 1);
+    }
+    TDataFile f;
+    ASSERT_EQ(f.open(fifo.c_str(), TDataFile::Mode::create), 0);
+    EXPECT_TRUE(f.streamed());
+    const std::string big(200000, 'b');
+    EXPECT_EQ(f.write("head", 4), 4u);
+    EXPECT_EQ(f.seek(4), 0);
+    EXPECT_EQ(f.write(big.data(), big.size()), big.size());
+    f.put('!');
+    char back[4];
+    EXPECT_EQ(f.read(back, 4), 0u);
+    EXPECT_EQ(f.seek(0), -1);
+    EXPECT_NE(std::string(f.errorText()).find("pipe"), std::string::npos) << f.errorText();
+    EXPECT_EQ(f.close(), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readBytes(copy), "head" + big + "!");
+    unlink(fifo.c_str());
+    unlink(copy.c_str());
 }
