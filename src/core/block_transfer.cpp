@@ -32,7 +32,7 @@ namespace {
 
 // Input bytes a block holds: small enough that the blocks in flight stay a few MB, large
 // enough that handing one over costs nothing beside converting it.
-constexpr int64_t kBlockBytes = 256 * 1024;
+constexpr int64_t kBlockBytes = 1024 * 1024;
 
 struct TBlock {
     int64_t first = 0, count = -1;  // by record number

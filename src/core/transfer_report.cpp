@@ -51,6 +51,8 @@ std::vector<std::string> transferLossLines(const TTransferResult& result) {
             parts.push_back(values(n, "value", "values") + " with characters the code page lacks, replaced");
         if (int32_t n = l.of(TValueLossKind::nulInText))
             parts.push_back(values(n, "value", "values") + " cut at a zero byte");
+        if (int32_t n = l.of(TValueLossKind::damaged))
+            parts.push_back(values(n, "value", "values") + " damaged in the input, left empty");
         std::string line = "NOTE: " + f.field + ": ";
         for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
         lines.push_back(line);

@@ -10,8 +10,9 @@ enum class TValueLossKind : uint8_t {
     outOfRange,  // a number outside its binary type's range, saturated or wrapped
     unmappable,  // a character the target's code page lacks, replaced
     nulInText,   // a zero byte inside a text, which the target cannot hold
+    damaged,     // a value the input holds damaged (a memo past its file's end, a broken blob), left empty
 };
-inline constexpr int kValueLossKindCount = 5;
+inline constexpr int kValueLossKindCount = 6;
 
 struct TValueLoss {
     int32_t count[kValueLossKindCount] = {};

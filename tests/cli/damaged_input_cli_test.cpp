@@ -155,3 +155,21 @@ TEST(DamagedInputCli, DumpWarnsOfAPartialLastRecord) {
     EXPECT_EQ(lines(r.out), 11);
     EXPECT_NE(r.err.find("Warning: the last 3 bytes of "), std::string::npos) << r.err;
 }
+
+// A memo pointer past the end of its memo file: said, the value left empty and counted
+// (NOTE, exit 3), the other records' memos read whole.
+TEST(DamagedInputCli, MemoPointerPastTheMemoFileIsCounted) {
+    std::string csv = "K,TEXT\n";
+    for (int i = 1; i <= 3; ++i) csv += std::to_string(i) + "," + std::string(300, char('a' + i)) + "\n";
+    writeBytes(temp("memo.csv"), csv);
+    ASSERT_EQ(korvane("convert '" + temp("memo.csv") + "' '" + temp("memo.dbf") + "'").status, 0);
+    std::string table = readBytes(temp("memo.dbf"));
+    const size_t headerLength = u16(table, 8), k = size_t(uint8_t(table[32 + 16]));  // the first field's width
+    table.replace(headerLength + 1 + k, 10, "       999");                           // record 1's memo block
+    writeBytes(temp("memo.dbf"), table);
+    TRun r = korvane("convert '" + temp("memo.dbf") + "' '" + temp("memo-back.csv") + "'");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("block 999 lies past the end of the memo file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("NOTE: TEXT: 1 value damaged in the input, left empty"), std::string::npos) << r.err;
+    EXPECT_NE(readBytes(temp("memo-back.csv")).find(std::string(300, 'c')), std::string::npos);
+}

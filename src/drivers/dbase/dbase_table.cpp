@@ -297,6 +297,8 @@ void TDBaseTable::readMemo(size_t i) {
     // The converter reads the text to its first zero and does not look past it.
     if (!bytes && !restoring_ && i < fields_.size() && std::memchr(out, 0, stored))
         fields_[i]->converter()->noteLoss(TValueLossKind::nulInText);
+    // A memo that cannot be read is a value lost: counted for the run, said once here.
+    if (status != 0 && !restoring_ && i < fields_.size()) fields_[i]->converter()->noteLoss(TValueLossKind::damaged);
     if (status != 0 && !memoFaultSaid_) {
         memoFaultSaid_ = true;
         const int64_t record = (file_.tell() - headerLength_) / int64_t(header_.recordLength);

@@ -502,7 +502,10 @@ void TParadoxTable::showDamage(TTableField* f, TFieldState& s, int16_t status) {
             "held in the table itself are left empty",
             stem.c_str(), fileName_.c_str());
     }
-    if (status == pxSuccess || status == pxErrBlobFileMissing || s.damageShown) return;
+    if (status == pxSuccess || status == pxErrBlobFileMissing) return;
+    // Every damaged value is counted for the run; the first is said here.
+    if (f->converter()) f->converter()->noteLoss(TValueLossKind::damaged);
+    if (s.damageShown) return;
     s.damageShown = true;
     reportError("Paradox field \"%s\" (%s) holds a damaged value in record %lld of %s; it is left empty", f->name(),
                 typeDescription(s.letter), static_cast<long long>(recordNumber_), fileName_.c_str());

@@ -480,7 +480,9 @@ TEST_F(ParadoxTypes, BlobsFromTheRecordAndTheMemoFile) {
     // The one memo longer than a value holds is counted as cut, for the run's report.
     EXPECT_EQ(t->field(0)->converter()->loss().of(TValueLossKind::cut), 1);
     EXPECT_EQ(t->field(0)->converter()->loss().longest, int(longText.size()));
-    EXPECT_FALSE(t->field(1)->converter()->loss().any());
+    // The damaged binary value is counted too: it reaches the output empty.
+    EXPECT_EQ(t->field(1)->converter()->loss().of(TValueLossKind::damaged), 1);
+    EXPECT_EQ(t->field(1)->converter()->loss().of(TValueLossKind::cut), 0);
     EXPECT_EQ(reporter.all(), "Warning: " + dir.file("BLOBS.DB") +
                                   ": memo and binary values longer than 65535 characters are cut to that length\n"
                                   "Paradox field \"Bin\" (binary) holds a damaged value in record 3 of " +
