@@ -19,7 +19,7 @@ namespace {
 std::string amountsDbf() {
     std::string h(32, '\0');
     h[0] = 3, h[1] = 124, h[2] = 1, h[3] = 1;
-    h[4] = 2;                                 // records
+    h[4] = 2;                                // records
     h[8] = char(32 + 2 * 32 + 1), h[9] = 0;  // header length
     h[10] = 1 + 10 + 6, h[11] = 0;           // record length
     auto field = [](const char* name, char type, int width, int decimals) {
