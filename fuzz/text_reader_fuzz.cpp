@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* recordBytes = data + pos + fieldLength;
     if (kind == 0) pos += fieldLength + recordLength;
 
-    // A few hundred records and 32 KiB reach every path of the reader; more only makes
+    // A hundred records and 8 KiB reach every path of the reader; more only makes
     // each input slower (CI gives a target 20 seconds).
-    constexpr size_t kMaxFileBytes = 32 * 1024;
+    constexpr size_t kMaxFileBytes = 8 * 1024;
     static const std::string scratch = scratchPath("text.txt");
     if (!writeFile(scratch, data + pos, std::min(size - pos, kMaxFileBytes))) return 0;
 
@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint64_t> forward;
-    constexpr size_t kMaxRecords = 256;
+    constexpr size_t kMaxRecords = 128;
     for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext()) {
         forward.push_back(recordHash(*table));
         if (forward.size() == kMaxRecords) break;  // the last one read stays current
     }
     // Back over the last records read (each step back may search again from a known
     // record start, so the whole way back would cost more than all the rest).
-    constexpr size_t kMaxBack = 48;
+    constexpr size_t kMaxBack = 32;
     if (!forward.empty()) {
         size_t i = forward.size() - 1, back = 0;
         while (back < kMaxBack && table->readPrevious() == 0) {

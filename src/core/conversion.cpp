@@ -406,7 +406,10 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
         inputCodePage_ = extension.inputCodePage;
         outputCodePage_ = extension.outputCodePage;
         if (TDatabaseTarget* database = output_->databaseTarget()) {
-            if (!extension.outputDatabase.empty()) {
+            // A name that chose its table ("FILE:TABLE") stays as typed, table and all.
+            const bool namesTable = !extension.outputTable.empty() &&
+                                    outputFileName_ == extension.outputDatabase + ":" + extension.outputTable;
+            if (!extension.outputDatabase.empty() && !namesTable) {
                 outputFileName_ = extension.outputDatabase;
                 output_->setFileName(outputFileName_.c_str());
             }

@@ -2,8 +2,8 @@
 # Runs every example of the manual page (each line of its .EX blocks) and of the README (the
 # code blocks after a comment "<!-- example ... -->") in a folder of small fixtures, with the
 # korvane under test first on PATH; an example that fails, or names a file the folder lacks,
-# fails the test. The bare `korvane` (the screen) has its own terminal tests; a line whose
-# first program is not installed (GNU parallel) is said and passed over.
+# fails the test. The bare `korvane` (the screen) has its own terminal tests; a line that
+# names a PostgreSQL server, or needs a program not installed, is said and passed over.
 # Usage: examples_test.sh KORVANE SOURCE_DIR
 set -uo pipefail
 korvane=$1
@@ -28,6 +28,16 @@ cp customers.dbf big.dbf
 mkdir -p tables out
 cp customers.dbf tables/a.dbf
 cp customers.dbf tables/b.dbf
+# The database examples: a SQLite file that holds an orders table, tables to put in it, and
+# a folder of other tables.
+mkdir -p old-tables
+cp customers.dbf CUSTOMER.DBF
+korvane --home "$work" convert orders.csv ORDERS.DB --quiet || exit 1
+printf 'name,total\nAnn Berg,12.50\nBob Smith,-3.00\n' >totals.csv
+korvane --home "$work" convert totals.csv rescue.sqlite --table orders --quiet || exit 1
+rm totals.csv
+cp customers.dbf old-tables/ITEMS.DBF
+cp ORDERS.DB old-tables/STOCK.DB
 cp -r . "$work/fixtures"
 
 # Examples, one per line (continued lines joined), from both documents.
@@ -92,6 +102,11 @@ while IFS= read -r example; do
     continue
   fi
   if [ "$example" = korvane ]; then continue; fi
+  # A PostgreSQL example names a server of its own; the database tests write into a real one.
+  if [[ $example == *postgresql://* ]]; then
+    echo "SKIP (names a PostgreSQL server): $example"
+    continue
+  fi
   for word in $example; do
     case $word in parallel | xargs | gzip | head | cat | seq | tail | ls) command -v "$word" >/dev/null || {
       echo "SKIP (no $word): $example"

@@ -54,7 +54,9 @@ std::unordered_map<void*, pxdoc_t*>& liveBlocks() {
 }
 
 void* pxAllocate(pxdoc_t* doc, size_t size, const char*) {
-    void* block = std::malloc(size ? size : 1);
+    // Zeroed: pxlib writes header fields it never sets (0x55 among them) from this memory,
+    // so a new table's bytes would otherwise depend on what the heap held before.
+    void* block = std::calloc(1, size ? size : 1);
     // The first block of a document is the document itself.
     if (block) liveBlocks()[block] = doc ? doc : static_cast<pxdoc_t*>(block);
     return block;
@@ -633,6 +635,11 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
     }
     int16_t status = createTable(file, path, fields, codePage, nullptr);
     if (std::fclose(file) != 0 && status == pxSuccess) status = pxErrCreateFailed;
+    // A table no record is appended to is never written again: its header is final here.
+    if (status == pxSuccess && !clearHeaderAddresses(path)) {
+        noteSystemError();
+        status = pxErrCreateFailed;
+    }
     return status;
 }
 
