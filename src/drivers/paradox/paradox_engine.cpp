@@ -634,6 +634,11 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
     }
     int16_t status = createTable(file, path, fields, codePage, nullptr);
     if (std::fclose(file) != 0 && status == pxSuccess) status = pxErrCreateFailed;
+    // A table no record is appended to is never written again: its header is final here.
+    if (status == pxSuccess && !clearHeaderAddresses(path)) {
+        noteSystemError();
+        status = pxErrCreateFailed;
+    }
     return status;
 }
 
