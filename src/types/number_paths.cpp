@@ -232,9 +232,14 @@ bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
     if (s.src.code == ftPacked) {
         const int n = s.src.length;
         if (n <= 0 || n > TExactDecimal::kMaxDigits / 2) return false;
-        for (int i = 0; i < 2 * n - 1; ++i) {
-            const int nibble = i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 0x0F;
-            if (nibble > 9 || !push(nibble)) return false;
+        // Two digits a byte, the last byte's low half the sign; 2n - 1 digits always fit.
+        for (int i = 0; i < n; ++i) {
+            const int high = p[i] >> 4, low = p[i] & 0x0F;
+            if (high > 9) return false;
+            if (high || d.count) d.digits[d.count++] = char('0' + high);
+            if (i == n - 1) break;
+            if (low > 9) return false;
+            if (low || d.count) d.digits[d.count++] = char('0' + low);
         }
         d.negative = (p[n - 1] & 0x0F) == 0x0D;
         d.exponent = -std::max<int>(s.src.decimals, 0);
@@ -263,6 +268,16 @@ bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
 // that reads back to the same value at their precision (single for 57 and 58, the 48
 // bits of a Pascal real for 59).
 void printBinaryAsHeld(TConverterState& s) {
+    // Packed decimals and currency print from their digits: their double only serves a filter.
+    if ((s.src.code == ftPacked || s.src.code == ftCurrency) && !s.filter) {
+        const int decimals = s.src.code == ftCurrency ? 4 : (s.src.decimals < 0 ? 0 : s.src.decimals);
+        char* out = reinterpret_cast<char*>(s.dst.address);
+        TExactDecimal d;
+        if (decimalOfBinary(s, d) && printFixedDecimal(d, decimals, 0, out, kMaxValueLength) >= 0) {
+            if (d.count == 0 && d.negative) printFixedDecimal(TExactDecimal{}, decimals, 0, out, kMaxValueLength);
+            return;
+        }
+    }
     double x = binarySource(s);
     s.testNumber(x);
     if (s.src.code == ftReal6) x = shortestReal6(s.src.address);
