@@ -148,6 +148,7 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
         int16_t code = in->typeCode();
         int32_t length = outputLengthFor(code, in->length(), input_->describesOwnFields() != 0);
         int16_t decimals = in->decimals();
+        bool longInteger = false;
         if (shapes && size_t(i) < shapes->size() && isVariableTextType(code)) {
             const TFieldShape& s = (*shapes)[size_t(i)];
             // R:BASE keeps texts of any length up to its limit, and stores numeric text
@@ -170,9 +171,12 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
             } else if (!keepsText) {
                 code = s.codeFor(formatOf(outputType_)), length = s.lengthFor(formatOf(outputType_)),
                 decimals = s.decimals;
+                longInteger = code == ftInt32 && formatOf(outputType_).longIntegers;
             }
         }
-        if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0) {
+        const int16_t added = longInteger ? output_->addLongIntegerField(in->name(), in->converter())
+                                          : output_->addField(in->name(), code, length, decimals, in->converter());
+        if (added == 0) {
             TTableField* made = output_->fields().back();
             made->setSourceIndex(int16_t(i));
             // Paradox lists Currency first among its doubles; a number is a Number unless

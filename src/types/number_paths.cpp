@@ -194,8 +194,30 @@ bool putDecimalText(TConverterState& s, const char* p, int n) {
     return true;
 }
 
+namespace {
+
+// A decimal into a currency field, digit for digit: a double would round amounts of 16
+// digits and halves such as 1.005. Counted when it saturates.
+void putCurrencyDecimal(TConverterState& s, const TExactDecimal& d) {
+    if (!writeCurrencyDecimal(d, s.dst.address) && !s.display) s.loss.note(TValueLossKind::outOfRange);
+}
+
+// Numeric text without a Format (whose arithmetic is a double's) into a currency field.
+bool putNumericTextAsCurrency(TConverterState& s) {
+    if (s.dst.code != ftCurrency || s.format[0] || s.display || s.src.code == ftStrPascal) return false;
+    const int n = boundedLength(s.src.address, s.sourceSpan());
+    TExactDecimal d;
+    if (readExactDecimal(reinterpret_cast<const char*>(s.src.address), n, d) != TDecimalRead::number) return false;
+    if (s.filter) s.testNumber(numberFromNumericText(s));
+    putCurrencyDecimal(s, d);
+    return true;
+}
+
+}  // namespace
+
 template <bool Binary>
 void numericTextToNumber(TConverterState& s) {
+    if (Binary && putNumericTextAsCurrency(s)) return;
     if (!Binary && s.textMode && printNumericTextAsHeld(s)) return;
     if (!Binary && reprintNumericText(s)) return;
     if (!Binary && s.dst.code == ftNumText && !s.format[0] &&
@@ -330,6 +352,9 @@ void binaryToBinary(TConverterState& s) {
         const uint32_t bits = uint32_t(binarySourceInteger(s));
         const int w = integerWidth(s.dst.code);
         for (int i = 0; i < w; ++i) d[i] = uint8_t(bits >> (8 * i));
+    } else if (TExactDecimal x; s.dst.code == ftCurrency && (s.src.code == ftPacked || s.src.code == ftCurrency) &&
+                                decimalOfBinary(s, x)) {
+        putCurrencyDecimal(s, x);
     } else if (s.src.code == ftLongDouble && s.dst.code == ftLongDouble) {
         std::memmove(d, p, 10);  // the extended value itself, not through a double
     } else {

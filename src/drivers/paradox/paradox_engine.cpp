@@ -461,7 +461,8 @@ bool parseType(const char* text, TParsedType& typeInfo) {
     static constexpr struct {
         char letter;
         TParsedType info;
-    } kFixed[] = {{'N', {pxfNumber, 8}}, {'$', {pxfCurrency, 8}}, {'S', {pxfShort, 2}}, {'D', {pxfDate, 4}}};
+    } kFixed[] = {
+        {'N', {pxfNumber, 8}}, {'$', {pxfCurrency, 8}}, {'S', {pxfShort, 2}}, {'D', {pxfDate, 4}}, {'I', {pxfLong, 4}}};
     for (const auto& f : kFixed)
         if (f.letter == letter) {
             typeInfo = f.info;
