@@ -187,6 +187,21 @@ void TShapeScan::add(const TTable& input) {
 
 void TShapeScan::addValue(int field, const char* text, int n) {
     TFieldShape& s = shapes_[size_t(field)];
+    if (s.shape == TValueShape::text) {
+        // Once text, a value that cannot start a number only adds its lengths: what
+        // joining its shape would do, without working the shape out.
+        int start = 0;
+        while (start < n && text[start] == ' ') ++start;
+        if (start == n) return;
+        const char c = text[start];
+        if (!isDigit(c) && c != '-' && c != '+' && c != '.') {
+            int end = n;
+            while (text[end - 1] == ' ') --end;
+            s.bytes = std::max(s.bytes, std::min(end, int(kMaxTextValueLength)));
+            s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
+            return;
+        }
+    }
     // A field of text stays text whatever its values: they need no date test.
     const TFieldShape v = shapeOfValue(text, n, s.shape != TValueShape::text);
     if (v.shape == TValueShape::empty) return;
