@@ -150,7 +150,7 @@ for round in $(seq "$rounds"); do
   # Every tool writes a new file in every round. Replacing an existing output would cost
   # Korvane a wait for the disk (it replaces a file only once the new one is complete and
   # on disk), which the tools compared do not pay.
-  rm -f "$work"/{floor,d.csv,d-small.csv,d.sql,d-dbfread.csv,c.csv,c-utf8.csv,c.sql,m.csv,m-dbfread.csv,e.dbf,e-small.dbf}
+  rm -f "$work"/{floor,d.csv,d-small.csv,d.sql,d-dbfread.csv,c.csv,c-utf8.csv,c.sql,m.csv,m-dbfread.csv,e.dbf,e-small.dbf,d-modern.csv,e-modern.dbf,e-modern.cpg}
   measure "d:cat" sh -c "cat '$work/d.dbf' > '$work/floor'"
   measure "d:cp" cp "$work/d.dbf" "$work/floor"
   measure "d:korvane" "$korvane" convert "${classic[@]}" --to csv "$work/d.dbf" "$work/d.csv"
@@ -167,6 +167,7 @@ for round in $(seq "$rounds"); do
   measure "e:cp" cp "$work/e.csv" "$work/floor"
   measure "e:korvane" "$korvane" convert "${classic[@]}" --to dbase "$work/e.csv" "$work/e.dbf"
   measure "e:korvane/10" "$korvane" convert "${classic[@]}" --to dbase "$work/e-small.csv" "$work/e-small.dbf"
+  measure "e:korvane/modern" "$korvane" convert --to dbase "$work/e.csv" "$work/e-modern.dbf"
   rm -rf "$work/ogr"
   measure "e:ogr2ogr" ogr2ogr -f "ESRI Shapefile" -oo HEADERS=NO "$work/ogr" "$work/e.csv"
 done
@@ -193,6 +194,9 @@ print("\ntargets:")
 print("  (d) pgdbf / korvane       = %5.1fx  (want >= 1.3)" % ratio("d:korvane", "d:pgdbf"))
 print("  (d) dbfread / korvane     = %5.1fx" % ratio("d:korvane", "d:dbfread"))
 print("  (e) ogr2ogr / korvane     = %5.1fx  (want >= 10)" % ratio("e:korvane", "e:ogr2ogr"))
+for case in ("d", "e"):  # the default run for modern tools: a code page guess, exact numbers
+    if case + ":korvane/modern" in rows:
+        print("  (%s) modern / classic      = %5.2fx  (the cost of the default run)" % (case, ratio(case + ":korvane", case + ":korvane/modern")))
 print("  (c) CP850 -> UTF-8 / raw   = %5.2fx  (the cost of recoding)" % ratio("c:korvane", "c:korvane/utf8"))
 print("  (c) pgdbf -s cp850 / korvane UTF-8 = %5.1fx" % ratio("c:korvane/utf8", "c:pgdbf"))
 print("  (m) dbfread / korvane     = %5.1fx  (memo texts)" % ratio("m:korvane", "m:dbfread"))

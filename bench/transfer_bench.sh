@@ -187,6 +187,9 @@ WRITE-ONE.
 COB
 cobc -x -free -O2 -o "$work/bench-cobol" "$work/bench.cob"
 
+# The layout of b.KDF, for the same records converted from the command line (a modern run).
+blayout='Text S 30, Amount BPD 6.2, Units BPD 5, Mbf4 BBS, Mbf8 BBD, Real6 BR, Int16 BI+, UInt32 BL, Double BD, Date DL'
+
 # What measure (bench_lib.sh) appends to.
 results="$work/results"
 : > "$results"
@@ -195,7 +198,7 @@ for round in $(seq "$rounds"); do
   # Every tool writes a new file in every round. Replacing an existing output would cost
   # Korvane a wait for the disk (it replaces a file only once the new one is complete and
   # on disk), which the tools compared do not pay.
-  rm -f "$work"/{floor,a.tsv,a-mlr.tsv,b.csv,b-cobol.csv,c.csv,c-small.csv}
+  rm -f "$work"/{floor,a.tsv,a-mlr.tsv,b.csv,b-cobol.csv,c.csv,c-small.csv,a-modern.tsv,b-modern.csv}
   measure "a:cat" sh -c "cat '$work/a.csv' > '$work/floor'"
   measure "a:cp" cp "$work/a.csv" "$work/floor"
   measure "a:korvane" "$korvane" convert "${classic[@]}" "$work/a.csv" "$work/a.tsv"
@@ -204,6 +207,7 @@ for round in $(seq "$rounds"); do
   measure "b:cat" sh -c "cat '$work/b.bin' > '$work/floor'"
   measure "b:cp" cp "$work/b.bin" "$work/floor"
   measure "b:korvane" "$korvane" run "$work/b.KDF"
+  [ ${#classic[@]} -eq 0 ] || measure "b:korvane/modern" "$korvane" convert --from binary --fields "$blayout" --to csv "$work/b.bin" "$work/b-modern.csv"
   measure "b:gnucobol" "$work/bench-cobol" "$work/b.bin" "$work/b-cobol.csv"
   measure "c:cat" sh -c "cat '$work/c.txt' > '$work/floor'"
   measure "c:cp" cp "$work/c.txt" "$work/floor"
@@ -227,6 +231,9 @@ def ratio(a, b): return rows[b][0] / max(rows[a][0], 1e-9)
 print("\ntargets:")
 print("  (a) Miller / korvane      = %5.1fx  (want >= 2)" % ratio("a:korvane", "a:miller"))
 print("  (b) GnuCOBOL / korvane    = %5.1fx  (want >= 4, korvane decoding all 10 fields, COBOL 6)" % ratio("b:korvane", "b:gnucobol"))
+for case in ("a", "b"):  # the default run for modern tools: a code page guess, exact numbers
+    if case + ":korvane/modern" in rows:
+        print("  (%s) modern / classic      = %5.2fx  (the cost of the default run)" % (case, ratio(case + ":korvane", case + ":korvane/modern")))
 print("  (c) korvane us/record     = %6.3f (want < 1)" % (rows["c:korvane"][0] * 1e6 / n))
 print("  peak memory 10x input     = %d KB vs %d KB (want flat)" % (rows["c:korvane"][1], rows["c:korvane/10"][1]))
 PY

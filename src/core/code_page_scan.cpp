@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/table.h"
 #include "core/table_field.h"
@@ -13,22 +14,36 @@
 std::string guessTextCodePage(TTable& input) {
     if (!input.isOpen()) return "";
     TCodePageGuess guess;
-    for (const TTableField* f : input.fields())
+    // The text fields are picked once: a field's type does not change between records.
+    struct Text {
+        const TTableField* field;
+        bool pascal;    // a length byte, then the text
+        bool zeroEnds;  // a fixed-width text ends at its first zero byte; a text record's piece is whole
+    };
+    std::vector<Text> texts;
+    for (const TTableField* f : input.fields()) {
         guess.add(reinterpret_cast<const uint8_t*>(f->name()), std::strlen(f->name()));
+        const int16_t code = f->typeCode();
+        if (code >= ftStrPadded && code <= ftStrVar)
+            texts.push_back({f, code == ftStrPascal, !f->converter()->sourceExact()});
+    }
+    if (texts.empty()) return guess.verdict();
     for (int16_t status = input.readFirst(); status == 0 && !guess.settled(); status = input.readNext()) {
-        for (const TTableField* f : input.fields()) {
-            const int16_t code = f->typeCode();
-            if (code < ftStrPadded || code > ftStrVar || !f->data() || f->length() <= 0) continue;
-            const uint8_t* p = f->data();
-            size_t n = size_t(f->length());
-            if (code == ftStrPascal) {  // a length byte, then the text
+        for (const Text& t : texts) {
+            const uint8_t* p = t.field->data();
+            const int32_t length = t.field->length();
+            if (!p || length <= 0) continue;
+            size_t n = size_t(length);
+            if (t.pascal) {
                 n = std::min<size_t>(p[0], n - 1);
                 ++p;
             }
-            // A fixed-width text ends at its first zero byte; a text record's piece is whole.
-            if (!f->converter()->sourceExact())
+            // Most values are ASCII through, and tell nothing.
+            const size_t ascii = TCodePageGuess::asciiLength(p, n);
+            if (ascii == n) continue;
+            if (t.zeroEnds)
                 if (const void* z = std::memchr(p, 0, n)) n = size_t(static_cast<const uint8_t*>(z) - p);
-            guess.add(p, n);
+            if (n > ascii) guess.add(p + ascii, n - ascii);
         }
     }
     return guess.verdict();

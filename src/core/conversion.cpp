@@ -148,6 +148,7 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
         int16_t code = in->typeCode();
         int32_t length = outputLengthFor(code, in->length(), input_->describesOwnFields() != 0);
         int16_t decimals = in->decimals();
+        bool longInteger = false;
         if (shapes && size_t(i) < shapes->size() && isVariableTextType(code)) {
             const TFieldShape& s = (*shapes)[size_t(i)];
             // R:BASE keeps texts of any length up to its limit, and stores numeric text
@@ -170,9 +171,12 @@ void TConversion::buildOutputFields(const std::vector<TFieldShape>* shapes) {
             } else if (!keepsText) {
                 code = s.codeFor(formatOf(outputType_)), length = s.lengthFor(formatOf(outputType_)),
                 decimals = s.decimals;
+                longInteger = code == ftInt32 && formatOf(outputType_).longIntegers;
             }
         }
-        if (output_->addField(in->name(), code, length, decimals, in->converter()) == 0) {
+        const int16_t added = longInteger ? output_->addLongIntegerField(in->name(), in->converter())
+                                          : output_->addField(in->name(), code, length, decimals, in->converter());
+        if (added == 0) {
             TTableField* made = output_->fields().back();
             made->setSourceIndex(int16_t(i));
             // Paradox lists Currency first among its doubles; a number is a Number unless
@@ -402,7 +406,10 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
         inputCodePage_ = extension.inputCodePage;
         outputCodePage_ = extension.outputCodePage;
         if (TDatabaseTarget* database = output_->databaseTarget()) {
-            if (!extension.outputDatabase.empty()) {
+            // A name that chose its table ("FILE:TABLE") stays as typed, table and all.
+            const bool namesTable = !extension.outputTable.empty() &&
+                                    outputFileName_ == extension.outputDatabase + ":" + extension.outputTable;
+            if (!extension.outputDatabase.empty() && !namesTable) {
                 outputFileName_ = extension.outputDatabase;
                 output_->setFileName(outputFileName_.c_str());
             }

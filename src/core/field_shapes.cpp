@@ -39,8 +39,8 @@ bool readsBackFromDouble(const char* t, int n) {
 }
 
 // The digits of a whole number of at most 5 digits, without their sign.
-int magnitude(const char* t, int n) {
-    int v = 0;
+int64_t magnitude(const char* t, int n) {
+    int64_t v = 0;
     for (int i = 0; i < n; ++i)
         if (isDigit(t[i])) v = v * 10 + (t[i] - '0');
     return v;
@@ -119,6 +119,7 @@ int16_t TFieldShape::codeFor(const TFileFormat& output) const {
     if (output.numberWidth > 0 && longest > output.numberWidth) return ftStrPadded;
     if (output.binaryNumbers) {
         if (whole && shortRange) return ftInt16;
+        if (whole && longRange && output.longIntegers) return ftInt32;
         if (digits > 15 && !doubleExact) return ftStrPadded;
     }
     return ftNumText;
@@ -147,6 +148,7 @@ TFieldShape shapeOfValue(const char* text, int length, bool dates) {
         s.digits = int16_t(std::min(significant, int(INT16_MAX)));
         s.whole = decimals == 0;
         s.shortRange = s.whole && significant <= 5 && magnitude(t, k) <= 32767;
+        s.longRange = s.whole && significant <= 10 && magnitude(t, k) <= 2147483647;
         s.doubleExact = significant <= 15 || readsBackFromDouble(t, k);
     } else {
         s.shape = dates && isDate(t, k) ? TValueShape::date : TValueShape::text;
@@ -169,6 +171,7 @@ void joinShape(TFieldShape& s, const TFieldShape& v) {
     s.digits = std::max(s.digits, v.digits);
     s.whole = s.whole && v.whole;
     s.shortRange = s.shortRange && v.shortRange;
+    s.longRange = s.longRange && v.longRange;
     s.doubleExact = s.doubleExact && v.doubleExact;
 }
 

@@ -22,6 +22,7 @@ struct TFieldShape {
     int16_t digits = 0;
     bool whole = true;
     bool shortRange = true;
+    bool longRange = true;  // within a long integer's, whose -2 147 483 648 is its blank
     bool doubleExact = true;
     int32_t bytes = 0;  // the longest value's bytes, whatever its shape
     // The code, length and decimals to ask the output for.
@@ -29,7 +30,8 @@ struct TFieldShape {
     int32_t length() const;
     // For an output of the file type: a number column stays numeric only where the
     // output's numeric field holds every value exactly (a .DBF's N up to 20 characters,
-    // a Paradox short for small whole numbers, its Number for what a double holds).
+    // a Paradox short or long for whole numbers in their range, its Number for what a
+    // double holds).
     int16_t codeFor(const TFileFormat& output) const;
     int32_t lengthFor(const TFileFormat& output) const;
 };

@@ -98,6 +98,8 @@ struct TFileFormat {
     // ...or numbers stored binary, small whole ones as a short, others as a double (a
     // column of more digits than a double holds exactly stays text).
     bool binaryNumbers = false;
+    // ...and whole numbers beyond a short as a long integer, not a double.
+    bool longIntegers = false;
     // The type list names Currency first among its doubles: a number made from a source of
     // no currency is a plain Number.
     bool currencyListedFirst = false;

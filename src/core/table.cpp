@@ -73,6 +73,10 @@ void TTable::copyMnemonicFromTypeList(TTableField* field) {
     field->setMnemonic(e ? e->mnemonic : "");
 }
 
+int16_t TTable::addLongIntegerField(const char* name, TConverterPtr converter) {
+    return addField(name, ftInt32, 4, 0, std::move(converter));
+}
+
 int16_t TTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                          int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                          const char* filterText) {

@@ -48,6 +48,10 @@ public:
     // (null: a new one). -1 (nothing added) when the driver cannot place it.
     virtual int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                              TConverterPtr converter) = 0;
+    // A field for whole numbers measured from the data to be beyond a short integer, where
+    // the format keeps a long integer apart from its add-field mapping (file format's
+    // longIntegers); by default the mapping's answer for a 32-bit integer.
+    virtual int16_t addLongIntegerField(const char* name, TConverterPtr converter);
     virtual int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                              int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                              const char* filterText);

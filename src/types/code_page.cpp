@@ -306,6 +306,10 @@ std::string codePageOfCpgText(const std::string& text) {
     while (lead < t.size() && std::isspace(static_cast<unsigned char>(t[lead]))) ++lead;
     t.erase(0, lead);
     if (t.empty()) return "";
+    // A name is printable text: control bytes or zeros inside are no name (iconv would take
+    // the part before a zero, or an empty name as the locale's own page).
+    for (const char c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return "";
     // "LDID/87" names it by a language-driver byte, as the header would.
     if (t.rfind("LDID/", 0) == 0) {
         const std::string n = t.substr(5);

@@ -2,6 +2,8 @@
 // 0xC0-0xFF in CP1252, so whichever range holds more of the text's bytes names the page.
 #include "types/code_page_guess.h"
 
+#include <cstring>
+
 namespace {
 
 // The length of the UTF-8 character at p (n bytes left), 0 when none starts there.
@@ -24,10 +26,23 @@ bool isCp850Letter(uint8_t b) {
 
 }  // namespace
 
+// Bytes of ASCII, the bulk of almost every text, are passed over a word at a time.
+size_t TCodePageGuess::asciiLength(const uint8_t* p, size_t n) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & kHigh) break;
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
 void TCodePageGuess::add(const uint8_t* text, size_t n) {
-    for (size_t i = 0; i < n;) {
+    for (size_t i = asciiLength(text, n); i < n;) {
         if (text[i] < 0x80) {
-            ++i;
+            i += asciiLength(text + i, n - i);
             continue;
         }
         // While the text is UTF-8 a character's bytes are passed over together.

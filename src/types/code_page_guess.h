@@ -10,6 +10,9 @@ class TCodePageGuess {
 public:
     // One value's bytes (a value is checked as UTF-8 on its own: a character never spans two).
     void add(const uint8_t* text, size_t n);
+    // How many of the n bytes at text lead before the first from 0x80 up (a word at a time):
+    // a value of ASCII only changes no verdict, so a reader may pass it over.
+    static size_t asciiLength(const uint8_t* text, size_t n);
     // True once a byte from 0x80 up has been seen.
     bool sawHighBytes() const { return high_ > 0; }
     // Once the text is no UTF-8 and enough of its bytes have been counted, more bytes will

@@ -17,7 +17,7 @@ constexpr int32_t kExponentLimit = 400;
 
 }  // namespace
 
-bool isBlankNumberText(const uint8_t* p, int n) {
+bool isBlankNumberTextScan(const uint8_t* p, int n) {
     for (int i = 0; i < n; ++i) {
         const char c = char(p[i]);
         if (!isSpace(c) && c != '*' && c != '.' && c != '-') return false;

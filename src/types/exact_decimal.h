@@ -25,7 +25,13 @@ enum class TDecimalRead : uint8_t {
 TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d);
 
 // The value's blank markers alone (see TDecimalRead::blank), without reading a number.
-bool isBlankNumberText(const uint8_t* p, int n);
+bool isBlankNumberTextScan(const uint8_t* p, int n);
+// Asked of every number of every record: a number stands at one end of its field, so a
+// digit there answers at once, inline.
+inline bool isBlankNumberText(const uint8_t* p, int n) {
+    if (n > 0 && (uint8_t(p[0] - '0') < 10 || uint8_t(p[n - 1] - '0') < 10)) return false;
+    return isBlankNumberTextScan(p, n);
+}
 
 // The shortest plain decimal equal to the n bytes at p when they are a plain number
 // (blanks around, a sign, digits with at most one point, no exponent), in one pass;

@@ -194,8 +194,30 @@ bool putDecimalText(TConverterState& s, const char* p, int n) {
     return true;
 }
 
+namespace {
+
+// A decimal into a currency field, digit for digit: a double would round amounts of 16
+// digits and halves such as 1.005. Counted when it saturates.
+void putCurrencyDecimal(TConverterState& s, const TExactDecimal& d) {
+    if (!writeCurrencyDecimal(d, s.dst.address) && !s.display) s.loss.note(TValueLossKind::outOfRange);
+}
+
+// Numeric text without a Format (whose arithmetic is a double's) into a currency field.
+bool putNumericTextAsCurrency(TConverterState& s) {
+    if (s.dst.code != ftCurrency || s.format[0] || s.display || s.src.code == ftStrPascal) return false;
+    const int n = boundedLength(s.src.address, s.sourceSpan());
+    TExactDecimal d;
+    if (readExactDecimal(reinterpret_cast<const char*>(s.src.address), n, d) != TDecimalRead::number) return false;
+    if (s.filter) s.testNumber(numberFromNumericText(s));
+    putCurrencyDecimal(s, d);
+    return true;
+}
+
+}  // namespace
+
 template <bool Binary>
 void numericTextToNumber(TConverterState& s) {
+    if (Binary && putNumericTextAsCurrency(s)) return;
     if (!Binary && s.textMode && printNumericTextAsHeld(s)) return;
     if (!Binary && reprintNumericText(s)) return;
     if (!Binary && s.dst.code == ftNumText && !s.format[0] &&
@@ -232,9 +254,14 @@ bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
     if (s.src.code == ftPacked) {
         const int n = s.src.length;
         if (n <= 0 || n > TExactDecimal::kMaxDigits / 2) return false;
-        for (int i = 0; i < 2 * n - 1; ++i) {
-            const int nibble = i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 0x0F;
-            if (nibble > 9 || !push(nibble)) return false;
+        // Two digits a byte, the last byte's low half the sign; 2n - 1 digits always fit.
+        for (int i = 0; i < n; ++i) {
+            const int high = p[i] >> 4, low = p[i] & 0x0F;
+            if (high > 9) return false;
+            if (high || d.count) d.digits[d.count++] = char('0' + high);
+            if (i == n - 1) break;
+            if (low > 9) return false;
+            if (low || d.count) d.digits[d.count++] = char('0' + low);
         }
         d.negative = (p[n - 1] & 0x0F) == 0x0D;
         d.exponent = -std::max<int>(s.src.decimals, 0);
@@ -263,6 +290,16 @@ bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
 // that reads back to the same value at their precision (single for 57 and 58, the 48
 // bits of a Pascal real for 59).
 void printBinaryAsHeld(TConverterState& s) {
+    // Packed decimals and currency print from their digits: their double only serves a filter.
+    if ((s.src.code == ftPacked || s.src.code == ftCurrency) && !s.filter) {
+        const int decimals = s.src.code == ftCurrency ? 4 : (s.src.decimals < 0 ? 0 : s.src.decimals);
+        char* out = reinterpret_cast<char*>(s.dst.address);
+        TExactDecimal d;
+        if (decimalOfBinary(s, d) && printFixedDecimal(d, decimals, 0, out, kMaxValueLength) >= 0) {
+            if (d.count == 0 && d.negative) printFixedDecimal(TExactDecimal{}, decimals, 0, out, kMaxValueLength);
+            return;
+        }
+    }
     double x = binarySource(s);
     s.testNumber(x);
     if (s.src.code == ftReal6) x = shortestReal6(s.src.address);
@@ -315,6 +352,9 @@ void binaryToBinary(TConverterState& s) {
         const uint32_t bits = uint32_t(binarySourceInteger(s));
         const int w = integerWidth(s.dst.code);
         for (int i = 0; i < w; ++i) d[i] = uint8_t(bits >> (8 * i));
+    } else if (TExactDecimal x; s.dst.code == ftCurrency && (s.src.code == ftPacked || s.src.code == ftCurrency) &&
+                                decimalOfBinary(s, x)) {
+        putCurrencyDecimal(s, x);
     } else if (s.src.code == ftLongDouble && s.dst.code == ftLongDouble) {
         std::memmove(d, p, 10);  // the extended value itself, not through a double
     } else {

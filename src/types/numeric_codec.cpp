@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "types/exact_decimal.h"
 #include "types/field_types.h"
 
 namespace {
@@ -134,6 +135,15 @@ double readCurrency(const uint8_t* p) {
     return w0 / 100 + w1 * 100 + w2 * 1e6 + w3 * 1e10;
 }
 
+// Hundredths as four words of four digits, lowest first, each of the amount's sign.
+void putCurrencyWords(int64_t hundredths, bool negative, uint8_t* dst) {
+    for (int i = 0; i < 4; ++i) {
+        int w = int(hundredths % 10000);
+        hundredths /= 10000;
+        putU16(dst + 2 * i, uint16_t(negative ? -w : w));
+    }
+}
+
 // Rounds the amount scaled to hundredths, halves away from zero, as the packed writer
 // does (0.29 is stored as 0.29 although the double lies just below it). Amounts beyond
 // the four digits saturate at 99 999 999 999 999.99; NaN is 0.
@@ -148,11 +158,7 @@ void writeCurrency(double x, uint8_t* dst) {
         h = kMaxHundredths;
     else
         h = std::min<int64_t>(std::llround(a * 100), kMaxHundredths);
-    for (int i = 0; i < 4; ++i) {
-        int w = int(h % 10000);
-        h /= 10000;
-        putU16(dst + 2 * i, uint16_t(negative ? -w : w));
-    }
+    putCurrencyWords(h, negative, dst);
 }
 
 double readPacked(const uint8_t* p, int n, int decimals) {
@@ -256,6 +262,23 @@ void writePacked(double x, uint8_t* dst, int n, int decimals) {
 }
 
 }  // namespace
+
+bool writeCurrencyDecimal(const TExactDecimal& d, uint8_t* dst) {
+    constexpr int64_t kMaxHundredths = 10000000000000000LL - 1;
+    constexpr int kMaxDigits = 16;  // of hundredths
+    // The digits at or above the hundredths, then the next one rounds.
+    const int whole = d.count + d.exponent + 2;
+    if (d.count > 0 && whole > kMaxDigits) {
+        putCurrencyWords(kMaxHundredths, d.negative, dst);
+        return false;
+    }
+    int64_t h = 0;
+    for (int i = 0; d.count > 0 && i < whole; ++i) h = h * 10 + (i < d.count ? d.digits[i] - '0' : 0);
+    if (whole >= 0 && whole < d.count && d.digits[whole] >= '5') ++h;
+    const bool fits = h <= kMaxHundredths;
+    putCurrencyWords(fits ? h : kMaxHundredths, d.negative && h != 0, dst);
+    return fits;
+}
 
 double shortestReal6(const uint8_t* src) {
     const double v = readReal6(src);

@@ -6,6 +6,8 @@
 
 #include "types/byte_order.h"
 
+struct TExactDecimal;
+
 // Reads the field at src (code 50-64; length and decimals matter for 64) as a double.
 // Never changes the source bytes. Other codes read as 0.
 double readNumber(int16_t code, const uint8_t* src, int length, int decimals);
@@ -29,6 +31,11 @@ void writeNumber(int16_t code, double x, uint8_t* dst, int length, int decimals)
 // the code's precision aside): false for integers outside the code's range, amounts past
 // the currency's digits, packed values with more digits than the field and NaN.
 bool numberFits(int16_t code, double x, int length, int decimals);
+
+// A decimal into a currency field (code 63) without a double: rounded half away from zero
+// to hundredths, saturating at +-99 999 999 999 999.99 as writeNumber does; false when it
+// saturated.
+bool writeCurrencyDecimal(const TExactDecimal& d, uint8_t* dst);
 
 // Stores the low 1, 2, 3 or 4 bytes of v for an integer code (50-56); other codes write nothing.
 void writeInteger(int16_t code, int32_t v, uint8_t* dst);

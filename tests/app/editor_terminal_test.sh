@@ -17,7 +17,12 @@ mkdir -p "$work"
 cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$home"; }
 trap cleanup EXIT
 
-keys() { t send-keys "$@"; sleep 0.15; }
+# Keys go as they are typed, and the script waits for the screen each needs. Only an
+# Escape pauses: a key right after it would reach the program as an Alt key.
+keys() {
+    t send-keys "$@"
+    case "${!#}" in Escape) sleep 0.15 ;; esac
+}
 
 start() {
     run=$((run + 1))

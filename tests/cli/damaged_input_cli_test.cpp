@@ -35,9 +35,9 @@ void put32(std::string& b, size_t at, uint32_t v) {
 
 // "K,NAME" and n records of a key and a name, in CSV.
 // Keys past a short integer's range, so that a Paradox output gives them a Number.
-std::string keyedCsv(int n) {
+std::string keyedCsv(int n, long long firstKey = 100000) {
     std::string csv = "K,NAME\n";
-    for (int i = 1; i <= n; ++i) csv += std::to_string(100000 + i) + ",name" + std::to_string(i) + "\n";
+    for (int i = 1; i <= n; ++i) csv += std::to_string(firstKey + i) + ",name" + std::to_string(i) + "\n";
     return csv;
 }
 
@@ -77,7 +77,8 @@ void expectDamageSaid(const std::string& good, const char* ext, const std::vecto
 // A Paradox table's header count and its blocks checked against each other: blocks that
 // hold fewer records than counted, or a file cut short, are a read error naming the damage.
 TEST(DamagedInputCli, ParadoxRecordsMissingOrCountWrong) {
-    writeBytes(temp("in.csv"), keyedCsv(370));
+    // Keys past a long integer's range keep the key an 8-byte Number, the blocks as laid out below.
+    writeBytes(temp("in.csv"), keyedCsv(370, 10000000000));
     ASSERT_EQ(korvane("convert '" + temp("in.csv") + "' '" + temp("good.db") + "'").status, 0);
     const std::string good = readBytes(temp("good.db"));
     const size_t headerSize = u16(good, 2), blockSize = size_t(uint8_t(good[5])) * 1024;

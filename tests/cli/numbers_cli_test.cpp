@@ -142,4 +142,23 @@ TEST(NumbersCli, LongNumbersOfATextInputStayNumbersDigitForDigit) {
     EXPECT_EQ(readBytes(back), "ID,LAT,BIG\r\n1,-122.41941550000001,1234567890123456789\r\n2,37.7749295,5\r\n");
 }
 
+// A new Paradox table gives whole numbers a short or a long integer as their range needs,
+// and a Number beyond a long's (whose smallest value is its blank); values come back whole.
+TEST(NumbersCli, WholeNumbersOfATextInputBecomeParadoxShortsAndLongs) {
+    const std::string csv = temp("counts.csv"), db = temp("counts.db"), back = temp("counts-back.csv");
+    const std::string rows =
+        "ID,POP,BIG,EDGE\r\n"
+        "1,70000,3000000000,-2147483648\r\n"
+        "-32767,-2147483647,1,\r\n"
+        "3,2147483647,2,7\r\n";
+    writeBytes(csv, rows);
+    TRun r = korvane("convert '" + csv + "' '" + db + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Each field's type code and size: S 2, I 4, N 8, N 8.
+    EXPECT_EQ(readBytes(db).substr(0x78, 8), std::string("\x03\x02\x04\x04\x06\x08\x06\x08", 8));
+    r = korvane("convert '" + db + "' '" + back + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(back), rows);
+}
+
 }  // namespace

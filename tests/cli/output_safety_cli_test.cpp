@@ -136,6 +136,12 @@ TEST(OutputSafetyCli, OutputsAreReproducibleAndDevicesGetNoMemoFile) {
     const std::string header = readBytes(f("a.db"));
     ASSERT_GT(header.size(), 0x57u);
     EXPECT_EQ(header[0x55], '\0') << "the referential-integrity byte of a new table";
+    // A table of no records is created and never appended to: its header too.
+    ASSERT_EQ(f.run("$K convert in.csv e.db --records 1:0 && mv e.db empty.db && $K convert in.csv e.db --records 1:0 "
+                    "--threads 8 --block-bytes 256")
+                  .status,
+              0);
+    EXPECT_TRUE(readBytes(f("e.db")) == readBytes(f("empty.db")));
     std::string csv = "K,TEXT\n1," + std::string(300, 'm') + "\n";
     writeBytes(f("memo.csv"), csv);
     TRun r = f.run("$K convert memo.csv /dev/full --to dbase");

@@ -169,6 +169,11 @@ TEST(SqliteCli, ASqliteInputIsReadByTableOrQueryWhateverItsName) {
     r = korvane("convert '" + db + "' '" + out + "' --query 'SELECT name, paid * 2 AS twice FROM people'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readBytes(out), "\"name\",\"twice\"\r\n\"Ann\",\"0.2\"\r\n\"Bob\",\"24691357802469134\"\r\n");
+    // From a pipe: the bytes are kept in a file first, so the header still says SQLite.
+    r = shell("cat '" + db + "' | '" + kKorvane + "' convert - '" + out + "' --table people");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(out),
+              "\"name\",\"born\",\"paid\"\r\n\"Ann\",\"1985-12-10\",\"0.1\"\r\n\"Bob\",\"\",\"12345678901234567\"\r\n");
     r = korvane("convert '" + db + "' '" + out + "' --table nosuch");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("has no table nosuch"), std::string::npos) << r.err;

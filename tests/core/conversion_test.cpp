@@ -637,7 +637,12 @@ TEST(FieldShapes, NumbersAreNumericWhereTheOutputHoldsThemExactly) {
         int16_t dbase, paradox, binary;
     } cases[] = {
         {{"1", "-32767", "32767"}, ftNumText, ftInt16, ftNumText},
-        {{"1", "32768"}, ftNumText, ftNumText, ftNumText},  // a Number holds it; -32768 is a short's blank
+        {{"1", "32768"}, ftNumText, ftInt32, ftNumText},  // -32768 is a short's blank
+        {{"2147483647", "-2147483647", "0"}, ftNumText, ftInt32, ftNumText},
+        {{"1", "-2147483648"}, ftNumText, ftNumText, ftNumText},  // a long's blank
+        {{"2147483648"}, ftNumText, ftNumText, ftNumText},
+        {{"1", "99999999999"}, ftNumText, ftNumText, ftNumText},
+        {{"70000", "1.5"}, ftNumText, ftNumText, ftNumText},
         {{"1", "2.5"}, ftNumText, ftNumText, ftNumText},
         {{"-122.41941550000001", "37.7749295"}, ftNumText, ftNumText, ftNumText},  // what a double prints
         {{"1.2345678901234568"}, ftNumText, ftStrPadded, ftNumText},               // no double reads back as it

@@ -168,10 +168,9 @@ TEST_F(EditorDialogs, FileTypesTypeAheadAndEndings) {
         int16_t code;
         const char* name;
     } cases[] = {
-        {"p", kbEnter, cmDefault, fileParadox, "Paradox"},
-        {"pr", kbEnter, cmDefault, fileRbase, "R:BASE"},
-        {"f", kbEnter, cmDefault, fileDbase, "FoxBase"},
-        {"w", kbEsc, cmCancel, fileWp50, "WordPerfect 5.0 Merge"},
+        {"p", kbEnter, cmDefault, fileParadox, "Paradox"}, {"pr", kbEnter, cmDefault, fileRbase, "R:BASE"},
+        {"f", kbEnter, cmDefault, fileDbase, "FoxBase"},   {"w", kbEsc, cmCancel, fileWp50, "WordPerfect 5.0 Merge"},
+        {"sq", kbEnter, cmDefault, fileSqlite, "SQLite"},
     };
     for (const Case& c : cases) {
         TFileTypesDialog d;
@@ -186,6 +185,8 @@ TEST_F(EditorDialogs, FileTypesTypeAheadAndEndings) {
     EXPECT_EQ(byName.selectedName(), "FoxBase");
     TFileTypesDialog byCode(fileBinary);
     EXPECT_EQ(byCode.selectedName(), "Binary");
+    TFileTypesDialog database(filePostgres);
+    EXPECT_EQ(database.selectedName(), "PostgreSQL");
     // A double click on a row picks it.
     TFileTypesDialog clicked;
     screen.pushAction([&] {

@@ -77,4 +77,7 @@ TEST(CodePageGuess, CpgFileSpellings) {
         {"no such page", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.name, codePageOfCpgText(c.text)) << c.text;
+    // Zeros or control bytes make no name (an empty one would be iconv's locale page).
+    EXPECT_EQ("", codePageOfCpgText(std::string("\0\0\x12", 3)));
+    EXPECT_EQ("", codePageOfCpgText(std::string("UTF\x01-8")));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "types/byte_order.h"
 #include "types/converter_cases.h"
 #include "types/field_types.h"
 #include "types/text_transcoder.h"
@@ -795,6 +796,54 @@ TEST(ValueConverter, CountsValuesTheDestinationCannotHold) {
         EXPECT_EQ(l.of(c.kind), c.count) << "after a display";
         w.v.resetLoss();
         EXPECT_FALSE(w.v.loss().any());
+    }
+}
+
+// Decimals reach a currency field digit for digit, rounded half away from zero at the
+// hundredths: a double would round 1.005 down and lose the last of 16 digits.
+TEST(ValueConverter, DecimalsIntoCurrencyWithoutADouble) {
+    auto currency = [](int64_t hundredths) {
+        Bytes b(8);
+        const bool negative = hundredths < 0;
+        uint64_t h = uint64_t(negative ? -hundredths : hundredths);
+        for (int i = 0; i < 4; ++i, h /= 10000) {
+            const int w = int(h % 10000);
+            putU16(&b[size_t(2 * i)], uint16_t(negative ? -w : w));
+        }
+        return b;
+    };
+    constexpr int64_t kMax = 9999999999999999;
+    const Bytes packed19 = H("12 34 56 78 90 12 34 56 78 9C");
+    const struct {
+        const char* what;
+        int16_t code;
+        Bytes src;
+        int16_t decimals;
+        int64_t hundredths;
+        bool outOfRange;
+    } cases[] = {
+        {"a half a double holds below it", ftNumText, T("   1.005"), 0, 101, false},
+        {"a negative half", ftNumText, T("  -0.005"), 0, -1, false},
+        {"below a half", ftNumText, T("  0.0049"), 0, 0, false},
+        {"16 digits", ftNumText, T("12345678901234.57"), 0, 1234567890123457, false},
+        {"16 digits and a half", ftNumText, T("-12345678901234.565"), 0, -1234567890123457, false},
+        {"the largest amount", ftNumText, T("99999999999999.99"), 0, kMax, false},
+        {"rounds past the largest", ftNumText, T("99999999999999.995"), 0, kMax, true},
+        {"too many whole digits", ftNumText, T("-1E+20"), 0, -kMax, true},
+        {"E-notation", ftNumText, T("1.2345E+3"), 0, 123450, false},
+        {"tiny", ftNumText, T("1e-300"), 0, 0, false},
+        {"packed of 19 digits", ftPacked, packed19, 5, 1234567890123457, false},
+        {"packed past the largest", ftPacked, packed19, 2, kMax, true},
+        {"currency to currency", ftCurrency, currency(-kMax), 0, -kMax, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wired w(c.code, c.src, ftCurrency, 8);
+        w.v.setSide(0, w.src, c.code, int16_t(c.src.size()), c.decimals);
+        w.v.convert();
+        EXPECT_EQ(Bytes(w.dst, w.dst + 8), currency(c.hundredths));
+        EXPECT_EQ(w.v.loss().of(TValueLossKind::outOfRange), c.outOfRange ? 1 : 0);
+        EXPECT_EQ(w.v.loss().any(), c.outOfRange);
     }
 }
 

@@ -461,7 +461,8 @@ bool parseType(const char* text, TParsedType& typeInfo) {
     static constexpr struct {
         char letter;
         TParsedType info;
-    } kFixed[] = {{'N', {pxfNumber, 8}}, {'$', {pxfCurrency, 8}}, {'S', {pxfShort, 2}}, {'D', {pxfDate, 4}}};
+    } kFixed[] = {
+        {'N', {pxfNumber, 8}}, {'$', {pxfCurrency, 8}}, {'S', {pxfShort, 2}}, {'D', {pxfDate, 4}}, {'I', {pxfLong, 4}}};
     for (const auto& f : kFixed)
         if (f.letter == letter) {
             typeInfo = f.info;
@@ -634,6 +635,11 @@ int16_t PXTblCreate(const char* name, int16_t fieldCount, const char* const* fie
     }
     int16_t status = createTable(file, path, fields, codePage, nullptr);
     if (std::fclose(file) != 0 && status == pxSuccess) status = pxErrCreateFailed;
+    // A table no record is appended to is never written again: its header is final here.
+    if (status == pxSuccess && !clearHeaderAddresses(path)) {
+        noteSystemError();
+        status = pxErrCreateFailed;
+    }
     return status;
 }
 

@@ -70,7 +70,7 @@ int16_t PXTblOpen(const char* name, int16_t* tableHandle, int16_t indexId, int16
 // Close a table and release its record buffers; a table being written is finished here
 // (pxErrWriteFailed when its data could not be written completely).
 int16_t PXTblClose(int16_t tableHandle);
-// Create (or replace) an empty table. types: "A1".."A255", "N", "$", "S" or "D"
+// Create (or replace) an empty table. types: "A1".."A255", "N", "$", "S", "D" or "I"
 // (letters in either case); names: 1..25 characters. codePage: the DOS or Windows code
 // page number the header declares for the text (0: the library's default), its 16 bits
 // unsigned as the header holds them (65001, UTF-8, is negative here).
@@ -127,6 +127,8 @@ int16_t PXDateDecode(TPxDate date, int16_t* month, int16_t* day, int16_t* year);
 // an empty text makes the field blank.
 int16_t PXPutAlpha(int16_t recordHandle, int16_t fieldNumber, const char* text);
 int16_t PXPutShort(int16_t recordHandle, int16_t fieldNumber, int16_t value);
+// I: a long integer; -2 147 483 648 is the field's blank, as -32 768 is a short's.
+int16_t PXPutLong(int16_t recordHandle, int16_t fieldNumber, int32_t value);
 int16_t PXPutDoub(int16_t recordHandle, int16_t fieldNumber, double value);
 // An invalid date gives pxErrBadDate and the blank date.
 int16_t PXDateEncode(int16_t month, int16_t day, int16_t year, TPxDate* date);

@@ -1,5 +1,5 @@
 // The engine's calls that get and put values of the classic types (alpha, short, number
-// and currency, date) in a record buffer, and its date arithmetic.
+// and currency, date) and of long integers in a record buffer, and its date arithmetic.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +82,13 @@ int16_t PXPutAlpha(int16_t recordHandle, int16_t fieldNumber, const char* text) 
 int16_t PXPutShort(int16_t recordHandle, int16_t fieldNumber, int16_t value) {
     return withField(recordHandle, fieldNumber, {pxfShort}, true, [&](const TPxValue& v) {
         encodeOrdered(v.bytes, 2, uint16_t(value));
+        return pxSuccess;
+    });
+}
+
+int16_t PXPutLong(int16_t recordHandle, int16_t fieldNumber, int32_t value) {
+    return withField(recordHandle, fieldNumber, {pxfLong}, true, [&](const TPxValue& v) {
+        encodeOrdered(v.bytes, 4, uint32_t(value));
         return pxSuccess;
     });
 }

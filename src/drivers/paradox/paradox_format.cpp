@@ -37,6 +37,7 @@ const TFileFormat kParadoxFormat = {
     .declaresCodePage = true,
     .memoAsFixedText = true,
     .binaryNumbers = true,
+    .longIntegers = true,
     .currencyListedFirst = true,
     .forcedExtension = "DB",
     .bytesShowIt = paradoxBytes,

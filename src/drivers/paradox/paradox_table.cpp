@@ -329,6 +329,18 @@ int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int32_t leng
     return 0;
 }
 
+// The engine writes long integers, though the classic add-field mapping makes a 32-bit
+// integer a Number: only new columns of whole numbers get one.
+int16_t TParadoxTable::addLongIntegerField(const char* name, TConverterPtr converter) {
+    constexpr int16_t used = 4;
+    if (layoutCursor_ + used + 1 > kRecordBufferSize) return -1;
+    TTableField* f = appendField(name, converter, ftInt32, recordBuffer_ + layoutCursor_, used, 0);
+    f->setMnemonic("I");
+    layoutCursor_ += used;
+    recordLength_ += used;
+    return 0;
+}
+
 int16_t TParadoxTable::setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                                 int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                                 const char* filterText) {
@@ -630,6 +642,9 @@ void TParadoxTable::putFieldValues() {
             }
             case ftInt16:
                 PXPutShort(recordHandle_, number, int16_t(getU16(data)));
+                break;
+            case ftInt32:
+                PXPutLong(recordHandle_, number, int32_t(getU32(data)));
                 break;
             case ftDouble: {
                 uint64_t bits = getU64(data);

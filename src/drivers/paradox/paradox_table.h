@@ -29,6 +29,7 @@ public:
     int16_t loadFieldsFromFile() override;
     int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                      TConverterPtr converter) override;
+    int16_t addLongIntegerField(const char* name, TConverterPtr converter) override;
     int16_t setField(int index, const char* name, int16_t typeCode, const char* mnemonic, int32_t length,
                      int16_t decimals, int baseMonth, int baseDay, int baseYear, const char* formatText,
                      const char* filterText) override;

@@ -13,6 +13,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ TTableText readWithPxlib(const std::string& path) {
                     row.push_back(number(v));
                     break;
                 }
+                case pxfLong:
                 case pxfDate: {
                     // pxlib's blank test for 4-byte values looks at 8 bytes.
                     long v = 0;
@@ -130,6 +132,10 @@ TTableText readWithEngine(const std::string& path, int16_t* endStatus = nullptr)
                 case 'D':
                     EXPECT_EQ(PXGetDate(record, i, &date), pxSuccess);
                     row.push_back(std::to_string(date));
+                    break;
+                case 'I':
+                    EXPECT_EQ(PXGetLong(record, i, value), pxSuccess);
+                    row.push_back(std::to_string(int32_t(getU32(value))));
                     break;
                 default:
                     row.push_back("?");
@@ -340,6 +346,44 @@ TEST_F(ParadoxEngine, WrittenTableReadsBackThroughPxlib) {
     EXPECT_EQ(ours.types, (std::vector<std::string>{"A20", "N", "S", "D", "$"}));
 }
 
+// Long integers: big-endian with the sign bit flipped, as pxlib reads them; the smallest
+// int32 is the blank value, so the written range stops one above it.
+TEST_F(ParadoxEngine, LongIntegersReadBackThroughPxlib) {
+    std::string path = dir.file("LONG.DB");
+    const char* names[] = {"Id", "Count"};
+    const char* types[] = {"S", "I"};
+    ASSERT_EQ(PXTblCreate(path.c_str(), 2, names, types), pxSuccess);
+    int16_t table = 0, record = 0;
+    ASSERT_EQ(PXTblOpen(path.c_str(), &table, 0, 0), pxSuccess);
+    ASSERT_EQ(PXRecBufOpen(table, &record), pxSuccess);
+    const int32_t values[] = {1, -1, 0, 32768, -32768, 2147483647, -2147483647};
+    int16_t id = 0;
+    for (int32_t v : values) {
+        ASSERT_EQ(PXRecBufEmpty(record), pxSuccess);
+        PXPutShort(record, 1, ++id);
+        ASSERT_EQ(PXPutLong(record, 2, v), pxSuccess);
+        ASSERT_EQ(PXRecAppend(table, record), pxSuccess);
+    }
+    ASSERT_EQ(PXRecBufEmpty(record), pxSuccess);
+    PXPutShort(record, 1, ++id);
+    PXPutBlank(record, 2);
+    ASSERT_EQ(PXRecAppend(table, record), pxSuccess);
+    EXPECT_EQ(PXPutLong(record, 1, 5), pxErrFieldType);  // a short is no long
+    ASSERT_EQ(PXTblClose(table), pxSuccess);
+
+    TTableText theirs = readWithPxlib(path);
+    ASSERT_EQ(theirs.rows.size(), std::size(values) + 1);
+    for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(theirs.rows[i][1], std::to_string(values[i]));
+    EXPECT_EQ(theirs.rows.back()[1], "0");
+    TTableText ours = readWithEngine(path);
+    EXPECT_EQ(ours.types, (std::vector<std::string>{"S", "I"}));
+    EXPECT_EQ(ours.rows, theirs.rows);
+    // 1 is stored 80 00 00 01 after the short's two bytes.
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string("\x80\x01\x80\x00\x00\x01", 6)), std::string::npos);
+}
+
 TEST_F(ParadoxEngine, TableWrittenByPxlibReadsThroughTheEngine) {
     std::string path = dir.file("pxlib.db");
     pxdoc_t* doc = PX_new2(quiet, nullptr, nullptr, nullptr);
@@ -494,7 +538,7 @@ TEST_F(ParadoxEngine, CallsWithBadArguments) {
         int16_t status;
     };
     for (TCase c : {TCase{2, "A0", "Text", pxErrBadArgument}, TCase{2, "A256", "Text", pxErrBadArgument},
-                    TCase{2, "I", "Text", pxErrBadArgument}, TCase{2, "A5x", "Text", pxErrBadArgument},
+                    TCase{2, "L", "Text", pxErrBadArgument}, TCase{2, "A5x", "Text", pxErrBadArgument},
                     TCase{2, "", "Text", pxErrBadArgument}, TCase{2, "A5", "", pxErrBadArgument},
                     TCase{2, "A5", "ThisNameIsLongerThan25Chars", pxErrBadArgument},
                     TCase{0, "A5", "Text", pxErrFieldCount}, TCase{256, "A5", "Text", pxErrFieldCount}}) {

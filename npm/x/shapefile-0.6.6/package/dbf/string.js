@@ -1,3 +1,0 @@
-export default function(value) {
-  return value.trim() || null;
-}

@@ -1,3 +1,0 @@
-'use strict';
-
-var TextDecoder = require("text-encoding").TextDecoder;

@@ -1,3 +1,0 @@
-export default function cancel() {
-  return this._source.cancel();
-}

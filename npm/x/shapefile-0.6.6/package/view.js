@@ -1,3 +1,0 @@
-export default function(array) {
-  return new DataView(array.buffer, array.byteOffset, array.byteLength);
-}
