@@ -9,6 +9,7 @@
 #endif
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -264,6 +265,11 @@ bool TCommaTable::scanShapes(TShapeScan& scan) {
     const int fields = fieldCount();
     const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a pipe's bytes are read once, by the records
+        ::close(fd);
+        return false;
+    }
     // Large blocks read straight from the file; a record cut by a block's end moves to
     // the front of the next. Records are kept far shorter than the window, so reading
     // never meets a record too long here.
