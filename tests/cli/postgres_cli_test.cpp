@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -174,6 +176,49 @@ TEST_F(PostgresCli, AZeroByteInATextIsCountedAsCut) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("b: 1 value cut at a zero byte"), std::string::npos) << r.err;
     EXPECT_EQ(psql("SELECT b FROM zero ORDER BY a"), "before\nplain\n");
+}
+
+// A dBase N(4,0) column is SMALLINT: a fraction or a number past its range, which some
+// real tables hold, is stored as the nearest whole number it holds and counted once.
+TEST_F(PostgresCli, AWholeNumberColumnStoresTheNearestItHoldsAndCountsEachValueOnce) {
+    auto field = [](const char* name, char type, int width) {
+        std::string f(32, '\0');
+        f.replace(0, std::strlen(name), name);
+        f[11] = type, f[16] = char(width);
+        return f;
+    };
+    const char* values[] = {"  12", "12.7", "1E10", "-999", "-1E9", "    "};
+    std::string dbf(32, '\0');
+    dbf[0] = 3, dbf[1] = 124, dbf[2] = 1, dbf[3] = 1, dbf[4] = char(std::size(values));
+    dbf[8] = char(32 + 2 * 32 + 1), dbf[10] = 1 + 1 + 4;
+    dbf += field("I", 'C', 1) + field("N", 'N', 4) + "\r";
+    char id = 'a';
+    for (const char* v : values) dbf += std::string(" ") + id++ + v;
+    writeBytes(temp("nums.dbf"), dbf + "\x1a");
+    TRun r = korvane("convert '" + temp("nums.dbf") + "' '" + uri() + "' --table nums --replace");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("N: 3 numbers outside the field's range"), std::string::npos) << r.err;
+    EXPECT_EQ(psql("SELECT data_type FROM information_schema.columns WHERE table_name = 'nums' AND column_name = 'N'"),
+              "smallint\n");
+    EXPECT_EQ(psql("SELECT coalesce(\\\"N\\\"::text, 'null') FROM nums ORDER BY \\\"I\\\""),
+              "12\n13\n32767\n-999\n-32768\nnull\n");
+}
+
+// Rows go to the server in pieces while the next piece is built: many pieces arrive
+// whole, once each and in order.
+TEST_F(PostgresCli, ManyPiecesOfRowsArriveWholeAndInOrder) {
+    const std::string csv = temp("pieces.csv");
+    const int rows = 120000;  // about 4 MB of COPY text
+    {
+        std::ofstream f(csv, std::ios::binary);
+        f << "a,b\n";
+        for (int i = 1; i <= rows; ++i) f << i << ",row\t" << i << " with a backslash \\ in it\n";
+    }
+    TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table pieces --replace");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(psql("SELECT count(*), sum(a), count(*) FILTER (WHERE b <> 'row' || chr(9) || a || ' with a "
+                   "backslash ' || chr(92) || ' in it') FROM pieces"),
+              std::to_string(rows) + "|" + std::to_string(int64_t(rows) * (rows + 1) / 2) + "|0\n");
 }
 
 // Killed or stopped by Ctrl-C while rows stream in: a new table is not there, an old one

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -34,10 +35,15 @@ std::string qualified(const std::string& name) {
 }
 
 // Appends a text in COPY's text format: backslash, tab and line ends escaped. A zero byte,
-// which no PostgreSQL text holds, ends the value (true when one did).
+// which no PostgreSQL text holds, ends the value (true when one did). A run of bytes that
+// needs nothing goes on in one piece.
 bool appendCopyText(std::string& out, const uint8_t* p, int32_t n) {
+    int32_t plain = 0;
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t c = p[i];
+        if (c > '\\' || (c != 0 && c != '\\' && c != '\t' && c != '\n' && c != '\r')) continue;
+        out.append(reinterpret_cast<const char*>(p + plain), size_t(i - plain));
+        plain = i + 1;
         switch (c) {
             case 0:
                 return true;
@@ -50,13 +56,11 @@ bool appendCopyText(std::string& out, const uint8_t* p, int32_t n) {
             case '\n':
                 out += "\\n";
                 break;
-            case '\r':
-                out += "\\r";
-                break;
             default:
-                out += char(c);
+                out += "\\r";
         }
     }
+    out.append(reinterpret_cast<const char*>(p + plain), size_t(n - plain));
     return false;
 }
 
@@ -73,6 +77,44 @@ TPostgresTable::TPostgresTable(const char* fileName, int16_t side) : TTable(file
 TPostgresTable::~TPostgresTable() {
     if (inTransaction_) discardWrites();
     finish();
+}
+
+void TPostgresTable::sendLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !sending_.empty(); });
+        if (sending_.empty()) return;
+        lock.unlock();
+        const bool ok = PQputCopyData(conn_, sending_.data(), int(sending_.size())) == 1;
+        lock.lock();
+        if (!ok && !sendFailed_) sendFailed_ = true, sendError_ = PQerrorMessage(conn_);
+        sending_.clear();
+        wake_.notify_all();
+    }
+}
+
+// Until the sender is idle; false when a piece it sent failed.
+bool TPostgresTable::waitSender() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return sending_.empty(); });
+    if (sendFailed_) {
+        sendFailed_ = false;
+        fail(sendError_);
+        return false;
+    }
+    return true;
+}
+
+void TPostgresTable::stopSender() {
+    if (!sender_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    sender_.join();
+    stopping_ = false;
+    sending_.clear();
 }
 
 bool TPostgresTable::isConnectionName(const std::string& name) {
@@ -132,6 +174,7 @@ bool TPostgresTable::exec(const std::string& sql) {
 }
 
 void TPostgresTable::finish() {
+    stopSender();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     openFlag_ = 0;
@@ -334,17 +377,24 @@ int16_t TPostgresTable::create() {
     copying_ = true;
     line_.clear();
     line_.reserve(kCopyChunk + 4096);
+    sending_.reserve(kCopyChunk + 4096);
+    sendFailed_ = false;
+    sender_ = std::thread([this] { sendLoop(); });
     openFlag_ = 1;
     return 0;
 }
 
 bool TPostgresTable::flushCopy(bool force) {
-    if (line_.empty() || (!force && line_.size() < kCopyChunk)) return true;
-    if (PQputCopyData(conn_, line_.data(), int(line_.size())) != 1) {
-        fail(PQerrorMessage(conn_));
-        return false;
+    if (!force && line_.size() < kCopyChunk) return true;
+    // The full piece goes to the sender (its buffer comes back empty, its room kept).
+    if (!waitSender()) return false;
+    if (line_.empty()) return true;
+    {
+        std::lock_guard lock(mutex_);
+        sending_.swap(line_);
     }
-    line_.clear();
+    wake_.notify_all();
+    if (force) return waitSender();
     return true;
 }
 
@@ -421,15 +471,26 @@ int16_t TPostgresTable::writeRecord() {
                                  : kind == TColumnKind::integer ? 2147483647
                                                                 : INT64_MAX;
             int64_t v = n.integer;
+            // A fraction or a number past the column's range (or past 64 bits) is stored as
+            // the nearest whole number the column holds, and counted once.
+            bool lost = false;
             if (n.kind != TNumberText::whole) {
-                // A fraction or a number past 64 bits in a column of whole numbers.
-                c.noteLoss(TValueLossKind::outOfRange);
-                v = n.kind == TNumberText::real ? int64_t(std::clamp(n.value, -9.2e18, 9.2e18)) : 0;
+                lost = true;
+                double x = n.value;
+                if (n.kind == TNumberText::text) {
+                    // Digits no double holds exactly: near enough to choose the whole number.
+                    const char* p = reinterpret_cast<const char*>(text);
+                    const char* e = p + length;
+                    while (p < e && (*p == ' ' || *p == '+')) ++p;
+                    if (std::from_chars(p, e, x).ec != std::errc()) x = 0;
+                }
+                v = std::llround(std::clamp(x, -9.2e18, 9.2e18));
             }
             if (v > most || v < -most - 1) {
-                c.noteLoss(TValueLossKind::outOfRange);
+                lost = true;
                 v = std::clamp(v, -most - 1, most);
             }
+            if (lost) c.noteLoss(TValueLossKind::outOfRange);
             auto r = std::to_chars(number, number + sizeof number, v);
             line_.append(number, r.ptr);
             continue;
@@ -440,6 +501,7 @@ int16_t TPostgresTable::writeRecord() {
 }
 
 void TPostgresTable::discardWrites() {
+    stopSender();
     if (conn_ && copying_) {
         PQputCopyEnd(conn_, "the run was not completed");
         while (PGresult* r = PQgetResult(conn_)) PQclear(r);
@@ -457,8 +519,9 @@ int16_t TPostgresTable::close() {
     }
     bool ok = true;
     if (copying_) {
-        ok = flushCopy(true) && PQputCopyEnd(conn_, nullptr) == 1;
-        if (!ok) fail(PQerrorMessage(conn_));
+        ok = flushCopy(true);
+        stopSender();
+        if (ok && PQputCopyEnd(conn_, nullptr) != 1) ok = false, fail(PQerrorMessage(conn_));
         // The server's verdict on the whole COPY: a value it refused names its line.
         while (PGresult* r = PQgetResult(conn_)) {
             if (PQresultStatus(r) != PGRES_COMMAND_OK && ok) {

@@ -2,8 +2,11 @@
 // types and filled by one COPY FROM STDIN, all in one transaction. An output only.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/database_target.h"
@@ -60,6 +63,11 @@ private:
     bool exec(const std::string& sql);
     std::string qualifiedName() const;
     bool flushCopy(bool force);
+    // The sender: a thread that hands full pieces to the server while the next is built,
+    // so that the server's work and the conversion's overlap.
+    void sendLoop();
+    bool waitSender();
+    void stopSender();
     void finish();
 
     pg_conn* conn_ = nullptr;
@@ -70,5 +78,11 @@ private:
     std::vector<TColumnKind> kinds_;
     std::vector<int32_t> widths_;
     std::vector<int16_t> decimals_;
-    std::string line_;  // COPY text waiting to be sent; kept between records
+    std::string line_;     // COPY text waiting to be sent; kept between records
+    std::string sending_;  // the piece the sender has, or "" when it is idle
+    std::thread sender_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false, sendFailed_ = false;
+    std::string sendError_;
 };
