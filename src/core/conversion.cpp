@@ -418,6 +418,17 @@ int16_t TConversion::loadFrom(const char* definitionName, std::string& reason) {
     }
     mode_ = extension.mode;
     extensionItems_ = std::move(extension.unknownItems);
+    // The field record keeps a type code that Currency and Number share, so a number
+    // loads as the Currency listed first: for modern tools it is a Number again unless
+    // its source is a currency, as in the conversion that was saved.
+    if (formatOf(outputType_).currencyListedFirst && !mode_.isClassic())
+        for (int i = 0; i < output_->fieldCount(); ++i) {
+            TTableField* f = output_->field(i);
+            const int16_t s = f->sourceIndex();
+            if (std::strcmp(f->mnemonic(), "$") == 0 && s >= 0 && s < input_->fieldCount() &&
+                !isCurrencySource(*input_->field(s)))
+                f->setMnemonic("N");
+        }
     file.close();
     buildOutputFields();
     applyOutputMode();

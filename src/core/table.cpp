@@ -321,7 +321,9 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
 // Date always gets 8), which would shift every later field of a layout the user had
 // set. A field that kept its stored type gets its stored length and decimals back.
 bool TTable::keepStoredLength(int16_t code, int32_t length, int16_t decimals) {
-    if ((format_ && format_->textRecords) || fields_.empty() || fields_.back()->typeCode() != code) return true;
+    if ((format_ && format_->textRecords) || fields_.empty() || fields_.back()->typeCode() != code ||
+        fields_.back()->keepsDefinitionLength())
+        return true;
     TTableField* f = fields_.back();
     int32_t before = f->length();
     if (before == length && f->decimals() == decimals) return true;

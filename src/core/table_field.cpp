@@ -158,8 +158,8 @@ int16_t TTableField::writeDefinition(TDataFile& file) {
     TFieldRecord r;
     r.name = name_;
     r.typeCode = typeCode();
-    r.length = side_ == 0 && definitionLength_ >= 0 ? definitionLength_ : length();
-    r.decimals = decimals();
+    r.length = definitionLength_ >= 0 ? definitionLength_ : length();
+    r.decimals = definitionDecimals_ >= 0 ? definitionDecimals_ : decimals();
     r.inUse = inUse_;
     r.sourceIndex = sourceIndex_;
     r.format = formatText();

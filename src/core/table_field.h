@@ -88,7 +88,13 @@ public:
 
     // A text input field's length as its definition file gave it: its length otherwise
     // is the value last read, which must not reach the definition when it is saved again.
-    void keepDefinitionLength(int32_t length) { definitionLength_ = length; }
+    // An output field a driver holds outside its record (a database column) keeps the
+    // width and decimals its column was made with the same way.
+    void keepDefinitionLength(int32_t length, int16_t decimals = -1) {
+        definitionLength_ = length;
+        definitionDecimals_ = decimals;
+    }
+    bool keepsDefinitionLength() const { return definitionLength_ >= 0; }
 
     // A text record's piece for this input field: length bytes at address, the whole
     // text, zero bytes inside included. Every field of every record comes here. With
@@ -117,6 +123,7 @@ private:
     int16_t inUse_ = 1;
     int16_t sourceIndex_ = -1;
     int32_t definitionLength_ = -1;    // -1: none kept, the length is written
+    int16_t definitionDecimals_ = -1;  // -1: none kept, the decimals are written
     bool ownsValueBuffer_ = false;     // the converter keeps this output field's variable text
     uint8_t* pieceAddress_ = nullptr;  // a text source's piece, also while it is empty
     static uint8_t emptyText_[1];

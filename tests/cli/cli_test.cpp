@@ -99,6 +99,18 @@ TEST(Cli, ConvertSavesADefinitionThatRunsTheSame) {
     TRun r = korvane("run '" + def + "' --output '" + again + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readBytes(again), expected("orders.tsv"));
+    // Outputs whose field records alone do not say the column made: a database column's
+    // width and decimals, a Paradox Number rather than the Currency of the same code.
+    for (const char* name : {"saved.sqlite", "saved.db"}) {
+        const std::string first = temp(std::string("first-") + name), second = temp(name);
+        std::remove(first.c_str());
+        std::remove(second.c_str());
+        ASSERT_EQ(korvane("convert samples/orders.csv '" + second + "' --save '" + def + "'").status, 0) << name;
+        std::rename(second.c_str(), first.c_str());
+        r = korvane("run '" + def + "'");
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_TRUE(readBytes(second) == readBytes(first)) << name << " differs when run from its definition";
+    }
 }
 
 TEST(Cli, DetectAndDump) {

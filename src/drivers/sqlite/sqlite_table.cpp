@@ -295,6 +295,10 @@ int16_t TSqliteTable::addField(const char* name, int16_t typeCode, int32_t lengt
     }
     TTableField* f = appendField(name, converter, code, data, bytes, 0);
     copyMnemonicFromTypeList(f);
+    // The column's width and decimals reach a saved definition, so that its run makes
+    // the same column.
+    if (kind == TColumnKind::integer || kind == TColumnKind::numeric)
+        f->keepDefinitionLength(width, int16_t(decimals < 0 ? 0 : decimals));
     // A date read from a text is written in the Format; one of a date type takes the
     // ISO form of the run's date mode, which keeps a blank date blank.
     if (kind == TColumnKind::date && valueClassOf(f->converter()->typeCode(0)) == TValueClass::string)
