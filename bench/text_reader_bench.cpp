@@ -1,11 +1,13 @@
 // Delimited-text reading and writing per record: a comma file of ten mixed fields read
 // forward (with and without quotes), read backward, and written.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "core/field_shapes.h"
 #include "drivers/text/comma_table.h"
 #include "drivers/text/tab_table.h"
 
@@ -97,6 +99,32 @@ void BM_CommaWrite(benchmark::State& state) {
 
 }  // namespace
 
+// The layout scan of a plain comma file: straight from its bytes, and record by record.
+void shapeScan(benchmark::State& state, bool direct) {
+    std::string name = makeFile(false, 200000);
+    struct stat st;
+    ::stat(name.c_str(), &st);
+    TCommaTable table(name.c_str(), 0);
+    table.open();
+    table.loadFieldsFromFile();
+    for (auto _ : state) {
+        std::vector<TFieldShape> shapes;
+        if (!direct || !scanFieldShapesDirect(table, shapes)) shapes = scanFieldShapes(table);
+        benchmark::DoNotOptimize(shapes.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(st.st_size));
+    table.close();
+    std::remove(name.c_str());
+}
+void BM_ShapeScanDirect(benchmark::State& state) {
+    shapeScan(state, true);
+}
+void BM_ShapeScanByRecords(benchmark::State& state) {
+    shapeScan(state, false);
+}
+
+BENCHMARK(BM_ShapeScanDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeScanByRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommaReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommaReadQuoted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommaReadBackward);

@@ -245,7 +245,9 @@ void buildOutputFieldsFromData(TConversion& conversion, const TTransferOptions& 
                                                           conversion.outputTable()->databaseTarget());
     if (input && typedOutput && (conversion.formatOf(conversion.inputType()).textRecords || unstated)) {
         std::vector<TFieldShape> shapes;
-        if (!scanFieldShapesInBlocks(conversion, transfer.threads, transfer.blockBytes, shapes))
+        // Plain text is scanned from its bytes at once; the rest record by record.
+        if (!scanFieldShapesDirect(*input, shapes) &&
+            !scanFieldShapesInBlocks(conversion, transfer.threads, transfer.blockBytes, shapes))
             shapes = scanFieldShapes(*input);
         conversion.buildOutputFields(&shapes);
         conversion.openInput();  // read again from the first record

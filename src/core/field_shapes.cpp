@@ -184,15 +184,35 @@ void TShapeScan::add(const TTable& input) {
         const uint8_t* p = f->data();
         // A text record's piece is its length, zero bytes inside included.
         const int n = !p ? 0 : f->converter()->sourceExact() ? f->length() : boundedLength(p, f->length());
-        TFieldShape& s = shapes_[size_t(i)];
-        // A field of text stays text whatever its values: they need no date test.
-        const TFieldShape v = shapeOfValue(reinterpret_cast<const char*>(p), n, s.shape != TValueShape::text);
-        if (v.shape == TValueShape::empty) continue;
-        joinShape(s, v);
-        s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
-        if (v.shape == TValueShape::number)
-            integers_[size_t(i)] = std::max(integers_[size_t(i)], v.longest - (v.decimals > 0 ? v.decimals + 1 : 0));
+        addValue(i, reinterpret_cast<const char*>(p), n);
     }
+}
+
+void TShapeScan::addValue(int field, const char* text, int n) {
+    TFieldShape& s = shapes_[size_t(field)];
+    if (s.shape == TValueShape::text) {
+        // Once text, a value that cannot start a number only adds its lengths: what
+        // joining its shape would do, without working the shape out.
+        int start = 0;
+        while (start < n && text[start] == ' ') ++start;
+        if (start == n) return;
+        const char c = text[start];
+        if (!isDigit(c) && c != '-' && c != '+' && c != '.') {
+            int end = n;
+            while (text[end - 1] == ' ') --end;
+            s.bytes = std::max(s.bytes, std::min(end, int(kMaxTextValueLength)));
+            s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
+            return;
+        }
+    }
+    // A field of text stays text whatever its values: they need no date test.
+    const TFieldShape v = shapeOfValue(text, n, s.shape != TValueShape::text);
+    if (v.shape == TValueShape::empty) return;
+    joinShape(s, v);
+    s.longest = std::max(s.longest, std::min(n, int(kMaxTextValueLength)));
+    if (v.shape == TValueShape::number)
+        integers_[size_t(field)] =
+            std::max(integers_[size_t(field)], v.longest - (v.decimals > 0 ? v.decimals + 1 : 0));
 }
 
 void TShapeScan::join(const TShapeScan& other) {
@@ -227,4 +247,11 @@ std::vector<TFieldShape> scanFieldShapes(TTable& input) {
     TShapeScan scan(input.fieldCount());
     for (int16_t status = input.readFirst(); status == 0; status = input.readNext()) scan.add(input);
     return scan.shapes();
+}
+
+bool scanFieldShapesDirect(TTable& input, std::vector<TFieldShape>& shapes) {
+    TShapeScan scan(input.fieldCount());
+    if (!input.scanShapes(scan)) return false;
+    shapes = scan.shapes();
+    return true;
 }

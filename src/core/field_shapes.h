@@ -40,6 +40,9 @@ struct TFieldShape {
 // left at its end (a transfer opens it again). Values longer than a piece holds count
 // as that long.
 std::vector<TFieldShape> scanFieldShapes(TTable& input);
+// The same shapes from the input's bytes where its driver can prove them the same
+// (plain delimited text); false when it cannot, and the records are to be read.
+bool scanFieldShapesDirect(TTable& input, std::vector<TFieldShape>& shapes);
 
 // The shapes of a run of records, gathered record by record; runs of one input (parts of
 // it read apart) join in any order to the shapes of all of them.
@@ -48,6 +51,9 @@ public:
     explicit TShapeScan(int fieldCount) : shapes_(size_t(fieldCount)), integers_(size_t(fieldCount), 0) {}
     // The current record of the input.
     void add(const TTable& input);
+    // One value of a field, as reading would give it: its bytes, zero bytes included.
+    void addValue(int field, const char* text, int length);
+    int fieldCount() const { return int(shapes_.size()); }
     void join(const TShapeScan& other);
     std::vector<TFieldShape> shapes() const;
 

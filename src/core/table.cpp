@@ -437,6 +437,9 @@ bool TTable::appendsIndependentRecords() const {
 }
 
 void TTable::noteAppendedRecords(int64_t) {}
+bool TTable::scanShapes(TShapeScan&) {
+    return false;
+}
 
 int16_t TTable::recordPassesFilters() const {
     if (side_ != 1) return 1;

@@ -15,6 +15,7 @@ struct TFileFormat;
 struct TTypeListEntry;
 class TTableCatalog;
 class TDatabaseTarget;
+class TShapeScan;
 
 // "The file holds 812 of its 1,000 records": what a reader says when its file counts
 // more records than it holds.
@@ -118,6 +119,10 @@ public:
     // After appendRecordBytes: that many records were among the bytes (a header that counts
     // its records counts them).
     virtual void noteAppendedRecords(int64_t count);
+    // Gathers the shapes of every record's values straight from the file's bytes, without
+    // reading records; false (the scan left unfinished) when the table cannot prove those
+    // are the values reading gives: the caller reads the records then.
+    virtual bool scanShapes(TShapeScan& scan);
 
     // Non-virtual operations.
     // For an output whose records are independent: bytes of whole records written by

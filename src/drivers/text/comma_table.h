@@ -25,6 +25,10 @@ public:
     int nextField(int& fieldStart, int index) override;
     // Going back, a line end inside quotes cannot be told from a record end for certain.
     bool backwardSearchIsExact() const override;
+    // Plain text only: a one-byte field delimiter, LF (or CR LF) line ends, no quoted
+    // piece, zero byte or lone CR, every record with one piece per field and short
+    // enough for the window. Anything else answers false and is read record by record.
+    bool scanShapes(TShapeScan& scan) override;
     int findRecordDelimiterFrom(int from) override;
     // The bytes after the last record end, unless a quote among them never closes: that
     // is a file cut short (or damaged), said as the read error, never a last record that

@@ -526,6 +526,13 @@ int16_t TTextTable::readFirst() {
     return readNext();
 }
 
+bool TTextTable::firstRecordOffset(int64_t& offset) const {
+    if (!openFlag_ || side_ != 0 || rangeStart_ >= 0 || rangeEnd_ >= 0) return false;
+    if (namesRow_ && namesRowOnInput(fileType_) && headerLength_ == 0) return false;
+    offset = headerLength_;
+    return true;
+}
+
 int16_t TTextTable::readNext() {
     if (!openFlag_ || findNextRecord() != 0) return -1;
     if (rangeEnd_ >= 0 && recordOffset() >= rangeEnd_) {

@@ -181,6 +181,10 @@ protected:
     // input passed over by making the header end after the record current now.
     void writeNamesRow();
     void skipNamesRow();
+    // Where readFirst reads the first record of the whole input from, as a file offset;
+    // false when it does not read from a known offset (a byte range is set, or the names
+    // row is still to be found).
+    bool firstRecordOffset(int64_t& offset) const;
 
 private:
     bool namesRowSkipped_ = false;
