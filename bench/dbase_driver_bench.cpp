@@ -59,7 +59,7 @@ std::string makeDbf() {
 
 void BM_DBaseReadForward(benchmark::State& state) {
     std::string name = makeDbf();
-    TDBaseTable table(name.c_str(), 0);
+    TDBaseTable table(name.c_str(), TSide::input);
     table.open();
     table.loadFieldsFromFile();
     int64_t count = 0;
@@ -76,7 +76,7 @@ void BM_DBaseReadForward(benchmark::State& state) {
 
 void BM_DBaseReadBackward(benchmark::State& state) {
     std::string name = makeDbf();
-    TDBaseTable table(name.c_str(), 0);
+    TDBaseTable table(name.c_str(), TSide::input);
     table.open();
     table.loadFieldsFromFile();
     int64_t count = 0;
@@ -95,7 +95,7 @@ void BM_DBaseReadBackward(benchmark::State& state) {
 
 void BM_DBaseWrite(benchmark::State& state) {
     std::string name = "/tmp/korvane_dbase_bench_out_" + std::to_string(::getpid()) + ".DBF";
-    TDBaseTable table(name.c_str(), 1);
+    TDBaseTable table(name.c_str(), TSide::output);
     table.addField("Name", ftStrPadded, 20, 0, nullptr);
     table.addField("Amount", ftNumText, 12, 2, nullptr);
     table.addField("Born", ftDateYmd, 8, 0, nullptr);
@@ -128,7 +128,7 @@ void BM_WpMergeReadForward(benchmark::State& state) {
         std::fwrite(eor, 1, sizeof eor, f);
     }
     std::fclose(f);
-    TWPMergeTable table(name.c_str(), 0);
+    TWPMergeTable table(name.c_str(), TSide::input);
     table.open();
     table.loadFieldsFromFile();
     int64_t count = 0;

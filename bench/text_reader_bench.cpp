@@ -33,7 +33,7 @@ std::string makeFile(bool quoted, int records) {
 void readForward(benchmark::State& state, bool quoted) {
     const int records = 20000;
     std::string name = makeFile(quoted, records);
-    TCommaTable table(name.c_str(), 0);
+    TCommaTable table(name.c_str(), TSide::input);
     table.open();
     table.loadFieldsFromFile();
     int64_t count = 0;
@@ -57,7 +57,7 @@ void BM_CommaReadQuoted(benchmark::State& state) {
 
 void BM_CommaReadBackward(benchmark::State& state) {
     std::string name = makeFile(true, 5000);
-    TCommaTable table(name.c_str(), 0);
+    TCommaTable table(name.c_str(), TSide::input);
     table.open();
     table.loadFieldsFromFile();
     while (table.readNext() == 0) {
@@ -79,7 +79,7 @@ void BM_CommaReadBackward(benchmark::State& state) {
 
 void BM_CommaWrite(benchmark::State& state) {
     std::string name = "/tmp/korvane_text_bench_out_" + std::to_string(::getpid()) + ".csv";
-    TCommaTable table(name.c_str(), 1);
+    TCommaTable table(name.c_str(), TSide::output);
     for (int i = 0; i < 10; ++i) table.addField("F", i % 3 ? 4 : 41, 0, 0, nullptr);
     for (int i = 0; i < 10; ++i) {
         char text[32];
@@ -104,7 +104,7 @@ void shapeScan(benchmark::State& state, bool direct) {
     std::string name = makeFile(false, 200000);
     struct stat st;
     ::stat(name.c_str(), &st);
-    TCommaTable table(name.c_str(), 0);
+    TCommaTable table(name.c_str(), TSide::input);
     table.open();
     table.loadFieldsFromFile();
     for (auto _ : state) {

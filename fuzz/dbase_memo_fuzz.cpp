@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writeFile(tablePath, reinterpret_cast<const uint8_t*>(dbf.data()), dbf.size()) ||
         !writeFile(memoPath, data + 9, size - 9))
         return 0;
-    TDBaseTable t(tablePath.c_str(), 0);
+    TDBaseTable t(tablePath.c_str(), TSide::input);
     if (t.open() != 0) std::abort();  // the table is sound: only its memo file is fuzzed
     if (t.loadFieldsFromFile() != 0) std::abort();
     for (int s = t.readFirst(); s == 0; s = t.readNext()) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writeFile(scratch, data, size)) return 0;
     const char* path = scratch.c_str();
 
-    TDBaseTable t(path, 0);
+    TDBaseTable t(path, TSide::input);
     if (t.open() != 0) return 0;
     t.loadFieldsFromFile();
     for (int i = 0; i < t.fieldCount(); ++i) {

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::unique_ptr<TFixedRecordTable> table;
     if (binary)
-        table = std::make_unique<TBinaryTable>(scratch.c_str(), 0);
+        table = std::make_unique<TBinaryTable>(scratch.c_str(), TSide::input);
     else
-        table = std::make_unique<TAsciiFixedTable>(scratch.c_str(), 0);
+        table = std::make_unique<TAsciiFixedTable>(scratch.c_str(), TSide::input);
     const TTypeListEntry* types = table->typeList();
     const int typeCount = typeListCount(types);
     for (int r = 0; r < repeats; ++r) {

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The driver on the same files: its field values, memos and blobs the way a run takes
     // them (a damaged blob must give an empty value, never a copy from nowhere).
     silenceReports();
-    TParadoxTable driver(name.c_str(), 0);
+    TParadoxTable driver(name.c_str(), TSide::input);
     if (driver.open() == 0) {
         if (driver.loadFieldsFromFile() == 0) {
             int records = 0;

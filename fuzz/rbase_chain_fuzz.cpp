@@ -29,7 +29,7 @@ std::string readFile(const std::string& path) {
 
 // The schema of a table with an integer, a text, a date, a note, a time and a double.
 std::string makeSchema(const std::string& database) {
-    TRBaseTable out((database + ":CHAIN").c_str(), nullptr, 1);
+    TRBaseTable out((database + ":CHAIN").c_str(), nullptr, TSide::output);
     out.addField("N", ftInt32, 4, 0, nullptr);
     out.addField("T", ftStrPadded, 6, 0, nullptr);
     out.addField("D", ftDateLong, 4, 0, nullptr);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !writeFile(scratchPath("CHAIN2.RBF"), data + 4, size - 4))
         return 0;
 
-    TRBaseTable in(database.c_str(), "CHAIN", 0);
+    TRBaseTable in(database.c_str(), "CHAIN", TSide::input);
     if (in.open() != 0) return 0;
     if (in.loadFieldsFromFile() != 0 || in.fieldCount() != 6) __builtin_trap();
     size_t forward = 0;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (names.size() > 4) names.resize(4);
     names.push_back("");  // the first table
     for (const std::string& name : names) {
-        TRBaseTable table(database.c_str(), name.c_str(), 0);
+        TRBaseTable table(database.c_str(), name.c_str(), TSide::input);
         if (table.open() != 0) continue;
         if (table.loadFieldsFromFile() == 0) {
             if (table.recordLength() > TTable::kRecordBufferSize) __builtin_trap();

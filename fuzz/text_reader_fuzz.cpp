@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::unique_ptr<TTextTable> table;
     if (kind == 0) {
-        table = std::make_unique<TDelimitedTable>(scratch.c_str(), 0);
+        table = std::make_unique<TDelimitedTable>(scratch.c_str(), TSide::input);
         table->setFieldDelimiter(fieldBytes, int16_t(fieldLength));
         table->setRecordDelimiter(recordBytes, int16_t(recordLength));
     } else if (kind == 1) {
-        table = std::make_unique<TCommaTable>(scratch.c_str(), 0);
+        table = std::make_unique<TCommaTable>(scratch.c_str(), TSide::input);
     } else {
-        table = std::make_unique<TTabTable>(scratch.c_str(), 0);
+        table = std::make_unique<TTabTable>(scratch.c_str(), TSide::input);
     }
     if (table->open() != 0) return 0;
     if (table->loadFieldsFromFile() != 0 || table->fieldCount() > 64) {

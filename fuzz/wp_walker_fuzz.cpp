@@ -22,9 +22,9 @@ void readAsDocuments(const uint8_t* data, size_t size) {
     static const std::string scratch = scratchPath("fuzz.wp");
     if (!writeFile(scratch, data, size < 8 * 1024 ? size : 8 * 1024)) return;
     const char* path = scratch.c_str();
-    std::unique_ptr<TWPMergeTable> tables[] = {std::make_unique<TWPMergeTable>(path, 0),
-                                               std::make_unique<TWP50MergeTable>(path, 0),
-                                               std::make_unique<TWPTabTable>(path, 0)};
+    std::unique_ptr<TWPMergeTable> tables[] = {std::make_unique<TWPMergeTable>(path, TSide::input),
+                                               std::make_unique<TWP50MergeTable>(path, TSide::input),
+                                               std::make_unique<TWPTabTable>(path, TSide::input)};
     for (auto& t : tables) {
         if (t->open() != 0) continue;
         t->describesOwnFields();

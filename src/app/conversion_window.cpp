@@ -57,10 +57,10 @@ TConversionWindow::TConversionWindow(TConversion* aConversion)
     typeButton = new TArrowButton(TRect(74, 4, 77, 5), 25, cmChooseFromList, false);
     insert(typeButton);
     scrollBar = new TScrollBar(TRect(78, 7, 79, 19));
-    inputList = new TFieldListView(TRect(1, 7, 39, 19), scrollBar, conversion, 0);
+    inputList = new TFieldListView(TRect(1, 7, 39, 19), scrollBar, conversion, TSide::input);
     insert(inputList);
     insert(scrollBar);
-    outputList = new TFieldListView(TRect(40, 7, 78, 19), scrollBar, conversion, 1);
+    outputList = new TFieldListView(TRect(40, 7, 78, 19), scrollBar, conversion, TSide::output);
     insert(outputList);
     insert(new TStaticText(TRect(2, 6, 12, 7), "Field Name"));
     insert(new TStaticText(TRect(29, 6, 33, 7), "Type"));

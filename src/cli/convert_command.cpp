@@ -244,7 +244,8 @@ int convertFolder(const TConvertOptions& o) {
     else
         outputType = typeFromExtension(output);
     // Into a file of one table a folder is no input (as before).
-    std::unique_ptr<TTable> probe = outputType ? formatRegistry().makeTable(outputType, output.c_str(), 1) : nullptr;
+    std::unique_ptr<TTable> probe =
+        outputType ? formatRegistry().makeTable(outputType, output.c_str(), TSide::output) : nullptr;
     if (!probe || !probe->databaseTarget()) return convertOne(o, o.input, 0, o.table, o.table, nullptr);
     probe.reset();
     if (!o.table.empty() || !o.query.empty() || !o.fields.empty() || !o.save.empty()) {

@@ -86,7 +86,7 @@ std::vector<TFolderItem> surveyFolder(const std::string& folder, const std::stri
                 item.refusal = std::string("unknown layout: a ") + format->listName +
                                " file needs its fields described (--fields or a definition file)";
             } else if (format->hasTables) {
-                std::unique_ptr<TTable> table = formatRegistry().makeTable(item.type, item.file.c_str(), 0);
+                std::unique_ptr<TTable> table = formatRegistry().makeTable(item.type, item.file.c_str(), TSide::input);
                 std::vector<std::string> tables =
                     table && table->catalog() ? table->catalog()->tableNames() : std::vector<std::string>();
                 if (tables.empty())

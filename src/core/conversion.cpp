@@ -89,7 +89,7 @@ void TConversion::applyOutputMode() {
 int16_t TConversion::createInputTable() {
     guessed_ = false;
     guessedCodePage_.clear();
-    input_ = factory_.makeTable(inputType_, inputFileName_.c_str(), 0);
+    input_ = factory_.makeTable(inputType_, inputFileName_.c_str(), TSide::input);
     if (input_) input_->setNamesRow(mode_.namesRow);
     if (TTableCatalog* catalog = input_ ? input_->catalog() : nullptr)
         if (!inputTableName_.empty()) catalog->chooseTable(inputTableName_.c_str());
@@ -97,7 +97,7 @@ int16_t TConversion::createInputTable() {
 }
 
 int16_t TConversion::createOutputTable() {
-    output_ = factory_.makeTable(outputType_, outputFileName_.c_str(), 1);
+    output_ = factory_.makeTable(outputType_, outputFileName_.c_str(), TSide::output);
     if (output_) output_->setNamesRow(formatOf(output_->fileType()).textRecords && mode_.namesRow);
     return output_ ? 0 : -1;
 }

@@ -54,10 +54,10 @@ int32_t lengthOf(int16_t typeCode, uint16_t stored) {
 
 }  // namespace
 
-void TFieldRecord::encode(int16_t side, uint8_t* rec) const {
+void TFieldRecord::encode(TSide side, uint8_t* rec) const {
     std::memset(rec, 0, size(side));
     putText(rec + kName, kNameSize, name);
-    if (side == 0) {
+    if (side == TSide::input) {
         putU16(rec + kInType, uint16_t(typeCode));
         putU16(rec + kInLength, uint16_t(length));
         putU16(rec + kInDecimals, uint16_t(decimals));
@@ -78,11 +78,11 @@ void TFieldRecord::encode(int16_t side, uint8_t* rec) const {
     putU16(rec + kOutYear, uint16_t(year));
 }
 
-TFieldRecord TFieldRecord::decode(int16_t side, const uint8_t* rec) {
+TFieldRecord TFieldRecord::decode(TSide side, const uint8_t* rec) {
     TFieldRecord r;
     r.nameTerminated = terminated(rec + kName, kNameSize);
     r.name = r.nameTerminated ? textAt(rec, kName) : "";
-    if (side == 0) {
+    if (side == TSide::input) {
         r.typeCode = int16_t(getU16(rec + kInType));
         r.length = lengthOf(r.typeCode, getU16(rec + kInLength));
         r.decimals = int16_t(getU16(rec + kInDecimals));

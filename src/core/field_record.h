@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/table_side.h"
+
 struct TFieldRecord {
     static constexpr size_t kInputSize = 52;
     static constexpr size_t kOutputSize = 152;
     static constexpr size_t kNameSize = 26;
     static constexpr size_t kFormatSize = 32;
     static constexpr size_t kFilterSize = 64;
-    // side 0 = input field, 1 = output field.
-    static constexpr size_t size(int16_t side) { return side == 0 ? kInputSize : kOutputSize; }
+    static constexpr size_t size(TSide side) { return side == TSide::input ? kInputSize : kOutputSize; }
 
     // The texts are kept by the caller when encoding (each cut to its area less its
     // terminator) and point into the record's bytes when decoding.
@@ -35,7 +36,7 @@ struct TFieldRecord {
     bool textsTerminated = true;
 
     // Writes all size(side) bytes of the record to rec.
-    void encode(int16_t side, uint8_t* rec) const;
+    void encode(TSide side, uint8_t* rec) const;
     // Reads the size(side) bytes at rec, which must outlive the texts.
-    static TFieldRecord decode(int16_t side, const uint8_t* rec);
+    static TFieldRecord decode(TSide side, const uint8_t* rec);
 };

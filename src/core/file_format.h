@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/table_side.h"
 #include "core/type_lists.h"
 
 class TTable;
@@ -62,7 +63,7 @@ struct TFileFormat {
     const char* extensions[kMaxExtensions];
     // The family's own detection (nullptr: a format only ever named, never detected).
     TFormatMatch (*identify)(const TFileProbe& file);
-    std::unique_ptr<TTable> (*make)(const char* fileName, int16_t side);
+    std::unique_ptr<TTable> (*make)(const char* fileName, TSide side);
     TTypeListId typeList;
     // An output is written front to back, never sought back into: it can go to a pipe.
     bool streamsOutput = false;

@@ -18,7 +18,7 @@
 #include "types/grouped_number.h"
 #include "types/value_converter.h"
 
-TTable::TTable(const char* fileName, int16_t side) : fileName_(fileName ? fileName : ""), side_(side) {
+TTable::TTable(const char* fileName, TSide side) : fileName_(fileName ? fileName : ""), side_(side) {
     fields_.reserve(10);
 }
 
@@ -154,7 +154,7 @@ int16_t TTable::openAppend() {
 }
 
 void TTable::convertRecord() {
-    if (side_ != 0) return;
+    if (side_ != TSide::input) return;
     for (TTableField* f : fields_) f->convert();
 }
 
@@ -260,7 +260,7 @@ int16_t TTable::readDefinition(TDataFile& file, const TFieldList* sourceFields) 
         int32_t length = r.length;
         // A text field may be as long as its two bytes hold; any other field 255.
         const bool lengthOutside = length < 0 || length > capFieldLength(code, kMaxTextValueLength);
-        if (side_ == 0) {
+        if (side_ == TSide::input) {
             if (!knownTypeCode(code) || lengthOutside || decimals < 0 || decimals > 255) {
                 setDefinitionError("field %s has type %d, length %d, decimals %d", name, code, length, decimals);
                 return -1;
@@ -442,14 +442,14 @@ bool TTable::scanShapes(TShapeScan&) {
 }
 
 int16_t TTable::recordPassesFilters() const {
-    if (side_ != 1) return 1;
+    if (side_ != TSide::output) return 1;
     for (TTableField* f : fields_)
         if (f->isUsed() && f->filterVerdict() == 0) return 0;
     return 1;
 }
 
 void TTable::prefillUnmappedFields() {
-    if (side_ != 1) return;
+    if (side_ != TSide::output) return;
     for (TTableField* f : fields_) {
         // A field filled from an input field is never prefilled, even while its source
         // address is still unset (text inputs point their fields only when they read).

@@ -29,8 +29,7 @@ public:
     static constexpr int kNameFieldSize = 80;   // file-name field of the definition file
     static constexpr int16_t kFilteredOut = 1;  // writeRecord: a filter said "not written"
 
-    // side 0 = input table, 1 = output table.
-    TTable(const char* fileName, int16_t side);
+    TTable(const char* fileName, TSide side);
     // Destroys the fields (a converter shared with the other table lives on); does not close.
     virtual ~TTable();
     TTable(const TTable&) = delete;
@@ -157,7 +156,7 @@ public:
 
     // Plain state.
     const char* fileName() const { return fileName_.c_str(); }
-    int16_t side() const { return side_; }
+    TSide side() const { return side_; }
     int16_t isOpen() const { return openFlag_; }
     int32_t recordLength() const { return recordLength_; }
     int32_t layoutCursor() const { return layoutCursor_; }
@@ -258,7 +257,7 @@ protected:
     TFieldList fields_;
     int16_t openFlag_ = 0;
     std::string fileName_;  // kept whole: a name that does not fit is refused on save
-    int16_t side_;
+    TSide side_;
     int16_t fileType_ = 0;
     const TFileFormat* format_ = nullptr;
     int16_t maxFieldNameLength_ = 26;

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/table_side.h"
+
 class TTable;
 struct TFileFormat;
 
 class TTableFactory {
 public:
     // A new closed table of the format, or nullptr when no driver of the code is built in.
-    virtual std::unique_ptr<TTable> makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) const = 0;
+    virtual std::unique_ptr<TTable> makeTable(int16_t fileTypeCode, const char* fileName, TSide side) const = 0;
     // The File Types list name of a code ("dBase III, IV" for 1), or nullptr.
     virtual const char* fileTypeName(int16_t fileTypeCode) const = 0;
     // The row of a code: what the conversion asks of a format; nullptr when none is built in.

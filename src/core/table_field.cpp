@@ -20,19 +20,19 @@ void copyText(char* dst, size_t size, const char* src, size_t keep) {
 
 }  // namespace
 
-TTableField::TTableField(const char* name, TConverterPtr converter, int16_t typeCode, int16_t side, uint8_t* data,
+TTableField::TTableField(const char* name, TConverterPtr converter, int16_t typeCode, TSide side, uint8_t* data,
                          int32_t length, int16_t decimals)
     : converter_(converter ? std::move(converter) : std::make_shared<TValueConverter>()), side_(side) {
     copyText(name_, sizeof name_, name, 19);
-    converter_->setSide(side_, data, typeCode, length, decimals);
-    if (side_ == 1 && isVariableTextType(typeCode)) ensureValueBuffer();
+    converter_->setSide(sideIndex(side_), data, typeCode, length, decimals);
+    if (side_ == TSide::output && isVariableTextType(typeCode)) ensureValueBuffer();
 }
 
 // The converter may outlive the field (the other side's field holds it): it must not keep
 // an address into this field's table or value buffer.
 TTableField::~TTableField() {
     releaseValueBuffer();
-    converter_->setAddress(side_, nullptr);
+    converter_->setAddress(sideIndex(side_), nullptr);
 }
 
 void TTableField::ensureValueBuffer() {
@@ -59,13 +59,13 @@ void TTableField::setMnemonic(const char* text) {
 }
 
 void TTableField::setType(int16_t code) {
-    if (side_ == 1) {
+    if (side_ == TSide::output) {
         if (isVariableTextType(code))
             ensureValueBuffer();
         else
             releaseValueBuffer();
     }
-    converter_->setType(side_, code);
+    converter_->setType(sideIndex(side_), code);
 }
 
 // The text of an empty piece. A variable-length text source of length 0 would be read
@@ -73,16 +73,16 @@ void TTableField::setType(int16_t code) {
 uint8_t TTableField::emptyText_[1] = {0};
 
 void TTableField::setData(uint8_t* address) {
-    if (side_ == 1 && isVariableTextType(typeCode())) return;
-    if (side_ == 0 && isVariableTextType(typeCode())) {
+    if (side_ == TSide::output && isVariableTextType(typeCode())) return;
+    if (side_ == TSide::input && isVariableTextType(typeCode())) {
         pieceAddress_ = address;
         if (length() == 0 && address) address = emptyText_;
     }
-    converter_->setAddress(side_, address);
+    converter_->setAddress(sideIndex(side_), address);
 }
 
 void TTableField::setLength(int32_t length, int16_t decimals) {
-    if (side_ == 0 && isVariableTextType(typeCode())) {
+    if (side_ == TSide::input && isVariableTextType(typeCode())) {
         // A variable-length text source is a piece of a text record: its length bounds
         // the read, including for Date and Time, whose attribute rows fix their width at
         // 0 ("up to the terminator"), which would run on into the following pieces.
@@ -91,11 +91,11 @@ void TTableField::setLength(int32_t length, int16_t decimals) {
         converter_->setSourcePiece(address, length < 0 ? 0 : length, decimals);
         return;
     }
-    converter_->setLength(side_, length, decimals);
+    converter_->setLength(sideIndex(side_), length, decimals);
 }
 
 void TTableField::setFormatText(const char* text) {
-    if (side_ == 1 && inUse_) converter_->setFormat(text ? text : "");
+    if (side_ == TSide::output && inUse_) converter_->setFormat(text ? text : "");
 }
 
 void TTableField::setFilterText(const char* text) {
@@ -110,27 +110,27 @@ const char* TTableField::filterText() const {
 }
 
 void TTableField::dateBase(int& month, int& day, int& year) const {
-    converter_->dateBase(side_, month, day, year);
+    converter_->dateBase(sideIndex(side_), month, day, year);
 }
 
 void TTableField::setDateBase(int month, int day, int year) {
-    converter_->setDateBase(side_, month, day, year);
+    converter_->setDateBase(sideIndex(side_), month, day, year);
 }
 
 const char* TTableField::valueText() {
     // An output text of variable length is already display text, terminated in its value
     // buffer; the display conversion would size it by the field's length, which is 0.
-    if (side_ == 1 && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1))
+    if (side_ == TSide::output && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1))
         return reinterpret_cast<const char*>(converter_->address(1));
-    return converter_->displayText(side_);
+    return converter_->displayText(sideIndex(side_));
 }
 
 const char* TTableField::valueText(int32_t& length) {
-    if (side_ == 1 && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1)) {
+    if (side_ == TSide::output && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1)) {
         length = valueLength();
         return reinterpret_cast<const char*>(converter_->address(1));
     }
-    const char* text = converter_->displayText(side_);
+    const char* text = converter_->displayText(sideIndex(side_));
     length = converter_->displayLength();
     return text;
 }
@@ -139,7 +139,7 @@ void TTableField::setConverter(TConverterPtr converter) {
     if (!converter || converter == converter_) return;
     const bool owned = ownsValueBuffer_;
     releaseValueBuffer();
-    converter_->setAddress(side_, nullptr);
+    converter_->setAddress(sideIndex(side_), nullptr);
     converter_ = std::move(converter);
     if (owned) ensureValueBuffer();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/table_side.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"
 
@@ -19,19 +20,19 @@ using TConverterPtr = std::shared_ptr<TValueConverter>;
 // pointers for every value of every record, and those calls then need no dispatch.
 class TTableField final {
 public:
-    // side 0 = source (input table), 1 = destination (output table). The name keeps its
+    // The side is the converter's source (input) or destination (output). The name keeps its
     // first 19 characters; without a converter a new one is made.
-    TTableField(const char* name, TConverterPtr converter, int16_t typeCode, int16_t side, uint8_t* data,
-                int32_t length, int16_t decimals);
+    TTableField(const char* name, TConverterPtr converter, int16_t typeCode, TSide side, uint8_t* data, int32_t length,
+                int16_t decimals);
     virtual ~TTableField();
     TTableField(const TTableField&) = delete;
     TTableField& operator=(const TTableField&) = delete;
 
     // Virtual operations, in their fixed order.
-    virtual int32_t length() const { return converter_->length(side_); }
-    virtual int16_t decimals() const { return converter_->decimals(side_); }
-    virtual int16_t typeCode() const { return converter_->typeCode(side_); }
-    virtual uint8_t* data() const { return converter_->address(side_); }
+    virtual int32_t length() const { return converter_->length(sideIndex(side_)); }
+    virtual int16_t decimals() const { return converter_->decimals(sideIndex(side_)); }
+    virtual int16_t typeCode() const { return converter_->typeCode(sideIndex(side_)); }
+    virtual uint8_t* data() const { return converter_->address(sideIndex(side_)); }
     virtual void setName(const char* text);  // keeps at most 25 characters
     virtual void setType(int16_t code);
     virtual void setData(uint8_t* address);
@@ -44,7 +45,7 @@ public:
     virtual void dateBase(int& month, int& day, int& year) const;
     virtual void setDateBase(int month, int day, int year);
     virtual void convert() {
-        if (side_ == 0) converter_->convert();
+        if (side_ == TSide::input) converter_->convert();
     }
     virtual const char* valueText();
     // valueText and the bytes of its text, zero bytes inside included (a delimited
@@ -70,7 +71,7 @@ public:
     void setLongName(const char* text);
     const char* mnemonic() const { return mnemonic_; }
     void setMnemonic(const char* text);  // first 3 characters
-    int16_t side() const { return side_; }
+    TSide side() const { return side_; }
     int16_t sourceIndex() const { return sourceIndex_; }
     void setSourceIndex(int16_t index) { sourceIndex_ = index; }
 
@@ -101,7 +102,7 @@ public:
     // emptyIsBlank an empty piece holds no value: a number, date or logic output gets its
     // own empty form, not a 0 or the first day of 1900.
     void setTextPiece(uint8_t* address, int32_t length, bool emptyIsBlank = false) {
-        if (side_ != 0 || !isVariableTextType(typeCode())) {
+        if (side_ != TSide::input || !isVariableTextType(typeCode())) {
             setLength(length, 0);
             setData(address);
             return;
@@ -119,7 +120,7 @@ private:
     TConverterPtr converter_;
     char name_[kMaxNameLength + 1] = {};
     char mnemonic_[4] = {};
-    int16_t side_ = 0;
+    TSide side_ = TSide::input;
     int16_t inUse_ = 1;
     int16_t sourceIndex_ = -1;
     int32_t definitionLength_ = -1;    // -1: none kept, the length is written

@@ -28,7 +28,7 @@ TDefineInputDialog::TDefineInputDialog(TConversion* conversion, bool withCancel)
     insert(rightButton);
     auto* bar = new TScrollBar(TRect(78, 3, 79, 18));
     insert(bar);
-    names = new TFieldNamesList(TRect(1, 3, 25, 18), bar, conversion, 0);
+    names = new TFieldNamesList(TRect(1, 3, 25, 18), bar, conversion, TSide::input);
     insert(names);
     sample = new TSampleView(TRect(26, 3, 78, 18), bar, conversion);
     insert(sample);

@@ -12,7 +12,7 @@
 #include "types/text_transcoder.h"
 
 TConversionFieldsList::TConversionFieldsList(const TRect& bounds, TScrollBar* vScrollBar, TConversion* aConversion,
-                                             int aSide)
+                                             TSide aSide)
     : TListViewer(bounds, 1, nullptr, vScrollBar), conversion(aConversion), side(aSide) {}
 
 TConversionFieldsList::~TConversionFieldsList() = default;
@@ -69,7 +69,7 @@ size_t TConversionFieldsList::offsetOf(const std::string& text, int n) const {
 
 TTable* TConversionFieldsList::table() const {
     if (!conversion) return nullptr;
-    return side == 0 ? conversion->inputTable() : conversion->outputTable();
+    return side == TSide::input ? conversion->inputTable() : conversion->outputTable();
 }
 
 TTableField* TConversionFieldsList::usedField(int i) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/table_side.h"
 #include "tui/list_viewer.h"
 
 class TConversion;
@@ -15,8 +16,8 @@ class TTableField;
 // Shared by the lists: a side of a conversion, whose table may be replaced meanwhile.
 class TConversionFieldsList : public TListViewer {
 public:
-    // side 0 shows the input table, 1 the output table.
-    TConversionFieldsList(const TRect& bounds, TScrollBar* vScrollBar, TConversion* conversion, int side);
+    // Shows the input or the output table.
+    TConversionFieldsList(const TRect& bounds, TScrollBar* vScrollBar, TConversion* conversion, TSide side);
     ~TConversionFieldsList() override;
     // Names and values are shown decoded from the input's code page (the text of either
     // side is in it outside a run) into the screen's Unicode; where none is known, as
@@ -30,7 +31,7 @@ public:
     void handleEvent(TEvent& event) override;
 
     TConversion* conversion;
-    int side;
+    TSide side;
 
 protected:
     // A name or value as shown, and its width in columns.

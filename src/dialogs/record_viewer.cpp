@@ -36,8 +36,10 @@ TRecordViewer::TRecordViewer(TConversion* conversion, int mode)
     int w = std::min(longestName(shown_), 60);
     auto* bar = new TScrollBar(TRect(78, 1, 79, 18));
     insert(bar);
-    names = new TFieldNamesList(TRect(1, 1, w + 3, 18), bar, conversion, mode == sampleOutput ? 1 : 0);
-    values = new TFieldValuesList(TRect(w + 4, 1, 78, 18), bar, conversion, mode == sampleOutput ? 1 : 0);
+    names = new TFieldNamesList(TRect(1, 1, w + 3, 18), bar, conversion,
+                                mode == sampleOutput ? TSide::output : TSide::input);
+    values = new TFieldValuesList(TRect(w + 4, 1, 78, 18), bar, conversion,
+                                  mode == sampleOutput ? TSide::output : TSide::input);
     // The screen draws Unicode: text of a known code page is shown decoded, as dump shows it.
     names->decodeText();
     values->decodeText();

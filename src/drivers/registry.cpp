@@ -73,7 +73,7 @@ const TFileFormat& TFormatRegistry::defaultOutput() const {
     return kCommaFormat;
 }
 
-std::unique_ptr<TTable> TFormatRegistry::makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) const {
+std::unique_ptr<TTable> TFormatRegistry::makeTable(int16_t fileTypeCode, const char* fileName, TSide side) const {
     const TFileFormat* f = find(fileTypeCode);
     return f ? f->make(fileName, side) : nullptr;
 }

@@ -25,7 +25,7 @@ public:
     // The format a new settings file names for outputs.
     const TFileFormat& defaultOutput() const;
 
-    std::unique_ptr<TTable> makeTable(int16_t fileTypeCode, const char* fileName, int16_t side) const override;
+    std::unique_ptr<TTable> makeTable(int16_t fileTypeCode, const char* fileName, TSide side) const override;
     const char* fileTypeName(int16_t fileTypeCode) const override;
     const TFileFormat* format(int16_t fileTypeCode) const override { return find(fileTypeCode); }
 };

@@ -29,7 +29,7 @@ class DetectionTest : public AppTest {
 protected:
     // A one-field dBase table written by the driver, under the given name.
     std::string dbaseBytes() {
-        std::unique_ptr<TTable> t = formatRegistry().makeTable(fileDbase, (dir + "made.dbf").c_str(), 1);
+        std::unique_ptr<TTable> t = formatRegistry().makeTable(fileDbase, (dir + "made.dbf").c_str(), TSide::output);
         EXPECT_EQ(t->addField("NAME", ftStrPadded, 8, 0, nullptr), 0);
         EXPECT_EQ(t->create(), 0);
         std::memcpy(t->field(0)->data(), "ada     ", 8);

@@ -319,7 +319,7 @@ TEST_F(EditorTest, AnOutputNameLongerThanTheDefinitionHoldsIsRefusedNotCut) {
 // A file of a format that holds its own fields, written by its driver: one text field,
 // two records.
 std::string writeTable(const std::string& dir, int16_t type, const std::string& name) {
-    std::unique_ptr<TTable> t = formatRegistry().makeTable(type, (dir + name).c_str(), 1);
+    std::unique_ptr<TTable> t = formatRegistry().makeTable(type, (dir + name).c_str(), TSide::output);
     EXPECT_NE(t, nullptr);
     if (!t) return "";
     EXPECT_EQ(t->addField("NAME", ftStrPadded, 8, 0, nullptr), 0);

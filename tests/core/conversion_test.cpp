@@ -71,7 +71,7 @@ void outputRecord(TBytes& b, const OutRec& r) {
 
 // A binary input of three fields into a comma output: 276 + 644 = 920 bytes.
 TEST(DefinitionFile, BinaryIntoCommaIs920BytesLaidOutExactly) {
-    std::unique_ptr<TTable> probe(formatRegistry().makeTable(fileComma, "x.csv", 1));
+    std::unique_ptr<TTable> probe(formatRegistry().makeTable(fileComma, "x.csv", TSide::output));
     if (!probe) GTEST_SKIP() << "the comma driver is not part of this build";
     std::string in = tempPath("def920.bin"), out = tempPath("def920.csv"), def = tempPath("def920.KDF");
     TConversion c(formatRegistry());
@@ -268,12 +268,12 @@ TEST(DefinitionFile, ALongTextFieldIsSavedAndLoadedBackByteForByte) {
     text.typeCode = ftStrVar;
     text.length = kMaxTextValueLength;
     uint8_t rec[TFieldRecord::kOutputSize];
-    text.encode(1, rec);
-    EXPECT_EQ(TFieldRecord::decode(1, rec).length, kMaxTextValueLength);
+    text.encode(TSide::output, rec);
+    EXPECT_EQ(TFieldRecord::decode(TSide::output, rec).length, kMaxTextValueLength);
     TFieldRecord number = text;
     number.typeCode = ftNumText;
-    number.encode(1, rec);
-    EXPECT_EQ(TFieldRecord::decode(1, rec).length, -1);
+    number.encode(TSide::output, rec);
+    EXPECT_EQ(TFieldRecord::decode(TSide::output, rec).length, -1);
 }
 
 TEST(DefinitionFile, TruncatedOrCorruptDefinitionsAreRefused) {
@@ -407,7 +407,7 @@ void writeParadoxOutput(TConversion& c, const std::string& stem) {
 // Paradox tables one conversion has open, read and written, keep working while another
 // conversion with a Paradox table is made and destroyed.
 TEST(Conversion, ParadoxTablesOutliveAnotherConversion) {
-    std::unique_ptr<TTable> probe(formatRegistry().makeTable(fileParadox, "probe", 1));
+    std::unique_ptr<TTable> probe(formatRegistry().makeTable(fileParadox, "probe", TSide::output));
     if (!probe) GTEST_SKIP() << "the Paradox driver is not part of this build";
     probe.reset();
     TCaptureReporter reporter;

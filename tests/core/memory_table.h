@@ -12,7 +12,7 @@
 
 class TMemoryTable : public TTable {
 public:
-    TMemoryTable(int16_t side, std::vector<std::string> records = {})
+    TMemoryTable(TSide side, std::vector<std::string> records = {})
         : TTable("memory", side), records_(std::move(records)) {
         typeList_ = ::typeList(TTypeListId::binary);
         fileType_ = fileBinary;

@@ -351,7 +351,7 @@ TEST(StagedOutput, ExistingFilesUnderChangedNamesAreListed) {
         {fileComma, dir + "report", {}},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TTable> t = formatRegistry().makeTable(c.type, c.given.c_str(), 1);
+        std::unique_ptr<TTable> t = formatRegistry().makeTable(c.type, c.given.c_str(), TSide::output);
         ASSERT_TRUE(t);
         EXPECT_EQ(replacedUnnamed(*t, c.given), c.listed) << c.given;
     }

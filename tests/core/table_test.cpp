@@ -24,7 +24,7 @@ std::vector<Layout> layoutOf(TTable& t) {
 }
 
 // A(0,5) B(5,3) C(8,4) as blank-padded strings.
-std::unique_ptr<TMemoryTable> abc(int16_t side = 0) {
+std::unique_ptr<TMemoryTable> abc(TSide side = TSide::input) {
     auto t = std::make_unique<TMemoryTable>(side);
     t->addField("A", ftStrPadded, 5, 0, nullptr);
     t->addField("B", ftStrPadded, 3, 0, nullptr);
@@ -35,7 +35,7 @@ std::unique_ptr<TMemoryTable> abc(int16_t side = 0) {
 }  // namespace
 
 TEST(TableField, NameIsCutTo19OnCreationAnd25BySetName) {
-    TMemoryTable t(0);
+    TMemoryTable t(TSide::input);
     t.addField("ABCDEFGHIJKLMNOPQRSTUVWX", ftStrPadded, 4, 0, nullptr);
     EXPECT_STREQ(t.field(0)->name(), "ABCDEFGHIJKLMNOPQRS");
     t.field(0)->setName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
@@ -113,13 +113,13 @@ TEST(TableLayout, InsertAndRemoveAtKeepTheRecordContiguous) {
         }
     }
     // The first field of an empty table starts the record.
-    TMemoryTable empty(1);
+    TMemoryTable empty(TSide::output);
     ASSERT_EQ(empty.insertFieldAt(0, "N", ftStrPadded, 2, 0, nullptr), 0);
     EXPECT_EQ(empty.field(0)->data(), empty.recordBuffer());
 }
 
 TEST(TableLayout, FieldNotInUseTakesNoRoomAndNeverStopsARecord) {
-    auto t = abc(1);
+    auto t = abc(TSide::output);
     uint8_t* bAddress = t->field(1)->data();
     t->field(1)->setFilterText("X");
     t->field(1)->exclude();
@@ -139,7 +139,7 @@ TEST(TableLayout, FieldNotInUseTakesNoRoomAndNeverStopsARecord) {
 // The editor widens the last field and then adds one: the new field starts after the
 // widened one instead of overlapping its last bytes.
 TEST(TableLayout, AFieldAddedAfterALengthChangeStartsAfterTheLayout) {
-    auto t = abc(1);
+    auto t = abc(TSide::output);
     t->setField(2, "C", ftStrPadded, "S", 9, 0, 1, 1, 1900, "", "");
     t->addField("D", ftStrPadded, 2, 0, nullptr);
     EXPECT_EQ(layoutOf(*t)[3].offset, 17);
@@ -147,7 +147,7 @@ TEST(TableLayout, AFieldAddedAfterALengthChangeStartsAfterTheLayout) {
 }
 
 TEST(TableLayout, AFieldPastTheRecordBufferIsTakenOutOfUse) {
-    TMemoryTable t(0);
+    TMemoryTable t(TSide::input);
     for (int i = 0; i < 257; ++i) t.addField("F", ftStrPadded, 255, 0, nullptr);  // 65,535 bytes
     EXPECT_EQ(t.addField("G", ftStrPadded, 1, 0, nullptr), 0);                    // ends at 65,536 exactly
     EXPECT_EQ(t.addField("H", ftStrPadded, 10, 0, nullptr), -1);                  // would end past it
@@ -164,8 +164,8 @@ TEST(TableLayout, AFieldPastTheRecordBufferIsTakenOutOfUse) {
 TEST(TableOwnership, EveryConverterDiesOnceInEitherOrder) {
     for (bool inputFirst : {true, false}) {
         SCOPED_TRACE(inputFirst ? "input first" : "output first");
-        auto in = abc(0);
-        auto out = std::make_unique<TMemoryTable>(1);
+        auto in = abc(TSide::input);
+        auto out = std::make_unique<TMemoryTable>(TSide::output);
         for (int i = 0; i < in->fieldCount(); ++i) {
             out->addField(in->field(i)->name(), ftStrPadded, 6, 0, in->field(i)->converter());
             out->field(i)->setSourceIndex(int16_t(i));
@@ -193,8 +193,8 @@ TEST(TableOwnership, EveryConverterDiesOnceInEitherOrder) {
 // A field that takes another converter lets go of the old one, which lives on with the
 // input field but no longer writes into this table.
 TEST(TableOwnership, SetConverterLetsGoOfTheOldOne) {
-    auto in = abc(0);
-    TMemoryTable t(1);
+    auto in = abc(TSide::input);
+    TMemoryTable t(TSide::output);
     t.addField("A", ftStrPadded, 4, 0, in->field(0)->converter());
     std::weak_ptr<TValueConverter> old = in->field(0)->converter();
     auto replacement = std::make_shared<TValueConverter>();
@@ -206,7 +206,7 @@ TEST(TableOwnership, SetConverterLetsGoOfTheOldOne) {
 }
 
 TEST(TableField, OutputVariableTextFieldsLiveInTheirValueBuffer) {
-    TMemoryTable t(1);
+    TMemoryTable t(TSide::output);
     t.addField("V", ftStrVar, 0, 0, nullptr);
     TTableField* f = t.field(0);
     ASSERT_NE(f->valueBuffer(), nullptr);
@@ -222,11 +222,11 @@ TEST(TableField, OutputVariableTextFieldsLiveInTheirValueBuffer) {
 }
 
 TEST(TableConversion, ConvertRecordMovesEveryInputFieldIntoTheOutputRecord) {
-    TMemoryTable in(0, {"HELLOabcWXYZ"});
+    TMemoryTable in(TSide::input, {"HELLOabcWXYZ"});
     in.addField("A", ftStrPadded, 5, 0, nullptr);
     in.addField("B", ftStrPadded, 3, 0, nullptr);
     in.addField("C", ftStrPadded, 4, 0, nullptr);
-    TMemoryTable out(1);
+    TMemoryTable out(TSide::output);
     out.addField("C", ftStrPadded, 6, 0, in.field(2)->converter());
     out.addField("A", ftStrPadded, 5, 0, in.field(0)->converter());
     out.convertRecord();  // an output table converts nothing
@@ -238,7 +238,7 @@ TEST(TableConversion, ConvertRecordMovesEveryInputFieldIntoTheOutputRecord) {
 }
 
 TEST(TableConversion, PrefillGivesUnmappedFieldsTheirBlankValueOnce) {
-    TMemoryTable out(1);
+    TMemoryTable out(TSide::output);
     out.addField("S", ftStrPadded, 3, 0, nullptr);
     out.addField("I", ftInt16, 2, 0, nullptr);
     std::memset(out.recordBuffer(), 0x55, 5);
@@ -254,10 +254,10 @@ TEST(TableConversion, PrefillGivesUnmappedFieldsTheirBlankValueOnce) {
 // A text input points its fields only when it reads, so before the first record an
 // output field's shared converter has no source address yet: it is still not prefilled.
 TEST(TableConversion, PrefillSkipsFieldsThatHaveAnInputField) {
-    TMemoryTable in(0);
+    TMemoryTable in(TSide::input);
     in.addField("A", ftStrPadded, 3, 0, nullptr);
     in.field(0)->setData(nullptr);
-    TMemoryTable out(1);
+    TMemoryTable out(TSide::output);
     out.addField("A", ftInt16, 2, 0, in.field(0)->converter());
     out.field(0)->setSourceIndex(0);
     std::memset(out.recordBuffer(), 0x55, 2);
@@ -271,11 +271,11 @@ TEST(TableConversion, PrefillSkipsFieldsThatHaveAnInputField) {
 // setting the address and the length, and for Date and Time pieces as well.
 TEST(TableField, TextPiecesAreBoundedByTheirLength) {
     uint8_t window[] = "3/15/1992,12:30:00,rest";
-    TMemoryTable in(0);
+    TMemoryTable in(TSide::input);
     in.addField("D", ftDateVar, 0, 0, nullptr);
     in.addField("T", ftTimeVar, 0, 0, nullptr);
     in.addField("S", ftStrVar, 0, 0, nullptr);
-    TMemoryTable out(1);
+    TMemoryTable out(TSide::output);
     out.addField("D", ftStrPadded, 10, 0, in.field(0)->converter());
     out.addField("T", ftStrPadded, 8, 0, in.field(1)->converter());
     out.addField("S", ftStrPadded, 4, 0, in.field(2)->converter());

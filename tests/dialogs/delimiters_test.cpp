@@ -89,7 +89,7 @@ TEST_F(Delimiters, AnInvalidEscapeWarnsAndKeepsTheDialogOpen) {
 }
 
 TEST_F(Delimiters, AskHandsTheChoiceToTheTableUnlessCancelled) {
-    std::unique_ptr<TTable> t = formatRegistry().makeTable(fileDelimited, "out.txt", 1);
+    std::unique_ptr<TTable> t = formatRegistry().makeTable(fileDelimited, "out.txt", TSide::output);
     auto* text = dynamic_cast<TTextTable*>(t.get());
     ASSERT_NE(text, nullptr);
     screen.pushKey(kbEnter);

@@ -20,7 +20,7 @@ class FieldFormats : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        table = formatRegistry().makeTable(fileDbase, "out.dbf", 1);
+        table = formatRegistry().makeTable(fileDbase, "out.dbf", TSide::output);
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->addField("NAME", ftStrPadded, 10, 0, nullptr), 0);
         ASSERT_EQ(table->addField("PRICE", ftNumText, 8, 2, nullptr), 0);

@@ -16,7 +16,7 @@
 TEST(FormatRegistry, EveryRowMakesATableOfItsCodeOnBothSides) {
     for (const TFileFormat* r : formatRegistry().formats()) {
         const TFileFormat& row = *r;
-        for (int16_t side : {int16_t(0), int16_t(1)}) {
+        for (TSide side : {TSide::input, TSide::output}) {
             std::unique_ptr<TTable> t = row.make("registry-probe", side);
             ASSERT_NE(t, nullptr) << row.listName;
             EXPECT_EQ(t->fileType(), row.code) << row.listName;
@@ -66,7 +66,7 @@ TEST(FormatRegistry, LookupsByNameAndExtension) {
     EXPECT_STREQ(r.fileTypeName(fileDbase), "dBase III, IV");
     EXPECT_STREQ(r.fileTypeName(fileWp50), "WordPerfect 5.0 Merge");
     EXPECT_EQ(r.fileTypeName(4), nullptr);
-    EXPECT_EQ(r.makeTable(4, "x", 0), nullptr);
+    EXPECT_EQ(r.makeTable(4, "x", TSide::input), nullptr);
 }
 
 TEST(FormatRegistry, OnlyFixedBinaryAndBtrieveNeedALayout) {

@@ -8,7 +8,7 @@ namespace {
 
 uint16_t gBtrievePageSize = 1024;
 
-std::unique_ptr<TTable> makeBtrieve(const char* fileName, int16_t side) {
+std::unique_ptr<TTable> makeBtrieve(const char* fileName, TSide side) {
     auto table = std::make_unique<TBtrieveTable>(fileName, side);
     table->setPageSize(gBtrievePageSize);
     return table;

@@ -10,7 +10,7 @@
 #include "drivers/btrieve/btrieve_codes.h"
 #include "drivers/btrieve/btrieve_format.h"
 
-TBtrieveTable::TBtrieveTable(const char* fileName, int16_t side, TBtrieveRecordManager* manager)
+TBtrieveTable::TBtrieveTable(const char* fileName, TSide side, TBtrieveRecordManager* manager)
     : TTable(fileName, side), btrieve_(recordBuffer_, keyBuffer_, fileName, manager) {
     setFormat(kBtrieveFormat);
 }

@@ -14,7 +14,7 @@ public:
     static constexpr int kLongestRecord = 65535;
     static_assert(kLongestRecord <= kRecordBufferSize);
 
-    TBtrieveTable(const char* fileName, int16_t side, TBtrieveRecordManager* manager = nullptr);
+    TBtrieveTable(const char* fileName, TSide side, TBtrieveRecordManager* manager = nullptr);
 
     // The record manager is told too: a run may write the file under another name.
     void setFileName(const char* text) override {

@@ -10,7 +10,7 @@ namespace {
 // The widest numeric field other readers take.
 constexpr int16_t kNumberWidth = 20;
 
-std::unique_ptr<TTable> makeDbase(const char* fileName, int16_t side) {
+std::unique_ptr<TTable> makeDbase(const char* fileName, TSide side) {
     return std::make_unique<TDBaseTable>(fileName, side);
 }
 

@@ -33,7 +33,7 @@ std::string forcedName(const char* name) {
 
 }  // namespace
 
-TDBaseTable::TDBaseTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+TDBaseTable::TDBaseTable(const char* fileName, TSide side) : TTable(fileName, side) {
     fileName_ = forcedName(fileName);
     layoutCursor_ = 1;  // byte 0 of every record is the deletion flag
     setFormat(kDbaseFormat);
@@ -360,19 +360,19 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int32_t length
     normaliseDBaseFieldName(name ? name : "", stored);
     TFieldMapping m = mapAddField(TTypeListId::dbase, typeCode, length, decimals);
     // An input field of a definition file keeps the type the reader gave it.
-    if (side_ == 0 && (typeCode == ftStrVar || typeCode == ftInt32 || typeCode == ftDouble))
+    if (side_ == TSide::input && (typeCode == ftStrVar || typeCode == ftInt32 || typeCode == ftDouble))
         m = TFieldMapping{typeCode, length, decimals};
     if (m.code == 0) return -1;
     const int32_t used = capFieldLength(m.code, m.length);
     // A memo of an input from a definition file is shown from its slot once the table is
     // opened: it takes no record bytes.
-    if (side_ == 0 && m.code == ftStrVar) {
+    if (side_ == TSide::input && m.code == ftStrVar) {
         copyMnemonicFromTypeList(appendField(stored, converter, m.code, nullptr, used, m.decimals));
         return 0;
     }
     // A text longer than a character field goes to the memo file: its value lives in a
     // slot of its own, not in the record buffer.
-    if (side_ == 1 && m.code == ftStrPadded && used > kLongestCharacterField) {
+    if (side_ == TSide::output && m.code == ftStrPadded && used > kLongestCharacterField) {
         uint8_t* slot = memoSlotFor(nullptr, used);
         TTableField* f = appendField(stored, converter, m.code, slot, used, m.decimals);
         memoSlots_.back().field = f;
@@ -520,7 +520,7 @@ bool TDBaseTable::writesCodePageFile() const {
     // ISO 8859 family) only the file, which GIS tools read. It is written for the former
     // too, so an older one beside the table never contradicts the header. Mazovia has a
     // byte but no name other readers know.
-    return side_ == 1 && !textCodePage_.empty() && textCodePage_ != "MAZOVIA";
+    return side_ == TSide::output && !textCodePage_.empty() && textCodePage_ != "MAZOVIA";
 }
 
 std::string TDBaseTable::codePageFileName() const {

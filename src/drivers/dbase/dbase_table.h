@@ -17,7 +17,7 @@ public:
     static constexpr int16_t kFileType = fileDbase;
 
     // The file name gets the ".DBF" extension (forceDBaseExtension).
-    TDBaseTable(const char* fileName, int16_t side);
+    TDBaseTable(const char* fileName, TSide side);
     // A name given later gets the extension too, so the table names the file it writes.
     void setFileName(const char* text) override;
 
@@ -56,7 +56,7 @@ public:
     int16_t setRecordRange(int64_t first, int64_t count) override;
     int64_t recordsInFile() override;
     // Without memo fields a record is its bytes alone; the header counts them at close.
-    bool appendsIndependentRecords() const override { return side_ == 1 && openFlag_ && segments_.empty(); }
+    bool appendsIndependentRecords() const override { return side_ == TSide::output && openFlag_ && segments_.empty(); }
     void noteAppendedRecords(int64_t count) override;
 
     // Added after the TTable operations: reads and checks the 32-byte header of the open file.

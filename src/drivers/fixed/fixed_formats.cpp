@@ -6,7 +6,7 @@
 namespace {
 
 template <class T>
-std::unique_ptr<TTable> make(const char* fileName, int16_t side) {
+std::unique_ptr<TTable> make(const char* fileName, TSide side) {
     return std::make_unique<T>(fileName, side);
 }
 

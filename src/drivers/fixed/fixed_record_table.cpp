@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-TFixedRecordTable::TFixedRecordTable(const char* fileName, int16_t side, const TFileFormat& format)
+TFixedRecordTable::TFixedRecordTable(const char* fileName, TSide side, const TFileFormat& format)
     : TTable(fileName, side) {
     setFormat(format);
     headerLength_ = 0;
@@ -146,7 +146,7 @@ int16_t TFixedRecordTable::addField(const char* name, int16_t typeCode, int32_t 
     return 0;
 }
 
-TAsciiFixedTable::TAsciiFixedTable(const char* fileName, int16_t side)
+TAsciiFixedTable::TAsciiFixedTable(const char* fileName, TSide side)
     : TFixedRecordTable(fileName, side, kAsciiFixedFormat) {}
 
-TBinaryTable::TBinaryTable(const char* fileName, int16_t side) : TFixedRecordTable(fileName, side, kBinaryFormat) {}
+TBinaryTable::TBinaryTable(const char* fileName, TSide side) : TFixedRecordTable(fileName, side, kBinaryFormat) {}

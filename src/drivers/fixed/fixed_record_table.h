@@ -28,7 +28,7 @@ public:
 
 protected:
     // The two formats differ only in their row: file type, type list and mapping.
-    TFixedRecordTable(const char* fileName, int16_t side, const TFileFormat& format);
+    TFixedRecordTable(const char* fileName, TSide side, const TFileFormat& format);
 
 private:
     int64_t rangeFirst_ = 0;  // setRecordRange
@@ -38,10 +38,10 @@ private:
 
 class TAsciiFixedTable : public TFixedRecordTable {
 public:
-    TAsciiFixedTable(const char* fileName, int16_t side);
+    TAsciiFixedTable(const char* fileName, TSide side);
 };
 
 class TBinaryTable : public TFixedRecordTable {
 public:
-    TBinaryTable(const char* fileName, int16_t side);
+    TBinaryTable(const char* fileName, TSide side);
 };

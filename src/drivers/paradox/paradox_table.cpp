@@ -81,13 +81,13 @@ bool gEngineStartedHere = false;
 
 }  // namespace
 
-TParadoxTable::TParadoxTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+TParadoxTable::TParadoxTable(const char* fileName, TSide side) : TTable(fileName, side) {
     if (gLiveTables++ == 0) {
         int16_t status = PXInit();
         gEngineStartedHere = status == pxSuccess;
         // Found running, the engine is all a table needs; the input side reports any other
         // failure, the output side stays silent.
-        if (status != pxSuccess && status != pxErrAlreadyInitialized && side == 0) reportEngineError(status);
+        if (status != pxSuccess && status != pxErrAlreadyInitialized && side == TSide::input) reportEngineError(status);
     }
     setFormat(kParadoxFormat);
     maxFieldNameLength_ = 25;
@@ -175,7 +175,7 @@ int16_t TParadoxTable::open() {
 
 // An input whose fields came from a definition learns each field's Paradox type here.
 void TParadoxTable::bindFieldStates() {
-    if (side_ != 0 || states_.size() == fields_.size()) return;
+    if (side_ != TSide::input || states_.size() == fields_.size()) return;
     states_.clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
         TTableField* f = fields_[i];
@@ -316,8 +316,8 @@ int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int32_t leng
     TFieldMapping m = mapAddField(TTypeListId::paradox, typeCode, length, decimals);
     // An input's fields from a definition are the table's own: the codes its reading gives
     // the types beyond the type list stay as they are (the classic codes map to themselves).
-    if (side_ == 0 && (typeCode == ftInt32 || typeCode == ftLogicBin || typeCode == ftTimeText ||
-                       typeCode == ftNumText || typeCode == ftStrVar))
+    if (side_ == TSide::input && (typeCode == ftInt32 || typeCode == ftLogicBin || typeCode == ftTimeText ||
+                                  typeCode == ftNumText || typeCode == ftStrVar))
         m = {typeCode, length, decimals};
     int16_t used = int16_t(m.length < 0 ? 0 : (m.length > 255 ? 255 : m.length));
     // Room for the zero that follows fetched text; the caller keeps its converter.

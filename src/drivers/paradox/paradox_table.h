@@ -13,7 +13,7 @@ class TParadoxTable : public TTable {
 public:
     // The engine runs while any Paradox table exists: the first one starts it and the
     // last one ends it, unless someone else had started it.
-    TParadoxTable(const char* fileName, int16_t side);
+    TParadoxTable(const char* fileName, TSide side);
     ~TParadoxTable() override;
 
     // A Paradox table's file always ends in ".DB" (any case, kept as written): everything

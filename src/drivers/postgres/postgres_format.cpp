@@ -6,7 +6,7 @@
 
 namespace {
 
-std::unique_ptr<TTable> makePostgres(const char* fileName, int16_t side) {
+std::unique_ptr<TTable> makePostgres(const char* fileName, TSide side) {
     return std::make_unique<TPostgresTable>(fileName, side);
 }
 

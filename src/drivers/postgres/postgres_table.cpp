@@ -66,11 +66,11 @@ bool appendCopyText(std::string& out, const uint8_t* p, int32_t n) {
 
 }  // namespace
 
-TPostgresTable::TPostgresTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+TPostgresTable::TPostgresTable(const char* fileName, TSide side) : TTable(fileName, side) {
     setFormat(kPostgresFormat);
     writtenNameLength_ = 63;
     maxFieldNameLength_ = 63;
-    if (side == 1) databaseTarget_ = this;
+    if (side == TSide::output) databaseTarget_ = this;
     setFileName(fileName);
 }
 
@@ -283,7 +283,7 @@ std::string TPostgresTable::columnType(int index) const {
 int16_t TPostgresTable::create() {
     finish();
     clearFileFailure();
-    if (side_ != 1) return -1;
+    if (side_ != TSide::output) return -1;
     if (table_.empty()) return fail("no table named (--table [SCHEMA.]NAME)");
     conn_ = PQconnectdb(connection_.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {

@@ -22,7 +22,7 @@ public:
 
     // fileName: a libpq connection URI or "key=value ..." string. The table's name shows it
     // without a password; the connection keeps it.
-    TPostgresTable(const char* fileName, int16_t side);
+    TPostgresTable(const char* fileName, TSide side);
     ~TPostgresTable() override;
 
     void setFileName(const char* text) override;

@@ -7,7 +7,7 @@
 namespace {
 
 // An input reads the table chosen through its catalog, else the first one.
-std::unique_ptr<TTable> makeRbase(const char* fileName, int16_t side) {
+std::unique_ptr<TTable> makeRbase(const char* fileName, TSide side) {
     return std::make_unique<TRBaseTable>(fileName, nullptr, side);
 }
 

@@ -44,14 +44,14 @@ const char* lastComponent(const std::string& name) {
 
 }  // namespace
 
-TRBaseTable::TRBaseTable(const char* fileName, const char* tableName, int16_t side) : TTable(fileName, side) {
+TRBaseTable::TRBaseTable(const char* fileName, const char* tableName, TSide side) : TTable(fileName, side) {
     setFormat(kRbaseFormat);
     layoutCursor_ = kRecordHeaderSize;
     maxFieldNameLength_ = 8;
     std::string name = fileName_, table;
     if (tableName && *tableName) {
         table = tableName;
-    } else if (side == 1) {
+    } else if (side == TSide::output) {
         std::string database;
         if (rbaseSplitTableName(name, database, table)) name = database;
         // "NEWDB:" names no table either.
@@ -71,7 +71,7 @@ void TRBaseTable::setFileName(const char* text) {
     // An output named "PATH/DB:TABLE" later (run --output) chooses its table as the
     // constructor's name does.
     std::string database, table;
-    if (side_ == 1 && rbaseSplitTableName(name, database, table)) {
+    if (side_ == TSide::output && rbaseSplitTableName(name, database, table)) {
         name = database;
         std::snprintf(tableName_, sizeof tableName_, "%.8s", table.empty() ? kDefaultTableName : table.c_str());
     }
@@ -107,7 +107,7 @@ int16_t TRBaseTable::open() {
         return failOpen("%s: %s", schemaFileName_.c_str(), schema_.errorText());
     openFlag_ = 1;
     current_ = 0;
-    if (side_ == 1) return 0;
+    if (side_ == TSide::output) return 0;
 
     uint8_t head[kHeaderSize];
     THeader header;
@@ -147,7 +147,7 @@ int16_t TRBaseTable::flushPending() {
 int16_t TRBaseTable::close() {
     if (!openFlag_) return 0;
     int16_t result = 0;
-    if (side_ == 1 && flushPending() != 0) result = -1;
+    if (side_ == TSide::output && flushPending() != 0) result = -1;
     if (recordsWritten_) {
         uint8_t head[kHeaderSize];
         THeader header;
@@ -241,7 +241,7 @@ int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int32_t length
     if (m.code == ftStrPadded && used > kMaxTextLength) used = kMaxTextLength;
     if (m.code == ftStrVar) used = 4;  // the fixed part: where the note text lies, and its length
     // An input field takes the room its column has in the file's records.
-    int slot = side_ == 0 ? fileSlot(m.code, used) : used;
+    int slot = side_ == TSide::input ? fileSlot(m.code, used) : used;
     if (layoutCursor_ + slot > kRecordSize) return -1;
     TTableField* f = appendField(stored, converter, m.code, recordBuffer_ + layoutCursor_, used, m.decimals);
     copyMnemonicFromTypeList(f);
@@ -279,7 +279,7 @@ int TRBaseTable::fileSlot(const TTableField* f) {
 }
 
 int TRBaseTable::bufferSlot(const TTableField* f) const {
-    if (side_ == 0) return fileSlot(f);
+    if (side_ == TSide::input) return fileSlot(f);
     return isNote(f) ? 4 : f->length();
 }
 
@@ -290,14 +290,14 @@ int TRBaseTable::bufferSlot(const TTableField* f) const {
 void TRBaseTable::layoutFields(int) {
     int offset = kRecordHeaderSize;
     for (TTableField* f : fields_) {
-        if (side_ == 1 && !f->isUsed()) continue;
+        if (side_ == TSide::output && !f->isUsed()) continue;
         int slot = bufferSlot(f);
         if (offset + slot > kRecordSize) {
             reportError("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordSize);
             f->exclude();
             continue;
         }
-        if (!isNote(f) || side_ == 0) f->setData(recordBuffer_ + offset);
+        if (!isNote(f) || side_ == TSide::input) f->setData(recordBuffer_ + offset);
         offset += slot;
     }
     layoutCursor_ = offset;
@@ -461,7 +461,7 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
 }
 
 int16_t TRBaseTable::writeRecord() {
-    if (!openFlag_ || side_ != 1) return -1;
+    if (!openFlag_ || side_ != TSide::output) return -1;
     if (!recordPassesFilters()) return kFilteredOut;
     uint8_t* out = records_[1 - pending_];
     int dataLength = 0;
@@ -571,9 +571,9 @@ int16_t TRBaseTable::readFirst() {
     current_ = 0;
     int32_t first = TTableEntry::firstRecord(tableEntry_), last = TTableEntry::lastRecord(tableEntry_);
     if (first <= 0 || last <= 0) return -1;
-    if (side_ == 1) flushPending();
+    if (side_ == TSide::output) flushPending();
     dataSize_ = file_.size();
-    return readRecordAt(side_ == 0 ? int64_t(headerLength_) : int64_t(first) - 1);
+    return readRecordAt(side_ == TSide::input ? int64_t(headerLength_) : int64_t(first) - 1);
 }
 
 // Positions must grow along the chain (and shrink going back): a chain that points

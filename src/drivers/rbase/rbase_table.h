@@ -23,7 +23,7 @@ public:
     // tableName: the table to read (input). Without one, an output takes it from a
     // "DATABASE:TABLE" file name, else "CONVERT"; an input then reads the first table
     // unless one is chosen through the catalog before open.
-    TRBaseTable(const char* fileName, const char* tableName, int16_t side);
+    TRBaseTable(const char* fileName, const char* tableName, TSide side);
 
     // Makes the schema name from the name and keeps the data file's name.
     void setFileName(const char* text) override;

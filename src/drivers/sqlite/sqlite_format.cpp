@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<TTable> makeSqlite(const char* fileName, int16_t side) {
+std::unique_ptr<TTable> makeSqlite(const char* fileName, TSide side) {
     return std::make_unique<TSqliteTable>(fileName, side);
 }
 

@@ -48,16 +48,16 @@ bool fileExists(const std::string& name) {
 
 }  // namespace
 
-TSqliteTable::TSqliteTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+TSqliteTable::TSqliteTable(const char* fileName, TSide side) : TTable(fileName, side) {
     setFormat(kSqliteFormat);
     writtenNameLength_ = TTableField::kMaxNameLength;
     catalog_ = this;
-    if (side == 1) databaseTarget_ = this;
+    if (side == TSide::output) databaseTarget_ = this;
     setFileName(fileName);
 }
 
 TSqliteTable::~TSqliteTable() {
-    if (side_ == 1 && inTransaction_) discardWrites();
+    if (side_ == TSide::output && inTransaction_) discardWrites();
     finish();
 }
 
@@ -124,7 +124,7 @@ int16_t TSqliteTable::open() {
     openFailure_.clear();
     clearFileFailure();
     clearReadStatus();
-    if (side_ != 0) return -1;
+    if (side_ != TSide::input) return -1;
     if (sqlite3_open_v2(fileName_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         fail(sqlite3_errmsg(db_));
         finish();
@@ -167,7 +167,7 @@ int16_t TSqliteTable::describesOwnFields() {
 }
 
 int16_t TSqliteTable::loadFieldsFromFile() {
-    if (!statement_ || side_ != 0) return -1;
+    if (!statement_ || side_ != TSide::input) return -1;
     const int n = sqlite3_column_count(statement_);
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(statement_, i);
@@ -456,7 +456,7 @@ int16_t TSqliteTable::create() {
 }
 
 int16_t TSqliteTable::writeRecord() {
-    if (!openFlag_ || side_ != 1) return -1;
+    if (!openFlag_ || side_ != TSide::output) return -1;
     if (!recordPassesFilters()) return kFilteredOut;
     for (size_t i = 0; i < fields_.size(); ++i) {
         const int p = parameters_[i];
@@ -541,7 +541,7 @@ int16_t TSqliteTable::close() {
     int16_t result = 0;
     if (statement_) sqlite3_finalize(statement_);
     statement_ = nullptr;
-    if (side_ == 1 && inTransaction_) {
+    if (side_ == TSide::output && inTransaction_) {
         if (!exec("COMMIT")) {
             discardWrites();
             return -1;

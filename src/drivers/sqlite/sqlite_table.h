@@ -23,7 +23,7 @@ public:
     enum class TColumnKind : uint8_t { text, integer, real, numeric, date, time, logic };
 
     // fileName may be "FILE:TABLE", which chooses the table as --table does.
-    TSqliteTable(const char* fileName, int16_t side);
+    TSqliteTable(const char* fileName, TSide side);
     ~TSqliteTable() override;
 
     void setFileName(const char* text) override;

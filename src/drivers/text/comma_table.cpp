@@ -65,11 +65,11 @@ inline int findEither(const uint8_t* w, int from, int to, TChunk a, TChunk b) {
 }
 }  // namespace
 
-TCommaTable::TCommaTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
+TCommaTable::TCommaTable(const char* fileName, TSide side) : TTextTable(fileName, side) {
     setFormat(kCommaFormat);
     static const uint8_t comma = ',';
     storeFieldDelimiter(&comma, 1);
-    if (side == 0) {
+    if (side == TSide::input) {
         detectRecordDelimiter();
     } else {
         static const uint8_t crlf[2] = {kCR, kLF};
@@ -77,7 +77,7 @@ TCommaTable::TCommaTable(const char* fileName, int16_t side) : TTextTable(fileNa
     }
 }
 
-TCommaTable::TCommaTable(const char* fileName, int16_t side, Delimiters) : TTextTable(fileName, side) {}
+TCommaTable::TCommaTable(const char* fileName, TSide side, Delimiters) : TTextTable(fileName, side) {}
 
 void TCommaTable::detectRecordDelimiter() {
     TDataFile probe;
@@ -247,7 +247,7 @@ void TCommaTable::parseRecord() {
 }
 
 bool TCommaTable::tailIsRecord(int from, int to) {
-    if (openQuoteAt_ < 0 || side_ != 0) return TTextTable::tailIsRecord(from, to);
+    if (openQuoteAt_ < 0 || side_ != TSide::input) return TTextTable::tailIsRecord(from, to);
     setReadError(formattedText("The file ends inside a quoted value: the quote at byte %s never closes, and the "
                                "last %s bytes are not read",
                                groupedNumber(openQuoteAt_ + 1).c_str(), groupedNumber(to - from).c_str())

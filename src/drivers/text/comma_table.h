@@ -14,7 +14,7 @@ using TChunk = uint8_t __attribute__((vector_size(16)));
 
 class TCommaTable : public TTextTable {
 public:
-    TCommaTable(const char* fileName, int16_t side);
+    TCommaTable(const char* fileName, TSide side);
 
     // The delimiters of comma and tab tables are fixed (or restored from a definition).
     void setFieldDelimiter(const uint8_t* bytes, int16_t count) override;
@@ -44,7 +44,7 @@ public:
 protected:
     // For the delimited table: no delimiters until they are given.
     enum class Delimiters { given };
-    TCommaTable(const char* fileName, int16_t side, Delimiters);
+    TCommaTable(const char* fileName, TSide side, Delimiters);
     // Sets the record delimiter from the first CR or LF of the file.
     void detectRecordDelimiter();
     // Whether every text but a Numeric String is quoted; without it (the tab table) only

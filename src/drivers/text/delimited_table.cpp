@@ -1,7 +1,7 @@
 // TDelimitedTable: delimited text with the user's delimiters, read and written with quotes.
 #include "drivers/text/delimited_table.h"
 
-TDelimitedTable::TDelimitedTable(const char* fileName, int16_t side)
+TDelimitedTable::TDelimitedTable(const char* fileName, TSide side)
     : TCommaTable(fileName, side, TCommaTable::Delimiters::given) {
     setFormat(kDelimitedFormat);
     quoteTexts_ = false;

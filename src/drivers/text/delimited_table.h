@@ -10,7 +10,7 @@
 // pieces as the comma reader does.
 class TDelimitedTable : public TCommaTable {
 public:
-    TDelimitedTable(const char* fileName, int16_t side);
+    TDelimitedTable(const char* fileName, TSide side);
 
     void setFieldDelimiter(const uint8_t* bytes, int16_t count) override;
     void setRecordDelimiter(const uint8_t* bytes, int16_t count) override;

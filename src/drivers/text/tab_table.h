@@ -8,5 +8,5 @@
 // inside, or a leading double quote, makes it quoted.
 class TTabTable : public TCommaTable {
 public:
-    TTabTable(const char* fileName, int16_t side);
+    TTabTable(const char* fileName, TSide side);
 };

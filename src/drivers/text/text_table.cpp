@@ -38,7 +38,7 @@ int clampDelimiterLength(int count) {
 
 }  // namespace
 
-TTextTable::TTextTable(const char* fileName, int16_t side) : TTable(fileName, side) {
+TTextTable::TTextTable(const char* fileName, TSide side) : TTable(fileName, side) {
     // The window is the record buffer; a whole chunk may be read at its last byte.
     enlargeRecordBuffer(size_t(kWindowSize) + 16);
     // A names row holds names of any length: repeated ones are told apart whole.
@@ -69,7 +69,7 @@ int16_t TTextTable::open() {
 
 void TTextTable::noteByteOrderMark() {
     skipsByteOrderMark_ = false;
-    if (side_ != 0 || fileType_ == fileWp50 || fileType_ == fileWp51 || fileType_ == fileWpTab) return;
+    if (side_ != TSide::input || fileType_ == fileWp50 || fileType_ == fileWp51 || fileType_ == fileWpTab) return;
     uint8_t head[3] = {};
     const bool mark = file_.read(head, 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
     file_.seek(0);
@@ -101,7 +101,7 @@ int16_t TTextTable::create() {
     if (file_.open(fileName_.c_str(), TDataFile::Mode::create) != 0) return -1;
     openFlag_ = 1;
     hasRecord_ = false;
-    if (namesRow_ && side_ == 1 && namesRowOnOutput(fileType_)) writeNamesRow();
+    if (namesRow_ && side_ == TSide::output && namesRowOnOutput(fileType_)) writeNamesRow();
     return file_.writeFailed() ? -1 : 0;
 }
 
@@ -143,7 +143,7 @@ int16_t TTextTable::addField(const char* name, int16_t typeCode, int32_t, int16_
 void TTextTable::layoutFields(int) {
     // Fields have no positions; re-reading the first record shows every field's text.
     // An output table is only open while it is written, and must not be read then.
-    if (side_ == 0) readFirst();
+    if (side_ == TSide::input) readFirst();
 }
 
 int16_t TTextTable::loadFieldsFromFile() {
@@ -517,7 +517,7 @@ int16_t TTextTable::readFirst() {
         if (file_.seek(rangeStart_) != 0 || fillWindow() != 0) return -1;
         return readNext();
     }
-    if (namesRow_ && side_ == 0 && namesRowOnInput(fileType_) && headerLength_ == 0) {
+    if (namesRow_ && side_ == TSide::input && namesRowOnInput(fileType_) && headerLength_ == 0) {
         // A definition loaded with the names row: its first record is passed over.
         if (file_.seek(0) != 0 || fillWindow() != 0 || findNextRecord() != 0) return -1;
         skipNamesRow();
@@ -527,7 +527,7 @@ int16_t TTextTable::readFirst() {
 }
 
 bool TTextTable::firstRecordOffset(int64_t& offset) const {
-    if (!openFlag_ || side_ != 0 || rangeStart_ >= 0 || rangeEnd_ >= 0) return false;
+    if (!openFlag_ || side_ != TSide::input || rangeStart_ >= 0 || rangeEnd_ >= 0) return false;
     if (namesRow_ && namesRowOnInput(fileType_) && headerLength_ == 0) return false;
     offset = headerLength_;
     return true;
@@ -614,7 +614,7 @@ bool isWordPerfect(int16_t type) {
 }  // namespace
 
 bool TTextTable::appendsIndependentRecords() const {
-    return side_ == 1 && !isWordPerfect(fileType_);
+    return side_ == TSide::output && !isWordPerfect(fileType_);
 }
 
 int16_t TTextTable::setByteRange(int64_t start, int64_t end) {
@@ -661,8 +661,8 @@ void TTextTable::storeRecordDelimiter(const uint8_t* bytes, int count) {
 void TTextTable::useDeclaredRecordDelimiter() {
     std::memcpy(recordDelimiter_, declaredRecordDelimiter_, sizeof recordDelimiter_);
     recordDelimiterLength_ = declaredRecordDelimiterLength_;
-    dropCarriageReturn_ =
-        side_ == 0 && recordDelimiterLength_ == 2 && recordDelimiter_[0] == '\r' && recordDelimiter_[1] == '\n';
+    dropCarriageReturn_ = side_ == TSide::input && recordDelimiterLength_ == 2 && recordDelimiter_[0] == '\r' &&
+                          recordDelimiter_[1] == '\n';
     if (dropCarriageReturn_) {
         recordDelimiter_[0] = '\n';
         recordDelimiter_[1] = 0;

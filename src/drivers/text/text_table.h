@@ -32,7 +32,7 @@ public:
     // stay in the nearest cache; a record longer than that doubles it, up to the window.
     static constexpr int kFirstFill = 4096;
 
-    TTextTable(const char* fileName, int16_t side);
+    TTextTable(const char* fileName, TSide side);
 
     int16_t open() override;
     int16_t close() override;

@@ -14,7 +14,7 @@
 #include "types/field_types.h"
 #include "types/formatted_text.h"
 
-TWPMergeTable::TWPMergeTable(const char* fileName, int16_t side) : TTextTable(fileName, side) {
+TWPMergeTable::TWPMergeTable(const char* fileName, TSide side) : TTextTable(fileName, side) {
     setFormat(kWp51Format);
     storeFieldDelimiter(kWpFieldDelimiter51, sizeof kWpFieldDelimiter51);
     // Only the first byte is ever compared: the word inside varies from record to record.
@@ -28,7 +28,7 @@ TWPMergeTable::TWPMergeTable(const char* fileName, int16_t side) : TTextTable(fi
 int16_t TWPMergeTable::open() {
     if (openFlag_) return -1;
     int failed;
-    if (side_ == 1) {
+    if (side_ == TSide::output) {
         failed = file_.open(fileName_.c_str(), TDataFile::Mode::create);
     } else {
         // An input is only read, so a file that allows no writing is still read.
@@ -50,10 +50,10 @@ int16_t TWPMergeTable::open() {
     protection_ = h.protection;
     headerValid_ = h.valid;
     // Field texts keep only ASCII and the extended characters, which they hold as UTF-8.
-    if (side_ != 1) setTextCodePage("UTF-8");
+    if (side_ != TSide::output) setTextCodePage("UTF-8");
     // A table restored from a definition knows it has field names; its records still start
     // after them, whatever the file header says.
-    if (hasFieldNames_ && side_ == 0) locateFieldNames();
+    if (hasFieldNames_ && side_ == TSide::input) locateFieldNames();
     return 0;
 }
 
@@ -149,7 +149,7 @@ bool TWPMergeTable::tailIsRecord(int from, int to) {
     // Bytes after the last record delimiter are no record in these documents (the hard page
     // after the last end-of-record code, for one); but text or a field's end there is a
     // record that the end of the file cut, which is damage.
-    if (side_ != 0) return false;
+    if (side_ != TSide::input) return false;
     for (int p = from; p < to;) {
         const uint8_t b = recordBuffer_[p];
         if ((wpIsText(b) && b != ' ') || isFieldDelimiterAt(p)) {
@@ -205,7 +205,7 @@ int16_t TWPMergeTable::readFirst() {
     damagedCodes_ = recordsPassed_ = firstDamaged_ = 0;
     cutRecordBytes_ = 0;
     int16_t result = TTextTable::readFirst();  // through readNext, which checks the record
-    if (result == 0 || readError()[0] || side_ != 0) return result;
+    if (result == 0 || readError()[0] || side_ != TSide::input) return result;
     // The window still holds the document from its start: any text there makes it a
     // document without records rather than an empty table.
     if (file_.seek(headerLength_) != 0 || fillWindow() != 0) return result;
@@ -223,10 +223,10 @@ int16_t TWPMergeTable::readFirst() {
 int16_t TWPMergeTable::readNext() {
     if (!openFlag_) return -1;
     int16_t result = findNextRecord();
-    if (result == 0 && side_ == 0) {
+    if (result == 0 && side_ == TSide::input) {
         ++recordsPassed_;
         checkCodes();
-    } else if (side_ == 0) {
+    } else if (side_ == TSide::input) {
         noteDamageAtEnd();
     }
     // A failed move may have reloaded the current record's bytes: compact them again, without

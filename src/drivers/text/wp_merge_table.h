@@ -13,7 +13,7 @@ public:
     static constexpr int16_t kFileType = fileWp51;
     static constexpr int kDriverSectionSize = 74;
 
-    TWPMergeTable(const char* fileName, int16_t side);
+    TWPMergeTable(const char* fileName, TSide side);
 
     // Opens (an output: created anew) and reads the 16-byte file header. A table restored
     // with a field-names record moves past it again.

@@ -8,7 +8,7 @@
 
 // ---- WordPerfect 5.x Tab
 
-TWPTabTable::TWPTabTable(const char* fileName, int16_t side) : TWPMergeTable(fileName, side) {
+TWPTabTable::TWPTabTable(const char* fileName, TSide side) : TWPMergeTable(fileName, side) {
     setFormat(kWpTabFormat);
     storeFieldDelimiter(kWpTabFunction, sizeof kWpTabFunction);
     storeRecordDelimiter(&kWpHardReturn, 1);
@@ -68,7 +68,7 @@ bool TWPTabTable::breaksStructure(uint8_t byte) const {
 
 // ---- WordPerfect 5.0 Merge
 
-TWP50MergeTable::TWP50MergeTable(const char* fileName, int16_t side) : TWPMergeTable(fileName, side) {
+TWP50MergeTable::TWP50MergeTable(const char* fileName, TSide side) : TWPMergeTable(fileName, side) {
     setFormat(kWp50Format);
     storeFieldDelimiter(&kWp50FieldEnd, 1);
     storeRecordDelimiter(&kWp50RecordEnd, 1);

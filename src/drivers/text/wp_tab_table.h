@@ -10,7 +10,7 @@ class TWPTabTable : public TWPMergeTable {
 public:
     static constexpr int16_t kFileType = fileWpTab;
 
-    TWPTabTable(const char* fileName, int16_t side);
+    TWPTabTable(const char* fileName, TSide side);
 
     int16_t describesOwnFields() override;
     int16_t loadFieldsFromFile() override;
@@ -32,7 +32,7 @@ class TWP50MergeTable : public TWPMergeTable {
 public:
     static constexpr int16_t kFileType = fileWp50;
 
-    TWP50MergeTable(const char* fileName, int16_t side);
+    TWP50MergeTable(const char* fileName, TSide side);
 
     int16_t isRecordDelimiterAt(int position) override;
     int16_t isFieldDelimiterAt(int position) override;

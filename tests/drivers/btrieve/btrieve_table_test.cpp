@@ -34,7 +34,7 @@ void makeFile(const std::string& path, uint16_t length, uint32_t n) {
 }
 
 TEST(BtrieveTable, StartsClosedWithItsTypeAndBufferLength) {
-    TBtrieveTable t("X.DAT", 0);
+    TBtrieveTable t("X.DAT", TSide::input);
     EXPECT_EQ(t.fileType(), fileBtrieve);
     EXPECT_EQ(t.typeList(), typeList(TTypeListId::btrieve));
     EXPECT_EQ(t.btrieveFile().dataBufferLength(), 256);
@@ -77,7 +77,7 @@ TEST(BtrieveTable, OpenFailuresSayWhy) {
         SCOPED_TRACE(c.what);
         CountingManager manager;
         manager.forced = c.forced;
-        TBtrieveTable t(dir.file(c.file).c_str(), 0, &manager);
+        TBtrieveTable t(dir.file(c.file).c_str(), TSide::input, &manager);
         for (int attempt = 0; attempt < 2; ++attempt) {
             TCaptureReporter reporter;
             EXPECT_EQ(t.open(), -1);
@@ -92,7 +92,7 @@ TEST(BtrieveTable, OpeningAnOpenTableCallsNothing) {
     auto path = dir.file("A.DAT").string();
     makeFile(path, 10, 1);
     CountingManager manager;
-    TBtrieveTable t(path.c_str(), 0, &manager);
+    TBtrieveTable t(path.c_str(), TSide::input, &manager);
     ASSERT_EQ(t.open(), 0);
     TCaptureReporter reporter;
     size_t calls = manager.ops.size();
@@ -105,7 +105,7 @@ TEST(BtrieveTable, OpeningAnOpenTableCallsNothing) {
 }
 
 TEST(BtrieveTable, AddFieldUsesTheBtrieveMapping) {
-    TBtrieveTable t("X.DAT", 0);
+    TBtrieveTable t("X.DAT", TSide::input);
     ASSERT_EQ(t.addField("NAME", ftStrPadded, 12, 0, nullptr), 0);
     ASSERT_EQ(t.addField("AMOUNT", ftNumVar, 3, 0, nullptr), 0);     // stored as 40, 10 long, 2 decimals
     ASSERT_EQ(t.addField("MONEY", ftCurrency, 8, 0, nullptr), 0);    // no row: code 0, no room
@@ -128,7 +128,7 @@ TEST(BtrieveTable, LoadSampleAlwaysReportsTheBytesOfAWholeCall) {
     TempDir dir;
     auto path = dir.file("S.DAT").string();
     makeFile(path, 10, 2);
-    TBtrieveTable t(path.c_str(), 0);
+    TBtrieveTable t(path.c_str(), TSide::input);
     t.addField("A", ftStrPadded, 4, 0, nullptr);
     t.recordBuffer()[100] = 0x55;
     ASSERT_EQ(t.loadSample(), 0);
@@ -138,7 +138,7 @@ TEST(BtrieveTable, LoadSampleAlwaysReportsTheBytesOfAWholeCall) {
     EXPECT_EQ(t.btrieveFile().dataBufferLength(), 4);
     EXPECT_EQ(t.isOpen(), 1);
     t.close();
-    TBtrieveTable missing(dir.file("NONE.DAT").c_str(), 0);
+    TBtrieveTable missing(dir.file("NONE.DAT").c_str(), TSide::input);
     TCaptureReporter reporter;
     EXPECT_EQ(missing.loadSample(), -1);
     EXPECT_EQ(missing.sampleLength(), TBtrieveTable::kLongestRecord);
@@ -147,7 +147,7 @@ TEST(BtrieveTable, LoadSampleAlwaysReportsTheBytesOfAWholeCall) {
 // A layout stays within what one call moves (65,535 bytes); a new file's fixed record
 // within one page less 6 bytes, which the record manager says when it refuses.
 TEST(BtrieveTable, LayoutsStayWithinACallAndNewRecordsWithinAPage) {
-    TBtrieveTable wide("WIDE.DAT", 0);
+    TBtrieveTable wide("WIDE.DAT", TSide::input);
     for (int i = 0; i < 257; ++i) ASSERT_EQ(wide.addField("F", ftStrPadded, 255, 0, nullptr), 0);
     EXPECT_EQ(wide.addField("G", ftStrPadded, 1, 0, nullptr), -1);
     EXPECT_EQ(wide.recordLength(), TBtrieveTable::kLongestRecord);
@@ -157,7 +157,7 @@ TEST(BtrieveTable, LayoutsStayWithinACallAndNewRecordsWithinAPage) {
     for (int length : {4090, 4091}) {
         SCOPED_TRACE(length);
         TCaptureReporter reporter;
-        TBtrieveTable out(dir.file("PAGE" + std::to_string(length) + ".DAT").c_str(), 1);
+        TBtrieveTable out(dir.file("PAGE" + std::to_string(length) + ".DAT").c_str(), TSide::output);
         out.setPageSize(4096);
         for (int left = length; left > 0; left -= 255)
             ASSERT_EQ(out.addField("F", ftStrPadded, int16_t(std::min(left, 255)), 0, nullptr), 0);
@@ -173,7 +173,7 @@ TEST(BtrieveTable, RecordsLongerThanTheLayoutAreReadWithOneWarningPerRun) {
     TempDir dir;
     auto path = dir.file("LONG.DAT").string();
     makeFile(path, 100, 25);
-    TBtrieveTable t(path.c_str(), 0);
+    TBtrieveTable t(path.c_str(), TSide::input);
     t.addField("HEAD", ftStrPadded, 40, 0, nullptr);
     ASSERT_EQ(t.open(), 0);
     for (int run = 0; run < 2; ++run) {
@@ -198,7 +198,7 @@ TEST(BtrieveTable, VariableLengthSampleReadsEveryRecordThroughAShortLayout) {
     auto path = samplesDir() / "btrieve" / "VARIABLE.DAT";
     if (!std::filesystem::exists(path))
         GTEST_SKIP() << "sample " << path << " is not here (set KORVANE_SHARED_SAMPLES to the sample folder)";
-    TBtrieveTable t(path.c_str(), 0);
+    TBtrieveTable t(path.c_str(), TSide::input);
     t.addField("MAGIC", ftUInt32, 4, 0, nullptr);
     t.addField("MOD", ftUInt16, 2, 0, nullptr);
     t.addField("INDEX", ftUInt16, 2, 0, nullptr);
@@ -217,7 +217,7 @@ TEST(BtrieveTable, WritesTableToTableAndRefusesFilteredRecords) {
     TempDir dir;
     auto path = dir.file("OUT.DAT").string();
     CountingManager manager;
-    TBtrieveTable out(path.c_str(), 1, &manager);
+    TBtrieveTable out(path.c_str(), TSide::output, &manager);
     out.addField("NAME", ftStrPadded, 6, 0, nullptr);
     out.addField("NUMBER", ftInt32, 4, 0, nullptr);
     ASSERT_EQ(out.create(), 0);
@@ -240,7 +240,7 @@ TEST(BtrieveTable, WritesTableToTableAndRefusesFilteredRecords) {
     EXPECT_EQ(getU16(bytes.data() + 8), 1024);  // the default page size
     EXPECT_EQ(getU16(bytes.data() + 0x16), 10);
 
-    TBtrieveTable in(path.c_str(), 0);
+    TBtrieveTable in(path.c_str(), TSide::input);
     in.addField("NAME", ftStrPadded, 6, 0, nullptr);
     in.addField("NUMBER", ftInt32, 4, 0, nullptr);
     ASSERT_EQ(in.open(), 0);
@@ -256,7 +256,7 @@ TEST(BtrieveTable, WritesTableToTableAndRefusesFilteredRecords) {
 TEST(BtrieveTable, CreateTakesThePageSizeAndReportsRefusals) {
     TempDir dir;
     auto path = dir.file("P.DAT").string();
-    TBtrieveTable t(path.c_str(), 1);
+    TBtrieveTable t(path.c_str(), TSide::output);
     t.addField("A", ftStrPadded, 20, 0, nullptr);
     t.setPageSize(4096);
     ASSERT_EQ(t.create(), 0);
@@ -267,7 +267,7 @@ TEST(BtrieveTable, CreateTakesThePageSizeAndReportsRefusals) {
     EXPECT_EQ(t.create(), -1);
     ASSERT_GE(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0], "ERROR: Btrieve reports error #24");
-    TBtrieveTable empty(dir.file("E.DAT").c_str(), 1);  // no fields: record length 0
+    TBtrieveTable empty(dir.file("E.DAT").c_str(), TSide::output);  // no fields: record length 0
     EXPECT_EQ(empty.create(), -1);
     EXPECT_EQ(reporter.messages[reporter.messages.size() - 2], "ERROR: Btrieve reports error #28");
 }
@@ -278,7 +278,7 @@ TEST(BtrieveTable, ADamagedFileIsAReadErrorNotTheEnd) {
     b.addDataPage(1, {testRecord(0, 20)});
     b.map(2, 'D', 0x00FFFFFF);  // logical page 2 lies outside the file
     writeAll(dir.file("BAD.DAT"), b.bytes(5));
-    TBtrieveTable t(dir.file("BAD.DAT").c_str(), 0);
+    TBtrieveTable t(dir.file("BAD.DAT").c_str(), TSide::input);
     t.addField("A", ftStrPadded, 20, 0, nullptr);
     ASSERT_EQ(t.open(), 0);
     EXPECT_EQ(t.readFirst(), 0);
@@ -307,7 +307,7 @@ TEST(BtrieveTable, AFailedCloseDoesNotLeaveTheTableStuck) {
     TempDir dir;
     auto path = dir.file("C.DAT").string();
     FailingCloseManager manager;
-    TBtrieveTable t(path.c_str(), 1, &manager);
+    TBtrieveTable t(path.c_str(), TSide::output, &manager);
     t.addField("A", ftStrPadded, 10, 0, nullptr);
     ASSERT_EQ(t.create(), 0);
     manager.failNextClose = true;

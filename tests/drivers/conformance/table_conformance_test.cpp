@@ -165,7 +165,7 @@ protected:
         std::filesystem::remove_all(dir_, error);
     }
 
-    std::unique_ptr<TTable> make(const std::string& name, int16_t side) {
+    std::unique_ptr<TTable> make(const std::string& name, TSide side) {
         std::unique_ptr<TTable> t = formatRegistry().makeTable(GetParam().code, name.c_str(), side);
         if (t) delimit(*t);
         return t;
@@ -182,14 +182,14 @@ protected:
     // Answers the output fields' display texts of each record as written.
     std::vector<TRecord> writeTable(const std::string& name, const std::vector<TRecord>& records,
                                     TLayout* layout = nullptr, int notUsed = -1) {
-        TMemoryTable source(0);
+        TMemoryTable source(TSide::input);
         for (const TColumn& c : kColumns) source.addField(c.name, ftStrPadded, kSourceLength, 0, nullptr);
         for (const TRecord& r : records) {
             std::string bytes;
             for (const std::string& v : r) bytes += v + std::string(size_t(kSourceLength) - v.size(), ' ');
             source.records_.push_back(bytes);
         }
-        std::unique_ptr<TTable> out = make(name, 1);
+        std::unique_ptr<TTable> out = make(name, TSide::output);
         EXPECT_NE(out, nullptr);
         if (!out) return {};
         // A database refuses a table of a name it holds unless told to replace it.
@@ -239,7 +239,7 @@ protected:
 
     // Opens the table for reading and gives it its fields as a user would.
     std::unique_ptr<TTable> openForReading(const std::string& name, const TLayout& layout) {
-        std::unique_ptr<TTable> in = make(name, 0);
+        std::unique_ptr<TTable> in = make(name, TSide::input);
         if (!in || in->open() != 0) return in;
         if (GetParam().userLayout) {
             for (const TLaidOut& c : layout) {
@@ -395,7 +395,7 @@ TEST_P(TableConformance, OpenAndClosedContract) {
     EXPECT_EQ(in->readNext(), -1);
     EXPECT_EQ(in->readPrevious(), -1);
 
-    std::unique_ptr<TTable> never = make(name_, 0);
+    std::unique_ptr<TTable> never = make(name_, TSide::input);
     EXPECT_EQ(never->readFirst(), -1);
     EXPECT_EQ(never->readNext(), -1);
     EXPECT_EQ(never->readPrevious(), -1);
@@ -406,7 +406,7 @@ TEST_P(TableConformance, OpenAndClosedContract) {
     never->close();
     EXPECT_FALSE(never->isOpen());
 
-    std::unique_ptr<TTable> out = make(dir_ + "/never-" + GetParam().baseName, 1);
+    std::unique_ptr<TTable> out = make(dir_ + "/never-" + GetParam().baseName, TSide::output);
     out->addField("NAME", ftStrPadded, 10, 0, nullptr);
     EXPECT_EQ(out->writeRecord(), -1);
     EXPECT_EQ(out->readFirst(), -1);
@@ -530,7 +530,7 @@ TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
             EXPECT_STREQ(y->name(), x->name());
             EXPECT_EQ(y->typeCode(), x->typeCode());
             // A text input field's length is that of its piece in the current record.
-            if (!(b->side() == 0 && textRecords(b->fileType()))) {
+            if (!(b->side() == TSide::input && textRecords(b->fileType()))) {
                 EXPECT_EQ(y->length(), x->length());
             }
             EXPECT_EQ(y->decimals(), x->decimals());
@@ -548,10 +548,10 @@ TEST_P(TableConformance, DefinitionLoadsBackTheSameFields) {
 // were kept. The refused writes run in a child whose files
 // cannot grow past 100,000 bytes.
 TEST_P(TableConformance, FilteredAndFailedWritesAnswerApart) {
-    TMemoryTable source(0);
+    TMemoryTable source(TSide::input);
     for (const TColumn& c : kColumns) source.addField(c.name, ftStrPadded, kSourceLength, 0, nullptr);
     auto output = [&](const std::string& name) {
-        std::unique_ptr<TTable> out = make(name, 1);
+        std::unique_ptr<TTable> out = make(name, TSide::output);
         for (int i = 0; i < kColumnCount; ++i) {
             const TColumn& c = kColumns[i];
             out->addField(c.name, c.code, c.length, c.decimals, source.field(i)->converter());

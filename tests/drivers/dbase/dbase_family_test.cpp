@@ -56,7 +56,7 @@ TEST(DBaseFamilyTest, EveryVersionIsDetectedAndReadInPlace) {
         std::string path = save("v" + std::to_string(version) + ".DbF", generateDbf(g));
         EXPECT_EQ(fileDbase, detectFormat(path.c_str())) << version;
         TCaptureReporter kept;
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << version << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << version;
         ASSERT_EQ(3, t.fieldCount()) << version;
@@ -86,7 +86,7 @@ TEST(DBaseFamilyTest, FoxProFieldTypesMapToCodesThatHoldThemExactly) {
     g.records = {first, second};
     TCaptureReporter kept;
     std::string path = save("vfp_types.dbf", generateDbf(g));
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open()) << kept.all();
     ASSERT_EQ(0, t.loadFieldsFromFile());
     ASSERT_EQ(8, t.fieldCount());  // _NullFlags is read with the record, not shown
@@ -119,7 +119,7 @@ TEST(DBaseFamilyTest, DBase7NumbersAreBigEndianWithTheSignFlipped) {
     g.records = {" " + flipped32(1) + flipped32(-42) + flipped64(-1234.5) + flipped64(stamp),
                  " " + flipped32(2) + flipped32(2000000000) + flipped64(0.125) + std::string(8, '\0')};
     std::string path = save("dbase7.dbf", generateDbf(g));
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     EXPECT_EQ(ftInt32, t.field(0)->typeCode());
@@ -164,7 +164,7 @@ TEST(DBaseFamilyTest, NullNumbersAndDatesConvertAsEmptyAndAZeroStaysZero) {
         SCOPED_TRACE(std::string(c.file) + " field " + std::to_string(c.field));
         TCaptureReporter kept;
         std::string path = save(c.file, generateDbf(*c.table));
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
         TTableField* f = t.field(c.field);
@@ -184,7 +184,7 @@ TEST(DBaseFamilyTest, NullNumbersAndDatesConvertAsEmptyAndAZeroStaysZero) {
     }
     // A null date: an empty date text and a blank dBase date; the real date in the next record.
     std::string path = save("null_date.dbf", generateDbf(vfp));
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     TTableField* f = t.field(3);
@@ -232,7 +232,7 @@ TEST(DBaseFamilyTest, MemoTextIsReadFromEachKindOfMemoFile) {
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         save(std::string(c.name) + c.memoExtension, memo);
         TCaptureReporter kept;
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << c.name << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
         EXPECT_EQ(ftStrVar, t.field(1)->typeCode());
@@ -273,7 +273,7 @@ TEST(DBaseFamilyTest, AMemoLongerThanTheLongestTextIsCutAndCounted) {
     std::string path = save("huge.dbf", generateDbf(g));
     save("huge.fpt", memo);
     TCaptureReporter kept;
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open()) << kept.all();
     ASSERT_EQ(0, t.loadFieldsFromFile());
     const std::string longest = huge.substr(0, size_t(kMaxTextValueLength));
@@ -314,7 +314,7 @@ TEST(DBaseFamilyTest, AMissingOrShortMemoFileIsAWarningAndEmptyValues) {
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         if (c.writeMemo) save(std::string(c.name) + ".dbt", memo);
         TCaptureReporter kept;
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << c.name;  // never a refused table
         ASSERT_EQ(0, t.loadFieldsFromFile());
         std::vector<std::string> r = rows(t);
@@ -350,7 +350,7 @@ TEST(DBaseFamilyTest, HeaderContradictionsAreSettledByDescriptorsAndFileSizeAndS
         g.headerLength = c.headerLength;
         std::string path = save(std::string(c.name) + ".dbf", generateDbf(g));
         TCaptureReporter kept;
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << c.name << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << c.name;
         EXPECT_EQ(c.expected, rows(t)) << c.name;
@@ -371,7 +371,7 @@ TEST(DBaseFamilyTest, HeaderContradictionsAreSettledByDescriptorsAndFileSizeAndS
     g.recordLength = 8;
     std::string path = save("padded.dbf", generateDbf(g));
     TCaptureReporter kept;
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     EXPECT_EQ((std::vector<std::string>{"abc|1", "def|2"}), rows(t));
@@ -397,7 +397,7 @@ TEST(DBaseFamilyTest, AFoxProCharacterFieldOver255KeepsEveryLaterFieldInPlace) {
         }
         std::string path = save(junkDecimals ? "junk.dbf" : "long.dbf", generateDbf(g));
         TCaptureReporter kept;
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile());
         std::vector<std::string> r = rows(t);
@@ -428,7 +428,7 @@ TEST(DBaseFamilyTest, FieldsFromADefinitionFileTakeTheirPlacesAtOpen) {
     g.records = {" " + le(uint32_t(blocks[0]), 4) + le(99, 4) + "abcd"};
     std::string path = save("kdf.dbf", generateDbf(g));
     save("kdf.FPT", memo);
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.addField("NOTES", ftStrVar, 255, 0, nullptr));
     ASSERT_EQ(0, t.addField("COUNT", ftInt32, 4, 0, nullptr));
     ASSERT_EQ(0, t.addField("NAME", ftStrPadded, 4, 0, nullptr));
@@ -446,7 +446,7 @@ TEST(DBaseFamilyTest, ALogicalThatIsUnknownStaysEmptyRatherThanFalse) {
     g.fields = {{"L", 'L', 1}};
     for (const char* v : {"T", "y", "F", "n", "?", " "}) g.records.push_back(std::string(" ") + v);
     std::string path = save("logic.dbf", generateDbf(g));
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     TTableField* f = t.field(0);
@@ -487,7 +487,7 @@ TEST(DBaseFamilyTest, ADBase2TableIsToldFromAFoxBaseOneByItsDescriptors) {
     std::string path = save("dbase2.dbf", s);
     EXPECT_EQ(fileDbase, detectFormat(path.c_str()));
     TCaptureReporter kept;
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open()) << kept.all();
     ASSERT_EQ(0, t.loadFieldsFromFile());
     EXPECT_EQ((std::vector<std::string>{"Ann|5", "Bob|12"}), rows(t));

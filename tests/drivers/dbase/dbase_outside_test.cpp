@@ -154,7 +154,7 @@ TEST(DBaseOutsideTest, EverySampleFileIsReadInBothDirectionsAndAgreesWithAnother
     for (const Case& c : cases) {
         TCaptureReporter kept;
         std::string path = dir + "/" + c.file;
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         ASSERT_EQ(0, t.open()) << c.file << "\n" << kept.all();
         ASSERT_EQ(0, t.loadFieldsFromFile()) << c.file << "\n" << kept.all();
         int forward = 0;
@@ -183,7 +183,7 @@ TEST(DBaseOutsideTest, LogicalTAndFOfARealFileReadAsTrueAndFalse) {
         GTEST_SKIP() << "shared sample folder not found (KORVANE_SHARED_SAMPLES): " << KORVANE_SHARED_SAMPLES;
     std::string path = dir + "/infused_dbf/dbase_83.dbf";
     TCaptureReporter kept;
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     TTableField* active = nullptr;
@@ -210,7 +210,7 @@ TEST(DBaseOutsideTest, AnIndependentReaderReadsWhatTheDriverWrites) {
     if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
     std::string path = tempPath("for_dbfread.DBF");
     {
-        TDBaseTable t(path.c_str(), 1);
+        TDBaseTable t(path.c_str(), TSide::output);
         ASSERT_EQ(0, t.addField("Name", ftStrPadded, 12, 0, nullptr));
         ASSERT_EQ(0, t.addField("Hidden", ftStrPadded, 4, 0, nullptr));
         ASSERT_EQ(0, t.addField("Born", ftDateYmd, 8, 0, nullptr));
@@ -264,13 +264,13 @@ TEST(DBaseOutsideTest, ConvertedValuesReadBackTheSameInAnIndependentReader) {
     if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread not installed (" << kPython << ")";
     std::string csv = tempPath("to_dbase.csv");
     writeBytes(csv, "Ann,12.5,3/15/1990,Y\r\nBob Smith,-3.25,12/31/2001,N\r\nCy,0,1/2/1903,T\r\n");
-    TCommaTable in(csv.c_str(), 0);
+    TCommaTable in(csv.c_str(), TSide::input);
     ASSERT_EQ(0, in.addField("Name", ftStrVar, 0, 0, nullptr));
     ASSERT_EQ(0, in.addField("Amount", ftNumVar, 0, 0, nullptr));
     ASSERT_EQ(0, in.addField("Born", ftDateVar, 0, 0, nullptr));
     ASSERT_EQ(0, in.addField("Member", ftStrVar, 0, 0, nullptr));
     std::string path = tempPath("converted.DBF");
-    TDBaseTable out(path.c_str(), 1);
+    TDBaseTable out(path.c_str(), TSide::output);
     const int16_t codes[] = {ftStrPadded, ftNumVar, ftDateVar, ftLogicYN};
     const int16_t lengths[] = {12, 0, 0, 1};
     for (int i = 0; i < 4; ++i) {
@@ -314,7 +314,7 @@ TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRea
     // Longer than a value of old held, and than one memo block.
     const std::string longText = "Line one\r\n" + std::string(887, 'z') + "END";  // 900
     {
-        TDBaseTable t(path.c_str(), 1);
+        TDBaseTable t(path.c_str(), TSide::output);
         ASSERT_EQ(0, t.addField("Code", ftStrPadded, 4, 0, nullptr));
         ASSERT_EQ(0, t.addField("Notes", ftStrPadded, 1000, 0, nullptr));
         ASSERT_EQ(0, t.addField("Short", ftStrPadded, 254, 0, nullptr));  // still a character field
@@ -341,7 +341,7 @@ TEST(DBaseOutsideTest, TextsLongerThanACharacterFieldGoToAMemoFileBothReadersRea
     EXPECT_EQ(4, uint8_t(memo[0]));    // next free block
 
     TCaptureReporter kept;
-    TDBaseTable back(path.c_str(), 0);
+    TDBaseTable back(path.c_str(), TSide::input);
     ASSERT_EQ(0, back.open());
     ASSERT_EQ(0, back.loadFieldsFromFile());
     ASSERT_EQ(0, back.readFirst());

@@ -45,19 +45,19 @@ std::string record(char flag, const char* name) {
 }
 
 TEST(DBaseTableTest, ConstructionForcesTheExtensionAndNamesTheFormat) {
-    TDBaseTable t("SALES.TXT", 0);
+    TDBaseTable t("SALES.TXT", TSide::input);
     EXPECT_STREQ("SALES.DBF", t.fileName());
     EXPECT_EQ(fileDbase, t.fileType());
     EXPECT_EQ(11, t.maxFieldNameLength());
     EXPECT_EQ(1, t.describesOwnFields());
     EXPECT_EQ(1, t.layoutCursor());
-    TDBaseTable bare("SALES", 1);
+    TDBaseTable bare("SALES", TSide::output);
     EXPECT_STREQ("SALES.DBF", bare.fileName());
 }
 
 TEST(DBaseTableTest, DescriptorsGiveFieldsAtTheirRecordOffsets) {
     std::string path = openFile("four.dbf", dbfImage(kFourFields, {record(' ', "Ann")}));
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     EXPECT_EQ(-1, t.open());  // already open
     EXPECT_EQ(161, t.headerLength());
@@ -93,7 +93,7 @@ TEST(DBaseTableTest, RecordsLongerThan4096BytesAreReadWhole) {
         for (size_t r = 0; r < records.size(); ++r) records[r] += std::string(250, char('a' + (i + int(r)) % 26));
     }
     TCaptureReporter kept;
-    TDBaseTable t(openFile("long.dbf", dbfImage(fields, records)).c_str(), 0);
+    TDBaseTable t(openFile("long.dbf", dbfImage(fields, records)).c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     ASSERT_EQ(40, t.fieldCount());
@@ -115,7 +115,7 @@ TEST(DBaseTableTest, AnUnknownTypeLetterRefusesTheTableNamingFieldAndType) {
     for (char letter : {'X', '\x01', 'c'}) {
         TCaptureReporter kept;
         std::string path = openFile("letter.dbf", dbfImage({{"A", 'C', 5, 0}, {"RATE", letter, 20, 4}}, {}));
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         EXPECT_EQ(-1, t.open());
         ASSERT_EQ(1u, kept.messages.size());
         EXPECT_NE(std::string::npos, kept.messages[0].find("RATE")) << kept.all();
@@ -130,7 +130,7 @@ TEST(DBaseTableTest, DeletedRecordsAreSkippedInBothDirections) {
     for (const char* r : {"*A", "*B", " C", "*D", " E", "*F", "*G"}) records.push_back(record(r[0], r + 1));
     std::string bytes = dbfImage(kFourFields, records) + "\x1A";
     std::string path = openFile("deleted.dbf", bytes);
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     auto current = [&] { return fieldText(t, 0).substr(0, 1); };
@@ -154,7 +154,7 @@ TEST(DBaseTableTest, DeletedRecordsAreSkippedInBothDirections) {
     t.close();
 
     std::string empty = openFile("empty.dbf", dbfImage(kFourFields, {}));
-    TDBaseTable none(empty.c_str(), 0);
+    TDBaseTable none(empty.c_str(), TSide::input);
     ASSERT_EQ(0, none.open());
     EXPECT_EQ(-1, none.readFirst());
     EXPECT_EQ(-1, none.readNext());
@@ -162,7 +162,7 @@ TEST(DBaseTableTest, DeletedRecordsAreSkippedInBothDirections) {
     none.close();
 
     std::string allDeleted = openFile("alldeleted.dbf", dbfImage(kFourFields, {record('*', "X")}));
-    TDBaseTable gone(allDeleted.c_str(), 0);
+    TDBaseTable gone(allDeleted.c_str(), TSide::input);
     ASSERT_EQ(0, gone.open());
     EXPECT_EQ(-1, gone.readFirst());
     gone.close();
@@ -182,7 +182,7 @@ TEST(DBaseTableTest, AddFieldNormalisesNamesAndMapsTypes) {
         {"an overlong name", 16, 4, 0, "AN_OVERLONG", 12, 8, 0},
         {"ok", 32, 1, 0, "OK", 30, 1, 0},
     };
-    TDBaseTable t("map", 1);
+    TDBaseTable t("map", TSide::output);
     int offset = 1;
     for (const Case& c : cases) {
         ASSERT_EQ(0, t.addField(c.name, c.code, c.length, c.decimals, nullptr)) << c.name;
@@ -204,7 +204,7 @@ TEST(DBaseTableTest, AddFieldNormalisesNamesAndMapsTypes) {
 
 TEST(DBaseTableTest, CreateWritesHeaderAndDescriptorsAndCloseTheCountAndDate) {
     std::string base = tempPath("created.txt");
-    TDBaseTable t(base.c_str(), 1);
+    TDBaseTable t(base.c_str(), TSide::output);
     ASSERT_EQ(0, t.addField("Name", ftStrPadded, 20, 0, nullptr));
     ASSERT_EQ(0, t.addField("Skip", ftStrPadded, 5, 0, nullptr));
     ASSERT_EQ(0, t.addField("Born", ftDateYmd, 8, 0, nullptr));
@@ -257,7 +257,7 @@ TEST(DBaseTableTest, CreateWritesHeaderAndDescriptorsAndCloseTheCountAndDate) {
     EXPECT_EQ(fileDbase, detectFormat(path.c_str()));  // the year byte is 100 or more
 
     // The file reads back through the driver.
-    TDBaseTable back(path.c_str(), 0);
+    TDBaseTable back(path.c_str(), TSide::input);
     ASSERT_EQ(0, back.open());
     ASSERT_EQ(0, back.loadFieldsFromFile());
     ASSERT_EQ(4, back.fieldCount());
@@ -271,7 +271,7 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
     TCaptureReporter kept;
     std::string path = tempPath("refused.DBF");
     std::remove(path.c_str());
-    TDBaseTable t(path.c_str(), 1);
+    TDBaseTable t(path.c_str(), TSide::output);
     ASSERT_EQ(0, t.addField("Name", ftStrPadded, 20, 0, nullptr));
     t.field(0)->setType(ftStrVar);  // set outside the dBase type list
     EXPECT_EQ(-1, t.create());
@@ -297,7 +297,7 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
         SCOPED_TRACE(c.message);
         kept.messages.clear();
         std::remove(path.c_str());
-        TDBaseTable wide(path.c_str(), 1);
+        TDBaseTable wide(path.c_str(), TSide::output);
         for (int i = 0; i < c.fields; ++i)
             ASSERT_EQ(0, wide.addField("F", ftStrPadded, i + 1 < c.fields ? c.length : c.last, 0, nullptr));
         EXPECT_EQ(c.written ? 0 : -1, wide.create());
@@ -306,7 +306,7 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
         EXPECT_EQ(c.written, wide.close() == 0 && std::filesystem::exists(path));
     }
 
-    TDBaseTable unnamed("", 1);
+    TDBaseTable unnamed("", TSide::output);
     EXPECT_STREQ("", unnamed.fileName());
     EXPECT_EQ(-1, unnamed.create());
 }
@@ -329,7 +329,7 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
     for (const Case& c : cases) {
         TCaptureReporter kept;
         std::string path = openFile(c.file, c.bytes);
-        TDBaseTable t(path.c_str(), 0);
+        TDBaseTable t(path.c_str(), TSide::input);
         if (c.openRefused) {
             EXPECT_EQ(-1, t.open()) << c.file;
             EXPECT_EQ(0, t.isOpen()) << c.file;
@@ -342,7 +342,7 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
         EXPECT_NE(std::string::npos, kept.messages[0].find(c.reason)) << kept.all();
     }
     TCaptureReporter kept;
-    TDBaseTable missing(tempPath("no-such-file.dbf").c_str(), 0);
+    TDBaseTable missing(tempPath("no-such-file.dbf").c_str(), TSide::input);
     EXPECT_EQ(-1, missing.open());
     EXPECT_TRUE(kept.messages.empty());  // a missing file is the caller's to report
 }
@@ -352,7 +352,7 @@ TEST(DBaseTableTest, RecordLengthWithoutTheFlagByteIsTakenFromTheFields) {
     std::string bytes = dbfImage({{"A", 'C', 10, 0}}, {"*deleted   ", " first     ", " second    "}, 3, 10);
     std::string path = openFile("shortlength.dbf", bytes);
     TCaptureReporter kept;
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(1u, kept.messages.size());  // said once
     EXPECT_NE(std::string::npos, kept.messages[0].find("the fields are trusted")) << kept.all();
@@ -372,7 +372,7 @@ TEST(DBaseTableTest, DescriptorAreaWithoutTerminatorStillReads) {
     // Header length 64: one descriptor and no 0x0D, as some writers leave it.
     std::string bytes = dbfImage({{"CONTINENT", 'C', 10, 0}}, {" Europe    "}, 3, -1, 64);
     std::string path = openFile("noterm.dbf", bytes);
-    TDBaseTable t(path.c_str(), 0);
+    TDBaseTable t(path.c_str(), TSide::input);
     ASSERT_EQ(0, t.open());
     ASSERT_EQ(0, t.loadFieldsFromFile());
     ASSERT_EQ(1, t.fieldCount());

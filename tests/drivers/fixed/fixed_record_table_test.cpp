@@ -44,7 +44,7 @@ int firstByte(TTable& t) {
 }  // namespace
 
 TEST(FixedRecordTable, ReadsRecordsAfterTheHeaderAndSeeksBack) {
-    TBinaryTable t(writeNumbered("fixed1000.bin", 1000).c_str(), 0);
+    TBinaryTable t(writeNumbered("fixed1000.bin", 1000).c_str(), TSide::input);
     layout300(t);
     ASSERT_EQ(t.open(), 0);
     EXPECT_EQ(t.open(), -1);  // already open: refused, stays open
@@ -67,7 +67,7 @@ TEST(FixedRecordTable, ReadsRecordsAfterTheHeaderAndSeeksBack) {
 }
 
 TEST(FixedRecordTable, TrailingPartRecordIsNotARecordButIsCounted) {
-    TAsciiFixedTable t(writeNumbered("fixed1050.txt", 1050).c_str(), 0);
+    TAsciiFixedTable t(writeNumbered("fixed1050.txt", 1050).c_str(), TSide::input);
     layout300(t);
     ASSERT_EQ(t.open(), 0);
     int records = 0;
@@ -81,7 +81,7 @@ TEST(FixedRecordTable, TrailingPartRecordIsNotARecordButIsCounted) {
 
 TEST(FixedRecordTable, ReadErrorIsNotTheEndOfTheData) {
     // Reading this process's memory at address 0 fails with an I/O error.
-    TBinaryTable t("/proc/self/mem", 0);
+    TBinaryTable t("/proc/self/mem", TSide::input);
     t.addField("A", ftStrPadded, 10, 0, nullptr);
     ASSERT_EQ(t.open(), 0);
     EXPECT_EQ(t.readFirst(), -1);
@@ -92,18 +92,18 @@ TEST(FixedRecordTable, ReadErrorIsNotTheEndOfTheData) {
 TEST(FixedRecordTable, OpensReadOnlyInputAndRefusesMissingOnes) {
     std::string path = writeNumbered("fixedro.bin", 300);
     chmod(path.c_str(), 0444);
-    TBinaryTable t(path.c_str(), 0);
+    TBinaryTable t(path.c_str(), TSide::input);
     t.addField("A", ftStrPadded, 100, 0, nullptr);
     EXPECT_EQ(t.open(), 0);
     EXPECT_EQ(t.readFirst(), 0);
     t.close();
-    TBinaryTable missing(tempPath("no-such-file.bin").c_str(), 0);
+    TBinaryTable missing(tempPath("no-such-file.bin").c_str(), TSide::input);
     EXPECT_EQ(missing.open(), -1);
     EXPECT_EQ(missing.isOpen(), 0);
 }
 
 TEST(FixedRecordTable, WithoutFieldsThereIsNoRecord) {
-    TBinaryTable t(writeNumbered("fixednofields.bin", 300).c_str(), 0);
+    TBinaryTable t(writeNumbered("fixednofields.bin", 300).c_str(), TSide::input);
     ASSERT_EQ(t.open(), 0);
     EXPECT_EQ(t.readFirst(), -1);
     t.close();
@@ -111,7 +111,7 @@ TEST(FixedRecordTable, WithoutFieldsThereIsNoRecord) {
 
 TEST(FixedRecordTable, CreateWritesTheHeaderAsZerosThenRecords) {
     std::string path = tempPath("fixedout.bin");
-    TBinaryTable t(path.c_str(), 1);
+    TBinaryTable t(path.c_str(), TSide::output);
     t.setHeaderLength(16);
     t.addField("A", ftStrPadded, 3, 0, nullptr);
     ASSERT_EQ(t.create(), 0);
@@ -122,19 +122,19 @@ TEST(FixedRecordTable, CreateWritesTheHeaderAsZerosThenRecords) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes, std::string(16, '\0') + "abc");
-    TBinaryTable bad("/nonexistent-dir/out.bin", 1);
+    TBinaryTable bad("/nonexistent-dir/out.bin", TSide::output);
     EXPECT_EQ(bad.create(), -1);
 }
 
 TEST(FixedRecordTable, AddFieldMappings) {
-    TBinaryTable bin("x", 0);
+    TBinaryTable bin("x", TSide::input);
     bin.addField("Odd", 5, 7, 2, nullptr);  // a code the binary mapping lacks
     EXPECT_EQ(bin.field(0)->typeCode(), 0);
     EXPECT_EQ(bin.field(0)->length(), 0);
     EXPECT_STREQ(bin.field(0)->mnemonic(), "");
     EXPECT_EQ(bin.recordLength(), 0);
 
-    TAsciiFixedTable ascii("x", 0);
+    TAsciiFixedTable ascii("x", TSide::input);
     for (int16_t code : {ftStrPascal, ftStrC}) {
         ascii.addField("S", code, 10, 0, nullptr);
         EXPECT_EQ(ascii.fields().back()->typeCode(), ftStrPadded);
@@ -147,7 +147,7 @@ TEST(FixedRecordTable, AddFieldMappings) {
 
 TEST(FixedRecordTable, LoadSampleReadsRawBytesAfterTheHeader) {
     TCaptureReporter reporter;
-    TBinaryTable t(writeNumbered("fixedsample.bin", 5000).c_str(), 0);
+    TBinaryTable t(writeNumbered("fixedsample.bin", 5000).c_str(), TSide::input);
     t.setHeaderLength(100);
     EXPECT_EQ(t.loadSample(), 0);  // opens the closed table
     EXPECT_EQ(t.isOpen(), 1);
@@ -160,7 +160,7 @@ TEST(FixedRecordTable, LoadSampleReadsRawBytesAfterTheHeader) {
     t.close();
 
     reporter.messages.clear();
-    TBinaryTable missing(tempPath("no-such-sample.bin").c_str(), 0);
+    TBinaryTable missing(tempPath("no-such-sample.bin").c_str(), TSide::input);
     EXPECT_EQ(missing.loadSample(), -1);
     EXPECT_EQ(reporter.all(), "Unable to open file\n");
 }
@@ -180,7 +180,7 @@ TEST(FixedRecordTable, RecordsAsLongAsTheRecordBufferAreReadAndWritten) {
         ASSERT_EQ(t.recordLength(), TTable::kRecordBufferSize);
         EXPECT_EQ(t.addField("H", ftStrPadded, 1, 0, nullptr), -1);
     };
-    TBinaryTable reader(in.c_str(), 0), writer(out.c_str(), 1);
+    TBinaryTable reader(in.c_str(), TSide::input), writer(out.c_str(), TSide::output);
     lay(reader);
     lay(writer);
     ASSERT_EQ(reader.open(), 0);

@@ -36,10 +36,10 @@ TEST(ParadoxNoAlloc, ReadConvertWriteAndStepBack) {
     }
     ASSERT_EQ(PXTblClose(table), pxSuccess);
 
-    TParadoxTable input(source.c_str(), 0);
+    TParadoxTable input(source.c_str(), TSide::input);
     ASSERT_EQ(input.open(), 0);
     ASSERT_EQ(input.loadFieldsFromFile(), 0);
-    TParadoxTable output(dir.file("OUT").c_str(), 1);
+    TParadoxTable output(dir.file("OUT").c_str(), TSide::output);
     for (int i = 0; i < input.fieldCount(); ++i) {
         TTableField* f = input.field(i);
         ASSERT_EQ(output.addField(f->name(), f->typeCode(), f->length(), f->decimals(), f->converter()), 0);
@@ -72,7 +72,7 @@ TEST(ParadoxNoAlloc, MemosFromTheMemoFile) {
     TCaptureReporter reporter;  // the warning that long memos are cut comes in the first pass
     ASSERT_EQ(PXInit(), pxSuccess);
     for (const char* file : {"db/CUSTOMER.DB", "fields/memo.db", "encrypt/encryptedmemo.db"}) {
-        TParadoxTable input((paradoxSamples() / file).c_str(), 0);
+        TParadoxTable input((paradoxSamples() / file).c_str(), TSide::input);
         ASSERT_EQ(input.open(), 0) << file;
         ASSERT_EQ(input.loadFieldsFromFile(), 0) << file;
         long records = 0;

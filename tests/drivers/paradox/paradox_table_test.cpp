@@ -47,7 +47,7 @@ protected:
     void TearDown() override { PXExit(); }
 
     std::unique_ptr<TParadoxTable> openInput(const std::string& path) {
-        auto t = std::make_unique<TParadoxTable>(path.c_str(), 0);
+        auto t = std::make_unique<TParadoxTable>(path.c_str(), TSide::input);
         EXPECT_EQ(t->open(), 0) << path;
         return t;
     }
@@ -100,9 +100,9 @@ TEST(ParadoxTableName, ExtensionIsForcedOnTheLastComponent) {
 }
 
 TEST_F(ParadoxTable, ConstructionSetsTheFormatAndStaysQuietOnASecondStart) {
-    TParadoxTable input("IN.TXT", 0);
-    TParadoxTable output("OUT", 1);
-    TParadoxTable another("IN2", 0);
+    TParadoxTable input("IN.TXT", TSide::input);
+    TParadoxTable output("OUT", TSide::output);
+    TParadoxTable another("IN2", TSide::input);
     EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
     EXPECT_EQ(input.fileType(), fileParadox);
     EXPECT_EQ(input.typeList(), typeList(TTypeListId::paradox));
@@ -280,7 +280,7 @@ TEST_F(ParadoxTable, OpenFailuresReportTheEngineStatus) {
     } cases[] = {{dir.file("MISSING.DB"), pxErrFileNotFound}, {dir.file("JUNK.DB"), pxErrNotATable}};
     for (const TCase& c : cases) {
         reporter.messages.clear();
-        TParadoxTable t(c.file.c_str(), 0);
+        TParadoxTable t(c.file.c_str(), TSide::input);
         EXPECT_EQ(t.open(), -1);
         EXPECT_EQ(t.isOpen(), 0);
         EXPECT_EQ(reporter.all(), "ERROR: Paradox Engine reports error #" + std::to_string(c.status) + "\n");
@@ -304,7 +304,7 @@ TEST_F(ParadoxTable, EmptyTableHasNoFirstRecordAndNoMessage) {
 
 TEST_F(ParadoxTable, CreatedFromTheFieldsInUse) {
     std::string path = dir.file("OUT.TXT");
-    TParadoxTable out(path.c_str(), 1);
+    TParadoxTable out(path.c_str(), TSide::output);
     ASSERT_EQ(out.addField("Name", ftStrC, 12, 0, nullptr), 0);  // stored as A12
     ASSERT_EQ(out.addField("Skipped", ftDouble, 8, 0, nullptr), 0);
     ASSERT_EQ(out.addField("Born", ftDateText, 10, 0, nullptr), 0);  // stored as a date
@@ -377,7 +377,7 @@ TEST_F(ParadoxTable, CreatedFromTheFieldsInUse) {
 }
 
 TEST_F(ParadoxTable, CreateFailureIsReported) {
-    TParadoxTable out(dir.file("no/such/dir/OUT").c_str(), 1);
+    TParadoxTable out(dir.file("no/such/dir/OUT").c_str(), TSide::output);
     ASSERT_EQ(out.addField("Name", ftStrPadded, 5, 0, nullptr), 0);
     EXPECT_EQ(out.create(), -1);
     // The system's reason is kept for the run to show, with the file, instead of a number.
@@ -403,7 +403,7 @@ TEST_F(ParadoxTable, CreateRefusesMoreThanATableHolds) {
         SCOPED_TRACE(c.fields);
         reporter.messages.clear();
         const std::string name = dir.file("WIDE" + std::to_string(c.fields));
-        TParadoxTable out(name.c_str(), 1);
+        TParadoxTable out(name.c_str(), TSide::output);
         for (int i = 0; i < c.fields; ++i)
             ASSERT_EQ(out.addField(("F" + std::to_string(i)).c_str(), ftStrPadded, c.length, 0, nullptr), 0);
         EXPECT_EQ(out.create(), c.message ? -1 : 0);
@@ -421,7 +421,7 @@ TEST_F(ParadoxTable, ConvertsATableIntoAnEqualTable) {
     auto in = openInput(source);
     ASSERT_EQ(in->loadFieldsFromFile(), 0);
     in->layoutFields(0);
-    TParadoxTable out(dir.file("COPY").c_str(), 1);
+    TParadoxTable out(dir.file("COPY").c_str(), TSide::output);
     for (int i = 0; i < in->fieldCount(); ++i) {
         TTableField* f = in->field(i);
         ASSERT_EQ(out.addField(f->name(), f->typeCode(), f->length(), f->decimals(), f->converter()), 0);

@@ -74,7 +74,7 @@ protected:
     void TearDown() override { PXExit(); }
 
     std::unique_ptr<TParadoxTable> openInput(const std::string& path) {
-        auto t = std::make_unique<TParadoxTable>(path.c_str(), 0);
+        auto t = std::make_unique<TParadoxTable>(path.c_str(), TSide::input);
         EXPECT_EQ(t->open(), 0) << path;
         EXPECT_EQ(t->loadFieldsFromFile(), 0) << reporter.all();
         return t;
@@ -254,7 +254,7 @@ TEST_F(ParadoxTypes, BlanksStayBlankInAParadoxOutput) {
     });
     auto in = openInput(path);
     in->layoutFields(0);
-    TParadoxTable out(dir.file("COPY").c_str(), 1);
+    TParadoxTable out(dir.file("COPY").c_str(), TSide::output);
     for (int i = 0; i < in->fieldCount(); ++i) {
         TTableField* f = in->field(i);
         ASSERT_EQ(out.addField(f->name(), f->typeCode(), f->length(), f->decimals(), f->converter()), 0);
@@ -303,7 +303,8 @@ TEST_F(ParadoxTypes, DefinitionKeepsTheTypesOfBlankValues) {
     size_t at = bytes.find(std::string("Count\0", 6));
     ASSERT_NE(at, std::string::npos);
     ASSERT_LE(at + TFieldRecord::kInputSize, bytes.size());
-    EXPECT_EQ(TFieldRecord::decode(0, reinterpret_cast<const uint8_t*>(bytes.data() + at)).typeCode, ftInt32);
+    EXPECT_EQ(TFieldRecord::decode(TSide::input, reinterpret_cast<const uint8_t*>(bytes.data() + at)).typeCode,
+              ftInt32);
     EXPECT_STREQ(t->field(0)->valueText(), "");
     t->close();
 }
@@ -334,7 +335,7 @@ TEST_F(ParadoxTypes, FieldsFromADefinitionReadAsFromTheTable) {
     ASSERT_EQ(file.close(), 0);
     ASSERT_EQ(original->readFirst(), 0);
 
-    TParadoxTable loaded(path.c_str(), 0);
+    TParadoxTable loaded(path.c_str(), TSide::input);
     ASSERT_EQ(file.open(dir.file("SAVED.KDF").c_str(), TDataFile::Mode::read), 0);
     uint8_t nameAndType[TTable::kNameFieldSize + 2];
     ASSERT_EQ(file.read(nameAndType, sizeof nameAndType), int(sizeof nameAndType));

@@ -53,18 +53,18 @@ TEST(RBaseNames, OutputTableNameAfterTheColon) {
         {"/srv/shop:", "CONVERT", "/srv/SHOP2.RBF"},
     };
     for (const Case& c : cases) {
-        TRBaseTable t(c.given, nullptr, 1);
+        TRBaseTable t(c.given, nullptr, TSide::output);
         EXPECT_STREQ(t.chosenTable(), c.table) << c.given;
         EXPECT_STREQ(t.fileName(), c.dataFile) << c.given;
     }
     // An input keeps the table it is given, cut to 8 characters, and takes none from a colon.
-    TRBaseTable in("/srv/shop:ORDERS", "CUSTOMERS", 0);
+    TRBaseTable in("/srv/shop:ORDERS", "CUSTOMERS", TSide::input);
     EXPECT_STREQ(in.chosenTable(), "CUSTOMER");
-    TRBaseTable plain("/srv/shop1.rbf", nullptr, 0);
+    TRBaseTable plain("/srv/shop1.rbf", nullptr, TSide::input);
     EXPECT_STREQ(plain.chosenTable(), "");
     EXPECT_EQ(plain.schemaFileName(), "/srv/SHOP1.RBF");
     // setFileName takes no table part.
-    TRBaseTable out("NEWDB:ORDERS", nullptr, 1);
+    TRBaseTable out("NEWDB:ORDERS", nullptr, TSide::output);
     out.setFileName("/tmp/other.rbf");
     EXPECT_STREQ(out.chosenTable(), "ORDERS");
     EXPECT_STREQ(out.fileName(), "/tmp/OTHER2.RBF");

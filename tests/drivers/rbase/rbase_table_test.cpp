@@ -45,7 +45,7 @@ std::string noteText(const TTableField* f) {
 
 // Every column type written by Korvane reads back through the driver to the same bytes.
 TEST_F(RBaseTable, DatabaseReadsBackToTheSameRecords) {
-    TRBaseTable out((path("shop") + ":ITEMS").c_str(), nullptr, 1);
+    TRBaseTable out((path("shop") + ":ITEMS").c_str(), nullptr, TSide::output);
     ASSERT_EQ(out.addField("Item No", ftInt32, 4, 0, nullptr), 0);
     out.addField("Price", ftFloat, 4, 0, nullptr);
     out.addField("Name", ftStrPadded, 15, 0, nullptr);
@@ -77,7 +77,7 @@ TEST_F(RBaseTable, DatabaseReadsBackToTheSameRecords) {
     }
     ASSERT_EQ(out.close(), 0);
 
-    TRBaseTable in(path("SHOP2.RBF").c_str(), "items", 0);  // the table is found whatever its case
+    TRBaseTable in(path("SHOP2.RBF").c_str(), "items", TSide::input);  // the table is found whatever its case
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
     ASSERT_EQ(in.fieldCount(), 8);
@@ -115,7 +115,7 @@ TEST_F(RBaseTable, DatabaseReadsBackToTheSameRecords) {
 
 // The schema as create and close leave it, byte for byte, and the chained data records.
 TEST_F(RBaseTable, SchemaAndRecordsHaveTheirExactBytes) {
-    TRBaseTable out((path("db") + ":ITEMS").c_str(), nullptr, 1);
+    TRBaseTable out((path("db") + ":ITEMS").c_str(), nullptr, TSide::output);
     out.addField("Count", ftInt32, 4, 0, nullptr);
     out.addField("Name", ftStrPadded, 15, 0, nullptr);
     out.addField("Sold", ftDateLong, 4, 0, nullptr);
@@ -204,7 +204,7 @@ TEST_F(RBaseTable, SchemaAndRecordsHaveTheirExactBytes) {
 // A database that gets no record still describes its records: the record data length
 // is in its table entry from create on.
 TEST_F(RBaseTable, EmptyDatabaseIsComplete) {
-    TRBaseTable out(path("none").c_str(), nullptr, 1);
+    TRBaseTable out(path("none").c_str(), nullptr, TSide::output);
     out.addField("A", ftInt32, 4, 0, nullptr);
     out.addField("B", ftStrPadded, 10, 0, nullptr);
     ASSERT_EQ(out.create(), 0);
@@ -213,7 +213,7 @@ TEST_F(RBaseTable, EmptyDatabaseIsComplete) {
     EXPECT_EQ(s.substr(1217, 8), "CONVERT ");
     EXPECT_EQ(le16(s, 1217 + 24), (4 + 10) / 2);
     EXPECT_EQ(read(path("NONE2.RBF")), "");
-    TRBaseTable in(path("none").c_str(), "CONVERT", 0);
+    TRBaseTable in(path("none").c_str(), "CONVERT", TSide::input);
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
     EXPECT_EQ(in.fieldCount(), 2);
@@ -224,7 +224,7 @@ TEST_F(RBaseTable, EmptyDatabaseIsComplete) {
 // A field that is not in use is still a column: it keeps its place in every record, so
 // the columns after it read back right.
 TEST_F(RBaseTable, FieldNotInUseKeepsItsColumn) {
-    TRBaseTable out(path("skip").c_str(), nullptr, 1);
+    TRBaseTable out(path("skip").c_str(), nullptr, TSide::output);
     out.addField("A", ftStrPadded, 6, 0, nullptr);
     out.addField("B", ftInt32, 4, 0, nullptr);
     out.addField("C", ftDateLong, 4, 0, nullptr);
@@ -239,7 +239,7 @@ TEST_F(RBaseTable, FieldNotInUseKeepsItsColumn) {
     const std::string s = read(path("SKIP1.RBF"));
     EXPECT_EQ(le16(s, 1259 + 18 * 2 + 8), 6);  // C's word position counts B
 
-    TRBaseTable in(path("skip").c_str(), "CONVERT", 0);
+    TRBaseTable in(path("skip").c_str(), "CONVERT", TSide::input);
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
     ASSERT_EQ(in.readFirst(), 0);
@@ -251,7 +251,7 @@ TEST_F(RBaseTable, FieldNotInUseKeepsItsColumn) {
 // Moving fields around a note keeps every field in the record and the note in its
 // value buffer.
 TEST_F(RBaseTable, MovesAroundANoteKeepTheLayout) {
-    TRBaseTable out(path("move").c_str(), nullptr, 1);
+    TRBaseTable out(path("move").c_str(), nullptr, TSide::output);
     out.addField("N", ftStrVar, 30, 0, nullptr);
     out.addField("A", ftStrPadded, 6, 0, nullptr);
     out.addField("B", ftInt32, 4, 0, nullptr);
@@ -269,7 +269,7 @@ TEST_F(RBaseTable, MovesAroundANoteKeepTheLayout) {
 }
 
 TEST_F(RBaseTable, AddFieldNamesAndMappings) {
-    TRBaseTable t(path("map").c_str(), nullptr, 1);
+    TRBaseTable t(path("map").c_str(), nullptr, TSide::output);
     EXPECT_EQ(t.maxFieldNameLength(), 8);
     EXPECT_EQ(t.fileType(), fileRbase);
     EXPECT_EQ(t.describesOwnFields(), 1);
@@ -301,7 +301,7 @@ TEST_F(RBaseTable, AddFieldNamesAndMappings) {
 TEST_F(RBaseTable, OutputNameTooShortIsRefused) {
     for (std::string name : {std::string(), path("") + "/", path("x") + ":T"}) {
         capture_.messages.clear();
-        TRBaseTable t(name.c_str(), nullptr, 1);
+        TRBaseTable t(name.c_str(), nullptr, TSide::output);
         t.addField("A", ftInt32, 4, 0, nullptr);
         if (name == path("x") + ":T") {
             EXPECT_EQ(t.create(), 0) << name;  // X2.RBF: a database named X
@@ -332,7 +332,7 @@ TEST_F(RBaseTable, TablesAndColumnsOfAHandMadeSchema) {
     EXPECT_EQ(names, (std::vector<std::string>{"CUSTOMER", "CUST    "}));
     EXPECT_TRUE(TRBaseTable::listTables(path("absent").c_str()).empty());
 
-    TRBaseTable exact(db.c_str(), "CUST", 0);  // the exact name wins over the first prefix
+    TRBaseTable exact(db.c_str(), "CUST", TSide::input);  // the exact name wins over the first prefix
     ASSERT_EQ(exact.open(), 0);
     ASSERT_EQ(exact.loadFieldsFromFile(), 0);
     ASSERT_EQ(exact.fieldCount(), 2);
@@ -341,7 +341,7 @@ TEST_F(RBaseTable, TablesAndColumnsOfAHandMadeSchema) {
     EXPECT_EQ(exact.field(1)->typeCode(), ftTimeLong);
     EXPECT_EQ(exact.field(1)->data(), exact.recordBuffer() + 18);
 
-    TRBaseTable prefix(db.c_str(), "cus", 0);
+    TRBaseTable prefix(db.c_str(), "cus", TSide::input);
     ASSERT_EQ(prefix.open(), 0);
     ASSERT_EQ(prefix.loadFieldsFromFile(), 0);
     const int16_t codes[] = {ftInt32, ftStrPadded, ftDateLong, ftStrVar, ftStrPadded, ftDouble};
@@ -354,7 +354,7 @@ TEST_F(RBaseTable, TablesAndColumnsOfAHandMadeSchema) {
     EXPECT_STREQ(prefix.field(5)->name(), "RATE");
 
     // Chosen through the catalog after the table is made, as the Select Table step does.
-    TRBaseTable chosen((db + "3.RBF").c_str(), nullptr, 0);
+    TRBaseTable chosen((db + "3.RBF").c_str(), nullptr, TSide::input);
     ASSERT_NE(chosen.catalog(), nullptr);
     EXPECT_EQ(chosen.catalog()->tableNames(), names);
     chosen.catalog()->chooseTable("CUST");
@@ -362,12 +362,12 @@ TEST_F(RBaseTable, TablesAndColumnsOfAHandMadeSchema) {
     ASSERT_EQ(chosen.loadFieldsFromFile(), 0);
     EXPECT_EQ(chosen.fieldCount(), 2);
 
-    TRBaseTable missing(db.c_str(), "ORD", 0);
+    TRBaseTable missing(db.c_str(), "ORD", TSide::input);
     EXPECT_EQ(missing.open(), -1);
     EXPECT_TRUE(missing.noSuchTable());
     EXPECT_STREQ(missing.openFailure(), ("the database " + missing.catalogFileName() + " has no table ORD").c_str());
     EXPECT_EQ(missing.isOpen(), 0);
-    TRBaseTable noDatabase(path("absent").c_str(), "T", 0);
+    TRBaseTable noDatabase(path("absent").c_str(), "T", TSide::input);
     EXPECT_EQ(noDatabase.open(), -1);
     EXPECT_FALSE(noDatabase.noSuchTable());
 }
@@ -403,7 +403,7 @@ TEST_F(RBaseTable, BrokenRecordChainsEndReading) {
         SCOPED_TRACE(c.what);
         THandTable t{"T", {{"N", 1, 1}}, 3, c.first, 29};
         std::string db = makeDatabase("chain", {t}, c.data);
-        TRBaseTable in(db.c_str(), "T", 0);
+        TRBaseTable in(db.c_str(), "T", TSide::input);
         ASSERT_EQ(in.open(), 0);
         ASSERT_EQ(in.loadFieldsFromFile(), 0);
         int n = 0;
@@ -423,7 +423,7 @@ TEST_F(RBaseTable, BrokenBackwardChainEndsReading) {
         SCOPED_TRACE(previous);
         std::string data = records({{15, 0, four}, {0, previous, four}});
         THandTable t{"T", {{"N", 1, 1}}, 2, 1, 15};
-        TRBaseTable in(makeDatabase("back", {t}, data).c_str(), "T", 0);
+        TRBaseTable in(makeDatabase("back", {t}, data).c_str(), "T", TSide::input);
         ASSERT_EQ(in.open(), 0);
         ASSERT_EQ(in.loadFieldsFromFile(), 0);
         ASSERT_EQ(in.readFirst(), 0);
@@ -449,7 +449,7 @@ TEST_F(RBaseTable, NotesAreReadOnlyFromInsideTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         THandTable t{"T", {{"MEMO", 8, 1}}, 1, 1, 1};
-        TRBaseTable in(makeDatabase("note", {t}, records({{0, 0, c.data}})).c_str(), "T", 0);
+        TRBaseTable in(makeDatabase("note", {t}, records({{0, 0, c.data}})).c_str(), "T", TSide::input);
         ASSERT_EQ(in.open(), 0);
         ASSERT_EQ(in.loadFieldsFromFile(), 0);
         EXPECT_EQ(in.readFirst(), c.error ? -1 : 0);
@@ -461,7 +461,7 @@ TEST_F(RBaseTable, NotesAreReadOnlyFromInsideTheRecord) {
 // A note longer than the record has room left for is cut to that room and counted as a
 // changed value; a record is written, and reads back with the cut note.
 TEST_F(RBaseTable, NotesThatDoNotFitAreCutToTheRoomLeft) {
-    TRBaseTable out(path("full").c_str(), nullptr, 1);
+    TRBaseTable out(path("full").c_str(), nullptr, TSide::output);
     for (int i = 0; i < 16; ++i)
         ASSERT_EQ(out.addField(("T" + std::to_string(i)).c_str(), ftStrPadded, 254, 0, nullptr), 0);
     ASSERT_EQ(out.addField("MEMO", ftStrVar, 30, 0, nullptr), 0);
@@ -481,7 +481,7 @@ TEST_F(RBaseTable, NotesThatDoNotFitAreCutToTheRoomLeft) {
     ASSERT_EQ(out.close(), 0);
     EXPECT_EQ(le32(read(path("FULL1.RBF")), 1217 + 28), 2u);
 
-    TRBaseTable in(path("full").c_str(), "CONVERT", 0);
+    TRBaseTable in(path("full").c_str(), "CONVERT", TSide::input);
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
     ASSERT_EQ(in.readFirst(), 0);
@@ -495,7 +495,7 @@ TEST_F(RBaseTable, NotesThatDoNotFitAreCutToTheRoomLeft) {
 // A long note before other notes leaves them their room: the record is written, the long
 // note cut and counted, the later ones whole.
 TEST_F(RBaseTable, ANoteCutBeforeOtherNotesLeavesThemRoom) {
-    TRBaseTable out(path("notes").c_str(), nullptr, 1);
+    TRBaseTable out(path("notes").c_str(), nullptr, TSide::output);
     for (int i = 0; i < 16; ++i)
         ASSERT_EQ(out.addField(("T" + std::to_string(i)).c_str(), ftStrPadded, i < 15 ? 254 : 242, 0, nullptr), 0);
     for (const char* name : {"BODY", "NUM", "TAIL"}) ASSERT_EQ(out.addField(name, ftStrVar, 30, 0, nullptr), 0);
@@ -514,7 +514,7 @@ TEST_F(RBaseTable, ANoteCutBeforeOtherNotesLeavesThemRoom) {
     EXPECT_FALSE(out.field(17)->converter()->loss().any());
     ASSERT_EQ(out.close(), 0);
 
-    TRBaseTable in(path("notes").c_str(), "CONVERT", 0);
+    TRBaseTable in(path("notes").c_str(), "CONVERT", TSide::input);
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
     ASSERT_EQ(in.readFirst(), 0);

@@ -15,7 +15,7 @@ class CommaTable : public TTextFixture {
 protected:
     template <class Table>
     std::unique_ptr<Table> openInput(const std::string& bytes) {
-        auto t = std::make_unique<Table>(write("in.txt", bytes).c_str(), 0);
+        auto t = std::make_unique<Table>(write("in.txt", bytes).c_str(), TSide::input);
         EXPECT_EQ(t->open(), 0);
         return t;
     }
@@ -40,13 +40,13 @@ TEST_F(CommaTable, RecordDelimiterDetection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TCommaTable t(write("d.csv", c.bytes).c_str(), 0);
+        TCommaTable t(write("d.csv", c.bytes).c_str(), TSide::input);
         EXPECT_EQ(delimiter(t), c.delimiter);
         EXPECT_EQ(t.fileType(), fileComma);
     }
     EXPECT_TRUE(capture_.messages.empty());
 
-    TCommaTable none(write("none.csv", "a,b,c").c_str(), 0);
+    TCommaTable none(write("none.csv", "a,b,c").c_str(), TSide::input);
     EXPECT_EQ(none.recordDelimiterLength(), 0);
     EXPECT_EQ(capture_.messages, Texts{"The specified file does not use a standard record delimiter.\n"});
     // The one line is still read, as a last record without delimiter.
@@ -55,13 +55,13 @@ TEST_F(CommaTable, RecordDelimiterDetection) {
     EXPECT_EQ(readAll(none), (Records{{"a", "b", "c"}}));
     none.close();
 
-    TCommaTable missing(path("missing.csv").c_str(), 0);  // silent until open
+    TCommaTable missing(path("missing.csv").c_str(), TSide::input);  // silent until open
     EXPECT_EQ(capture_.messages.size(), 1u);
     EXPECT_EQ(missing.open(), -1);
 
-    TCommaTable output(path("out.csv").c_str(), 1);
+    TCommaTable output(path("out.csv").c_str(), TSide::output);
     EXPECT_EQ(delimiter(output), "\r\n");
-    TTabTable tab(write("t.tsv", "a\tb\n").c_str(), 0);
+    TTabTable tab(write("t.tsv", "a\tb\n").c_str(), TSide::input);
     EXPECT_EQ(delimiter(tab), "\n");
     EXPECT_EQ(tab.fileType(), fileTab);
     EXPECT_EQ(tab.fieldDelimiterLength(), 1);
@@ -158,7 +158,7 @@ TEST_F(CommaTable, QuotedPieces) {
 
 TEST_F(CommaTable, CommaOutputQuotesTexts) {
     std::string out = path("out.csv");
-    TCommaTable t(out.c_str(), 1);
+    TCommaTable t(out.c_str(), TSide::output);
     t.addField("Name", ftStrVar, 0, 0, nullptr);
     t.addField("Count", ftNumVar, 0, 0, nullptr);
     ASSERT_EQ(t.create(), 0);
@@ -179,7 +179,7 @@ TEST_F(CommaTable, CommaOutputQuotesTexts) {
 
 TEST_F(CommaTable, TabOutputIsBareUnlessItWouldNotReadBack) {
     std::string out = path("out.tsv");
-    TTabTable t(out.c_str(), 1);
+    TTabTable t(out.c_str(), TSide::output);
     t.addField("A", ftStrVar, 0, 0, nullptr);
     t.addField("B", ftNumVar, 0, 0, nullptr);
     ASSERT_EQ(t.create(), 0);
@@ -200,7 +200,7 @@ TEST_F(CommaTable, TabOutputIsBareUnlessItWouldNotReadBack) {
 // would shift every later field of its record), a line end, or begins with a quote.
 TEST_F(CommaTable, DelimitedOutputQuotesOnlyWhatWouldNotReadBack) {
     std::string out = path("out.txt");
-    TDelimitedTable t(out.c_str(), 1);
+    TDelimitedTable t(out.c_str(), TSide::output);
     t.setFieldDelimiter(reinterpret_cast<const uint8_t*>(","), 1);
     t.setRecordDelimiter(reinterpret_cast<const uint8_t*>("\r\n"), 2);
     t.addField("A", ftStrVar, 0, 0, nullptr);
@@ -221,7 +221,7 @@ TEST_F(CommaTable, DelimitedOutputQuotesOnlyWhatWouldNotReadBack) {
 // its terminator.
 TEST_F(CommaTable, NumberQuotedWhereverItsTriggerByteFalls) {
     std::string out = path("out.csv");
-    TCommaTable t(out.c_str(), 1);
+    TCommaTable t(out.c_str(), TSide::output);
     t.addField("N", ftNumVar, 0, 0, nullptr);
     ASSERT_EQ(t.create(), 0);
     std::string expected;
@@ -269,7 +269,7 @@ TEST_F(CommaTable, WideAndNarrowRecordsQuoteAlike) {
     for (int fields : {3, 120}) {
         SCOPED_TRACE(fields);
         std::string out = path("wide.csv");
-        TCommaTable t(out.c_str(), 1);
+        TCommaTable t(out.c_str(), TSide::output);
         for (int f = 0; f < fields; ++f) t.addField("F", ftStrVar, 0, 0, nullptr);
         ASSERT_EQ(t.create(), 0);
         std::string expected;
@@ -291,7 +291,7 @@ TEST_F(CommaTable, WideAndNarrowRecordsQuoteAlike) {
 // quoted text is longer than the file's buffer takes at a time.
 TEST_F(CommaTable, LongTextsAreWrittenWhole) {
     std::string out = path("long.csv");
-    TCommaTable t(out.c_str(), 1);
+    TCommaTable t(out.c_str(), TSide::output);
     uint8_t piece[1] = {0};
     for (int f = 0; f < 3; ++f) {
         t.addField("F", ftStrVar, 0, 0, nullptr);
@@ -321,7 +321,7 @@ void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows
                void (*configure)(TTextTable&) = nullptr) {
     std::string file = fixture.write(name, "");
     {
-        Table out(file.c_str(), 1);
+        Table out(file.c_str(), TSide::output);
         if (configure) configure(out);
         for (size_t i = 0; i < rows[0].size(); ++i) out.addField("F", i % 2 ? ftNumVar : ftStrVar, 0, 0, nullptr);
         ASSERT_EQ(out.create(), 0);
@@ -331,7 +331,7 @@ void roundTrip(CommaTable& fixture, const std::string& name, const Records& rows
         }
         ASSERT_EQ(out.close(), 0);
     }
-    Table in(file.c_str(), 0);
+    Table in(file.c_str(), TSide::input);
     if (configure) configure(in);
     ASSERT_EQ(in.open(), 0);
     ASSERT_EQ(in.loadFieldsFromFile(), 0);
@@ -442,13 +442,13 @@ TEST_F(CommaTable, BackwardReadingInALargeFile) {
 }
 
 TEST_F(CommaTable, DriverSectionRestoresTheStoredDelimiters) {
-    TCommaTable source(write("lf.csv", "a\nb\n").c_str(), 0);
+    TCommaTable source(write("lf.csv", "a\nb\n").c_str(), TSide::input);
     TDataFile file;
     ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::create), 0);
     ASSERT_EQ(source.writeDriverSection(file), 0);
     file.close();
     // A table made for a CR LF file takes the LF of the definition, not a fresh detection.
-    TTabTable restored(write("crlf.csv", "a\r\n").c_str(), 0);
+    TTabTable restored(write("crlf.csv", "a\r\n").c_str(), TSide::input);
     ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::read), 0);
     ASSERT_EQ(restored.readDriverSection(file), 0);
     file.close();

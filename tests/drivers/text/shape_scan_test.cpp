@@ -13,7 +13,7 @@ class ShapeScan : public TTextFixture {
 protected:
     template <class Table>
     std::unique_ptr<Table> open(const std::string& file, bool names) {
-        auto t = std::make_unique<Table>(file.c_str(), 0);
+        auto t = std::make_unique<Table>(file.c_str(), TSide::input);
         t->setNamesRow(names);
         EXPECT_EQ(t->open(), 0);
         t->loadFieldsFromFile();

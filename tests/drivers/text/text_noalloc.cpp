@@ -27,11 +27,11 @@ TEST(TextNoAlloc, ReadConvertWriteAndStepBack) {
         for (int r = 0; r < 2000; ++r)
             f << r << ",\"Name, " << r << "\",\"say \"\"" << r << "\"\"\",\"two\r\nlines\"," << r * 3 << "\r\n";
     }
-    TCommaTable input(in.c_str(), 0);
+    TCommaTable input(in.c_str(), TSide::input);
     ASSERT_EQ(input.open(), 0);
     ASSERT_EQ(input.loadFieldsFromFile(), 0);
     ASSERT_EQ(input.fieldCount(), 5);
-    TTabTable output(out.c_str(), 1);
+    TTabTable output(out.c_str(), TSide::output);
     for (int i = 0; i < input.fieldCount(); ++i) {
         TTableField* f = input.field(i);
         ASSERT_EQ(output.addField(f->name(), i == 4 ? ftNumVar : ftStrVar, 30, 0, f->converter()), 0);
@@ -75,7 +75,7 @@ TEST(TextNoAlloc, WordPerfectRecordsWithAndWithoutFieldsPastTheNames) {
             f.write(reinterpret_cast<const char*>(end), sizeof end);
         }
     }
-    TWPMergeTable input(path.c_str(), 0);
+    TWPMergeTable input(path.c_str(), TSide::input);
     ASSERT_EQ(input.open(), 0);
     ASSERT_EQ(input.describesOwnFields(), 1);
     ASSERT_EQ(input.loadFieldsFromFile(), 0);

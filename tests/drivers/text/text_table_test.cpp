@@ -16,7 +16,7 @@ protected:
     // An "ASCII Delimited" input with the given delimiters, opened, fields from its first record.
     std::unique_ptr<TTextTable> openDelimited(const std::string& bytes, const std::string& field,
                                               const std::string& record) {
-        auto t = std::make_unique<TTextTable>(write("in.txt", bytes).c_str(), 0);
+        auto t = std::make_unique<TTextTable>(write("in.txt", bytes).c_str(), TSide::input);
         t->setFieldDelimiter(reinterpret_cast<const uint8_t*>(field.data()), int16_t(field.size()));
         t->setRecordDelimiter(reinterpret_cast<const uint8_t*>(record.data()), int16_t(record.size()));
         EXPECT_EQ(t->open(), 0);
@@ -68,7 +68,7 @@ TEST_F(TextTable, DefaultFieldsFromTheFirstRecord) {
         }
         t->close();
     }
-    TTextTable closed(path("none").c_str(), 0);
+    TTextTable closed(path("none").c_str(), TSide::input);
     EXPECT_EQ(closed.loadFieldsFromFile(), -1);
 }
 
@@ -221,7 +221,7 @@ TEST_F(TextTable, EmptyDelimitersStayInsideTheWindow) {
 }
 
 TEST_F(TextTable, OpenAndReadStates) {
-    TTextTable missing(path("missing.txt").c_str(), 0);
+    TTextTable missing(path("missing.txt").c_str(), TSide::input);
     EXPECT_EQ(missing.open(), -1);
     EXPECT_EQ(capture_.messages, Texts{"File could not be opened"});
     EXPECT_EQ(missing.readFirst(), -1);
@@ -241,7 +241,7 @@ TEST_F(TextTable, OpenAndReadStates) {
 }
 
 TEST_F(TextTable, AddFieldMapsEveryClassToAVariableTextType) {
-    TTextTable t(path("x").c_str(), 1);
+    TTextTable t(path("x").c_str(), TSide::output);
     const int16_t requested[] = {55, 32, 24, 15, 1, 40};
     const int16_t stored[] = {ftNumVar, ftStrVar, ftTimeVar, ftDateVar, ftStrVar, ftNumVar};
     const char* mnemonics[] = {"N", "S", "T", "D", "S", "N"};
@@ -258,7 +258,7 @@ TEST_F(TextTable, AddFieldMapsEveryClassToAVariableTextType) {
 
 TEST_F(TextTable, WriteJoinsTextsWithTheDelimiters) {
     std::string out = path("out.txt");
-    TTextTable t(out.c_str(), 1);
+    TTextTable t(out.c_str(), TSide::output);
     const uint8_t field[] = {'|', '|'}, record[] = {'#'};
     t.setFieldDelimiter(field, 2);
     t.setRecordDelimiter(record, 1);
@@ -276,13 +276,13 @@ TEST_F(TextTable, WriteJoinsTextsWithTheDelimiters) {
     ASSERT_EQ(t.close(), 0);
     EXPECT_EQ(contents(out), "a||1||#a||#");
 
-    TTextTable bad(path("no/such/dir/out.txt").c_str(), 1);
+    TTextTable bad(path("no/such/dir/out.txt").c_str(), TSide::output);
     EXPECT_EQ(bad.create(), -1);
     EXPECT_TRUE(capture_.messages.empty());  // the caller reports it
 }
 
 TEST_F(TextTable, DriverSectionRoundTrip) {
-    TTextTable t(path("x").c_str(), 0);
+    TTextTable t(path("x").c_str(), TSide::input);
     const uint8_t field[] = {'|', '|'}, record[] = {0x0D, 0x0A, 0x00};
     t.setFieldDelimiter(field, 2);
     t.setRecordDelimiter(record, 3);
@@ -297,7 +297,7 @@ TEST_F(TextTable, DriverSectionRoundTrip) {
     EXPECT_EQ(bytes.substr(34, 2), "||");
     EXPECT_EQ(bytes.substr(66, 2), std::string("\x02\x00", 2));
 
-    TTextTable back(path("x").c_str(), 0);
+    TTextTable back(path("x").c_str(), TSide::input);
     ASSERT_EQ(file.open(path("section").c_str(), TDataFile::Mode::read), 0);
     ASSERT_EQ(back.readDriverSection(file), 0);
     file.close();

@@ -47,10 +47,11 @@ TEST(WpOutsideTest, AnIndependentReaderOpensEachFormAndShowsTheFieldTexts) {
         const char* label;
         const char* firstLine;  // how the reader shows the first record
     } forms[] = {
-        {std::make_unique<TWPMergeTable>((prefix + "wpd51.wp").c_str(), 1), "5.1 merge", "Name~City~Code~~"},
-        {std::make_unique<TWP50MergeTable>((prefix + "wpd50.wp").c_str(), 1), "5.0 merge",
+        {std::make_unique<TWPMergeTable>((prefix + "wpd51.wp").c_str(), TSide::output), "5.1 merge",
+         "Name~City~Code~~"},
+        {std::make_unique<TWP50MergeTable>((prefix + "wpd50.wp").c_str(), TSide::output), "5.0 merge",
          "AnnRomeA1Bob SmithOsloB22"},  // its merge codes are no line ends
-        {std::make_unique<TWPTabTable>((prefix + "wpdtab.wp").c_str(), 1), "tab", "Ann\tRome\tA1\t"},
+        {std::make_unique<TWPTabTable>((prefix + "wpdtab.wp").c_str(), TSide::output), "tab", "Ann\tRome\tA1\t"},
     };
     for (Form& form : forms) {
         std::string path = writeDocument(*form.table, rows);
@@ -71,14 +72,14 @@ TEST(WpOutsideTest, CharactersOutsideAsciiAreWrittenAsExtendedCharacters) {
                                                         {"\u65e5x", "caf\u00e9", "\xff"}};
     const std::vector<std::string> shown = {"M\u00fcnster", "\u00c6r\u00f8", "\u20ac \u2014", "?x", "caf\u00e9", "?"};
     std::unique_ptr<TWPMergeTable> tables[] = {
-        std::make_unique<TWPMergeTable>((prefix + "x51.wp").c_str(), 1),
-        std::make_unique<TWPTabTable>((prefix + "xtab.wp").c_str(), 1),
+        std::make_unique<TWPMergeTable>((prefix + "x51.wp").c_str(), TSide::output),
+        std::make_unique<TWPTabTable>((prefix + "xtab.wp").c_str(), TSide::output),
     };
     for (auto& t : tables) {
         t->setTextCodePage("UTF-8");
         std::string path = writeDocument(*t, rows);
         if (!dynamic_cast<TWPTabTable*>(t.get())) {  // read back by our own reader, as UTF-8
-            TWPMergeTable back(path.c_str(), 0);
+            TWPMergeTable back(path.c_str(), TSide::input);
             ASSERT_EQ(0, back.open()) << path;
             EXPECT_EQ("UTF-8", back.textCodePage());
             ASSERT_EQ(1, back.describesOwnFields());
@@ -144,7 +145,7 @@ TEST(WpOutsideTest, TheWriterUsesEverySet) {
         {"\u03a9\u03bc\u03ad\u03b3\u03b1", "\u041c\u043e\u0441\u043a\u0432\u0430", "\u05e9\u05dc\u05d5\u05dd"},
         {"\u3072\u3089\u304c\u306a", "\u00b1\u2264\u221e\u221a", "\u263a\u02da\u2018"},
     };
-    TWPMergeTable t(path.c_str(), 1);
+    TWPMergeTable t(path.c_str(), TSide::output);
     t.setTextCodePage("UTF-8");
     writeDocument(t, rows);
     std::ifstream in(path, std::ios::binary);
@@ -152,7 +153,7 @@ TEST(WpOutsideTest, TheWriterUsesEverySet) {
     // Greek omega from set 8, and the left quote from set 4 (set 2 has it too).
     EXPECT_NE(std::string::npos, bytes.find(std::string{char(0xC0), char(50), char(8), char(0xC0)}));
     EXPECT_NE(std::string::npos, bytes.find(std::string{char(0xC0), char(29), char(4), char(0xC0)}));
-    TWPMergeTable back(path.c_str(), 0);
+    TWPMergeTable back(path.c_str(), TSide::input);
     ASSERT_EQ(0, back.open());
     ASSERT_EQ(1, back.describesOwnFields());
     ASSERT_EQ(0, back.loadFieldsFromFile());

@@ -82,7 +82,7 @@ std::vector<std::string> row(TTable& t) {
 
 TEST(WpTablesTest, Merge51OutputHasPrefixFieldNamesAndCodedRecords) {
     std::string path = tempPath("names.wp");
-    TWPMergeTable out(path.c_str(), 1);
+    TWPMergeTable out(path.c_str(), TSide::output);
     EXPECT_EQ(fileWp51, out.fileType());
     out.addField("Name", ftStrPadded, 10, 0, nullptr);
     out.addField("Skip", ftStrPadded, 10, 0, nullptr);
@@ -98,7 +98,7 @@ TEST(WpTablesTest, Merge51OutputHasPrefixFieldNamesAndCodedRecords) {
     EXPECT_EQ(1, readBytes(path)[11]);
     EXPECT_EQ(fileWp51, detectFormat(path.c_str()));
 
-    TWPMergeTable in(path.c_str(), 0);
+    TWPMergeTable in(path.c_str(), TSide::input);
     ASSERT_EQ(0, in.open());
     EXPECT_EQ(66, in.headerLength());
     EXPECT_EQ(1, in.verifyFile());
@@ -122,7 +122,7 @@ TEST(WpTablesTest, MergeFileWithoutNamesGetsOneFieldPerDelimiter) {
     std::string bytes = prefix(true) + "a" + kFieldEnd + "b" + kFieldEnd + "c" + kFieldEnd + endOfRecord(4) + "d" +
                         kFieldEnd + "e" + kFieldEnd + kFieldEnd + endOfRecord(4);
     writeBytes(path, bytes);
-    TWPMergeTable in(path.c_str(), 0);
+    TWPMergeTable in(path.c_str(), TSide::input);
     EXPECT_EQ(-1, in.loadFieldsFromFile());  // not open
     ASSERT_EQ(0, in.open());
     EXPECT_EQ(0, in.describesOwnFields());
@@ -142,7 +142,7 @@ TEST(WpTablesTest, MergeFileWithoutNamesGetsOneFieldPerDelimiter) {
 
 TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
     std::string p50 = tempPath("merge50.wp");
-    TWP50MergeTable out50(p50.c_str(), 1);
+    TWP50MergeTable out50(p50.c_str(), TSide::output);
     EXPECT_EQ(fileWp50, out50.fileType());
     out50.addField("A", ftNumText, 0, 0, nullptr);
     out50.addField("B", ftNumText, 0, 0, nullptr);
@@ -156,7 +156,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
     EXPECT_EQ(fileWp50, detectFormat(p50.c_str()));
 
     std::string ptab = tempPath("tab.wp");
-    TWPTabTable outTab(ptab.c_str(), 1);
+    TWPTabTable outTab(ptab.c_str(), TSide::output);
     EXPECT_EQ(fileWpTab, outTab.fileType());
     outTab.addField("A", ftStrVar, 0, 0, nullptr);
     outTab.addField("B", ftStrVar, 0, 0, nullptr);
@@ -172,7 +172,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
                              "d\x0C"
                              "e" +
                              kTab + "f\x8C");
-        TWPTabTable in(ptab.c_str(), 0);
+        TWPTabTable in(ptab.c_str(), TSide::input);
         ASSERT_EQ(0, in.open());
         EXPECT_EQ(0, in.describesOwnFields());
         ASSERT_EQ(0, in.loadFieldsFromFile());
@@ -194,7 +194,7 @@ TEST(WpTablesTest, Merge50AndTabRecordsAreWrittenWithTheirDelimiters) {
     writeBytes(p50, prefix(false) +
                         "1\x12\n2\x12\x05\x0C"
                         "3\x12\n4\x12\x05\n");
-    TWP50MergeTable in50(p50.c_str(), 0);
+    TWP50MergeTable in50(p50.c_str(), TSide::input);
     ASSERT_EQ(0, in50.open());
     EXPECT_EQ(0, in50.describesOwnFields());
     ASSERT_EQ(0, in50.loadFieldsFromFile());
@@ -214,7 +214,7 @@ TEST(WpTablesTest, CodesInsideFieldTextsAreRemovedWholeAndCharactersDecoded) {
     std::string extended = std::string("\xC0\x1F\x01\xC0", 4);  // set 1: a with diaeresis
     writeBytes(path, prefix(true) + "Ma" + extended + "x" + kFieldEnd + bold + "Bo" + std::string("\x0A", 1) + "ld" +
                          kFieldEnd + endOfRecord(3));
-    TWPMergeTable in(path.c_str(), 0);
+    TWPMergeTable in(path.c_str(), TSide::input);
     ASSERT_EQ(0, in.open());
     ASSERT_EQ(0, in.loadFieldsFromFile());
     ASSERT_EQ(2, in.fieldCount());
@@ -227,7 +227,7 @@ TEST(WpTablesTest, CodesInsideFieldTextsAreRemovedWholeAndCharactersDecoded) {
 
     // Bytes that would start a code or end a piece are not written raw.
     std::string tabPath = tempPath("unsafe.wp");
-    TWPTabTable out(tabPath.c_str(), 1);
+    TWPTabTable out(tabPath.c_str(), TSide::output);
     out.addField("A", ftStrVar, 0, 0, nullptr);
     ASSERT_EQ(0, out.create());
     writeRow(out, {"a\nb\xD5"
@@ -243,7 +243,7 @@ TEST(WpTablesTest, LongFieldNamesKeepWhatAFieldHolds) {
                          "\x0C"
                          "v" +
                          kFieldEnd + endOfRecord(2));
-    TWPMergeTable in(path.c_str(), 0);
+    TWPMergeTable in(path.c_str(), TSide::input);
     ASSERT_EQ(0, in.open());
     ASSERT_EQ(1, in.describesOwnFields());
     ASSERT_EQ(0, in.loadFieldsFromFile());
@@ -262,11 +262,17 @@ TEST(WpTablesTest, ManyRecordsReadTheSameForwardAndBackwardAcrossWindows) {
         std::unique_ptr<TWPMergeTable> (*make)(const char*);
     } forms[] = {
         {"5.1", prefix(true) + kNamesCode + "N~V~~" + endOfRecord(0) + "\x0C", kFieldEnd, endOfRecord(3) + "\x0C",
-         [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPMergeTable>(p, 0); }},
+         [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+             return std::make_unique<TWPMergeTable>(p, TSide::input);
+         }},
         {"5.0", prefix(false), "\x12\n", "\x05\x0C",
-         [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWP50MergeTable>(p, 0); }},
+         [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+             return std::make_unique<TWP50MergeTable>(p, TSide::input);
+         }},
         {"tab", prefix(false), kTab, "\n",
-         [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPTabTable>(p, 0); }},
+         [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+             return std::make_unique<TWPTabTable>(p, TSide::input);
+         }},
     };
     for (Form& form : forms) {
         std::string path = tempPath(std::string("many-") + form.label + ".wp");
@@ -303,11 +309,15 @@ TEST(WpTablesTest, ManyRecordsReadTheSameForwardAndBackwardAcrossWindows) {
 TEST(WpTablesTest, TextPastTheLastFieldIsCounted) {
     const std::string bold("\xD1\x0C\x06\x00\x05\x12\x06\x00\x0C\xD1", 10);
     const std::string extended("\xC0\x1F\x01\xC0", 4);
-    auto make51 = [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPMergeTable>(p, 0); };
-    auto make50 = [](const char* p) -> std::unique_ptr<TWPMergeTable> {
-        return std::make_unique<TWP50MergeTable>(p, 0);
+    auto make51 = [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+        return std::make_unique<TWPMergeTable>(p, TSide::input);
     };
-    auto makeTab = [](const char* p) -> std::unique_ptr<TWPMergeTable> { return std::make_unique<TWPTabTable>(p, 0); };
+    auto make50 = [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+        return std::make_unique<TWP50MergeTable>(p, TSide::input);
+    };
+    auto makeTab = [](const char* p) -> std::unique_ptr<TWPMergeTable> {
+        return std::make_unique<TWPTabTable>(p, TSide::input);
+    };
     const std::string head51 = prefix(true) + kNamesCode + "A~B~~" + endOfRecord(0);
     struct Case {
         const char* label;
@@ -366,7 +376,7 @@ TEST(WpTablesTest, TextPastTheLastFieldIsCounted) {
 TEST(WpTablesTest, DriverSectionRestoresFlagsAndSkipsTheNamesAgain) {
     std::string path = tempPath("restore.wp");
     {
-        TWPMergeTable out(path.c_str(), 1);
+        TWPMergeTable out(path.c_str(), TSide::output);
         out.addField("Name", ftStrVar, 0, 0, nullptr);
         ASSERT_EQ(0, out.create());
         writeRow(out, {"Ann"});
@@ -374,7 +384,7 @@ TEST(WpTablesTest, DriverSectionRestoresFlagsAndSkipsTheNamesAgain) {
         out.close();
     }
     std::string definition = tempPath("restore.kdf");
-    TWPMergeTable first(path.c_str(), 0);
+    TWPMergeTable first(path.c_str(), TSide::input);
     ASSERT_EQ(0, first.open());
     ASSERT_EQ(1, first.describesOwnFields());
     first.close();
@@ -385,7 +395,7 @@ TEST(WpTablesTest, DriverSectionRestoresFlagsAndSkipsTheNamesAgain) {
         EXPECT_EQ(TWPMergeTable::kDriverSectionSize, f.tell());
         f.close();
     }
-    TWPMergeTable restored(path.c_str(), 0);
+    TWPMergeTable restored(path.c_str(), TSide::input);
     {
         TDataFile f;
         ASSERT_EQ(0, f.open(definition.c_str(), TDataFile::Mode::read));
@@ -402,21 +412,21 @@ TEST(WpTablesTest, DriverSectionRestoresFlagsAndSkipsTheNamesAgain) {
     TDataFile shortFile;
     writeBytes(definition, std::string(70, '\0'));
     ASSERT_EQ(0, shortFile.open(definition.c_str(), TDataFile::Mode::read));
-    TWPMergeTable cut(path.c_str(), 0);
+    TWPMergeTable cut(path.c_str(), TSide::input);
     EXPECT_EQ(-1, cut.readDriverSection(shortFile));
 }
 
 TEST(WpTablesTest, NoWordPerfectHeaderOrNoRecordsEndsCleanly) {
     std::string path = tempPath("plain.wp");
     writeBytes(path, "just some text");
-    TWPMergeTable in(path.c_str(), 0);
+    TWPMergeTable in(path.c_str(), TSide::input);
     ASSERT_EQ(0, in.open());
     EXPECT_EQ(0, in.verifyFile());
     EXPECT_EQ(0, in.describesOwnFields());
     EXPECT_EQ(-1, in.loadFieldsFromFile());
     EXPECT_EQ(-1, in.readFirst());
     in.close();
-    TWPMergeTable missing(tempPath("no-such.wp").c_str(), 0);
+    TWPMergeTable missing(tempPath("no-such.wp").c_str(), TSide::input);
     EXPECT_EQ(-1, missing.open());
 }
 
@@ -440,7 +450,7 @@ TEST(WpTablesTest, DocumentWithoutMergeRecordsSaysSo) {
         if (c.error) {
             EXPECT_EQ(detectFormat(path.c_str()), fileWp50);
         }
-        TWP50MergeTable in(path.c_str(), 0);
+        TWP50MergeTable in(path.c_str(), TSide::input);
         ASSERT_EQ(0, in.open());
         in.addField("F", ftStrVar, 0, 0, nullptr);
         EXPECT_EQ(-1, in.readFirst());
