@@ -7,4 +7,6 @@
 enum class TSide : int16_t { input, output };
 
 // The converter's index of a side.
-constexpr int sideIndex(TSide side) { return side == TSide::input ? 0 : 1; }
+constexpr int sideIndex(TSide side) {
+    return side == TSide::input ? 0 : 1;
+}
