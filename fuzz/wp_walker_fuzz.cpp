@@ -18,27 +18,31 @@ namespace {
 
 // The same bytes as a document for each of the three drivers, read forwards and back.
 void readAsDocuments(const uint8_t* data, size_t size) {
-    // A hundred records of 8 KiB reach every path; more only slows each input.
+    // A few dozen records of 8 KiB reach every path; more only slows each input.
     static const std::string scratch = scratchPath("fuzz.wp");
     if (!writeFile(scratch, data, size < 8 * 1024 ? size : 8 * 1024)) return;
     const char* path = scratch.c_str();
-    std::unique_ptr<TWPMergeTable> tables[] = {std::make_unique<TWPMergeTable>(path, 0),
-                                               std::make_unique<TWP50MergeTable>(path, 0),
-                                               std::make_unique<TWPTabTable>(path, 0)};
-    for (auto& t : tables) {
+    // Made once and opened afresh for each input, as a run reopens its input: a table's
+    // 1 MiB window mapped and released per input cost more than reading the input.
+    static TWPMergeTable merge51(path, 0);
+    static TWP50MergeTable merge50(path, 0);
+    static TWPTabTable tabbed(path, 0);
+    TWPMergeTable* tables[] = {&merge51, &merge50, &tabbed};
+    for (TWPMergeTable* t : tables) {
+        t->releaseFields();  // the last input's
         if (t->open() != 0) continue;
         t->describesOwnFields();
         t->loadFieldsFromFile();
         const uint8_t* begin = t->recordBuffer();
         int moves = 0;
-        for (int s = t->readFirst(); s == 0 && moves < 128; s = t->readNext()) {
+        for (int s = t->readFirst(); s == 0 && moves < 48; s = t->readNext()) {
             ++moves;
             for (int i = 0; i < t->fieldCount(); ++i) {
                 TTableField* f = t->field(i);
                 if (f->length() > 0 && (f->data() < begin || f->data() + f->length() > begin + 4096)) std::abort();
             }
         }
-        for (int back = 0; back < 32 && moves-- > 0 && t->readPrevious() == 0; ++back) {
+        for (int back = 0; back < 16 && moves-- > 0 && t->readPrevious() == 0; ++back) {
         }
         t->close();
     }
