@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint64_t> forward;
-    constexpr size_t kMaxRecords = 48;
+    constexpr size_t kMaxRecords = 64;
     for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext()) {
         forward.push_back(recordHash(*table));
         if (forward.size() == kMaxRecords) break;  // the last one read stays current
     }
     // Back over the last records read (each step back may search again from a known
     // record start, so the whole way back would cost more than all the rest).
-    constexpr size_t kMaxBack = 8;
+    constexpr size_t kMaxBack = 16;
     if (!forward.empty()) {
         size_t i = forward.size() - 1, back = 0;
         while (back < kMaxBack && table->readPrevious() == 0) {

@@ -18,7 +18,7 @@ namespace {
 
 // The same bytes as a document for each of the three drivers, read forwards and back.
 void readAsDocuments(const uint8_t* data, size_t size) {
-    // A few dozen records of 8 KiB reach every path; more only slows each input.
+    // A hundred records of 8 KiB reach every path; more only slows each input.
     static const std::string scratch = scratchPath("fuzz.wp");
     if (!writeFile(scratch, data, size < 8 * 1024 ? size : 8 * 1024)) return;
     const char* path = scratch.c_str();
@@ -35,14 +35,14 @@ void readAsDocuments(const uint8_t* data, size_t size) {
         t->loadFieldsFromFile();
         const uint8_t* begin = t->recordBuffer();
         int moves = 0;
-        for (int s = t->readFirst(); s == 0 && moves < 48; s = t->readNext()) {
+        for (int s = t->readFirst(); s == 0 && moves < 128; s = t->readNext()) {
             ++moves;
             for (int i = 0; i < t->fieldCount(); ++i) {
                 TTableField* f = t->field(i);
                 if (f->length() > 0 && (f->data() < begin || f->data() + f->length() > begin + 4096)) std::abort();
             }
         }
-        for (int back = 0; back < 16 && moves-- > 0 && t->readPrevious() == 0; ++back) {
+        for (int back = 0; back < 32 && moves-- > 0 && t->readPrevious() == 0; ++back) {
         }
         t->close();
     }
