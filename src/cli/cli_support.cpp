@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cinttypes>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -210,25 +211,24 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
         if (p && !p->reason.empty()) cliError("cannot create %s: %s", p->fileName.c_str(), p->reason.c_str());
         return exitFileError;
     }
-    std::vector<std::string> closing = transferClosingLines(r);
-    // The screen's lines are padded to line up when centred; one per line here. When the
-    // data went to standard output, the counts must not mix with it.
+    const TTransferClosing closing = transferClosing(r);
+    // When the data went to standard output, the counts must not mix with it.
     std::FILE* counts = isStandardOutput(given) ? stderr : stdout;
-    auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
     if (!report.quiet) {
-        std::fprintf(counts, "%s\n%s\n", trimmed(closing[1]).c_str(), trimmed(closing[2]).c_str());
+        std::fprintf(counts, "Records Read: %" PRId32 "\nRecords Written: %" PRId32 "\n", closing.recordsRead,
+                     closing.recordsWritten);
         // A name the driver changed (an extension, a database's files) is said.
         if (!r.outputFiles.empty() && mainFile != given && !database)
             std::fprintf(counts, "Written as %s\n", listed(r.outputFiles).c_str());
         std::fflush(counts);
     }
-    for (const std::string& l : transferLossLines(r)) std::fprintf(stderr, "%s\n", l.c_str());
+    for (const std::string& l : closing.losses) std::fprintf(stderr, "%s\n", l.c_str());
     if (r.end == TTransferEnd::cancelled) {
         cliError("interrupted: %s is left as it was", given.c_str());
         return exitFileError;
     }
     if (!r.complete()) {
-        cliError("%s", closing[0].c_str());
+        cliError("%s", closing.headline());
         return exitFileError;
     }
     return r.valuesChanged() ? exitValuesChanged : exitOk;

@@ -205,6 +205,31 @@ void TShapeScan::addValue(int field, const char* text, int n) {
             return;
         }
     }
+    if (n >= 1 && n <= 15 && isDigit(text[0]) && (n == 1 || text[0] != '0')) {
+        // A bare whole number, the commonest value: its shape joined without the general
+        // tests. At most 15 digits, which a double holds.
+        int64_t value = 0;
+        int i = 0;
+        for (; i < n && isDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+        if (i == n) {
+            if (s.shape == TValueShape::empty)
+                s.shape = TValueShape::number;
+            else if (s.shape != TValueShape::number)
+                s.shape = TValueShape::text;
+            s.bytes = std::max(s.bytes, n);
+            s.digits = std::max(s.digits, int16_t(text[0] == '0' ? 0 : n));
+            s.shortRange = s.shortRange && n <= 5 && value <= 32767;
+            s.longRange = s.longRange && n <= 10 && value <= 2147483647;
+            s.longest = std::max(s.longest, n);
+            integers_[size_t(field)] = std::max(integers_[size_t(field)], 1 + n);
+            return;
+        }
+    }
+    addByRules(field, text, n);
+}
+
+void TShapeScan::addByRules(int field, const char* text, int n) {
+    TFieldShape& s = shapes_[size_t(field)];
     // A field of text stays text whatever its values: they need no date test.
     const TFieldShape v = shapeOfValue(text, n, s.shape != TValueShape::text);
     if (v.shape == TValueShape::empty) return;

@@ -25,6 +25,7 @@ struct TFieldShape {
     bool longRange = true;  // within a long integer's, whose -2 147 483 648 is its blank
     bool doubleExact = true;
     int32_t bytes = 0;  // the longest value's bytes, whatever its shape
+    bool operator==(const TFieldShape&) const = default;
     // The code, length and decimals to ask the output for.
     int16_t code() const;
     int32_t length() const;
@@ -53,6 +54,9 @@ public:
     void add(const TTable& input);
     // One value of a field, as reading would give it: its bytes, zero bytes included.
     void addValue(int field, const char* text, int length);
+    // The same by the general rules alone, without the shortcuts for common values (for
+    // tests: both must agree).
+    void addByRules(int field, const char* text, int length);
     int fieldCount() const { return int(shapes_.size()); }
     void join(const TShapeScan& other);
     std::vector<TFieldShape> shapes() const;

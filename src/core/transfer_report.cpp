@@ -69,10 +69,8 @@ std::vector<std::string> transferLossLines(const TTransferResult& result) {
     return lines;
 }
 
-std::vector<std::string> transferClosingLines(const TTransferResult& result) {
-    return {result.complete() ? "Data Transfer Complete!" : "Partial Transfer Complete",
-            formattedText("   Records Read: %" PRId32, result.recordsRead),
-            formattedText("Records Written: %" PRId32, result.recordsWritten)};
+TTransferClosing transferClosing(const TTransferResult& result) {
+    return {result.complete(), result.recordsRead, result.recordsWritten, transferLossLines(result)};
 }
 
 std::vector<std::string> transferProblemLines(const TTransferProblem& p) {

@@ -2,6 +2,7 @@
 // the command line alike: the closing message and one text per problem.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,19 @@
 
 enum class TMessageKind { information, warning, error };
 
-// The closing message's three lines: "Data Transfer Complete!" or "Partial Transfer
-// Complete", "   Records Read: N" and "Records Written: N".
-std::vector<std::string> transferClosingLines(const TTransferResult& result);
+// What a run's closing message says, as data: the screen and the command line each lay
+// the counts out their own way; the headline and the loss lines read the same in both.
+struct TTransferClosing {
+    bool complete = false;
+    int32_t recordsRead = 0;
+    int32_t recordsWritten = 0;
+    std::vector<std::string> losses;  // transferLossLines
+
+    // "Data Transfer Complete!" or "Partial Transfer Complete".
+    const char* headline() const { return complete ? "Data Transfer Complete!" : "Partial Transfer Complete"; }
+};
+
+TTransferClosing transferClosing(const TTransferResult& result);
 
 // A problem's lines: the refusals' two-line warnings ("Unable to open output file.",
 // "Please check the path and try again"), one line for every other kind

@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <cinttypes>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tui/msgbox.h"
 #include "tui/program.h"
 #include "tui/static_text.h"
+#include "types/formatted_text.h"
 
 namespace {
 std::chrono::nanoseconds coarseNow() {
@@ -102,7 +104,12 @@ std::string centred(const std::vector<std::string>& lines) {
 }  // namespace
 
 void showTransferResult(const TTransferResult& result) {
-    if (result.started()) messageBox(centred(transferClosingLines(result)), mfInformation | mfOKButton);
+    const TTransferClosing closing = transferClosing(result);
+    // The counts' labels are padded so that the centred lines' colons line up.
+    if (result.started())
+        messageBox(centred({closing.headline(), formattedText("   Records Read: %" PRId32, closing.recordsRead),
+                            formattedText("Records Written: %" PRId32, closing.recordsWritten)}),
+                   mfInformation | mfOKButton);
     for (const TTransferProblem& p : result.problems) {
         if (p.shownByDriver) continue;
         TMessageKind kind = transferProblemKind(p);
@@ -113,6 +120,6 @@ void showTransferResult(const TTransferResult& result) {
     }
     // Values cut or changed: one line per field, after the closing message and problems.
     std::string losses;
-    for (const std::string& l : transferLossLines(result)) losses += (losses.empty() ? "" : "\n") + l;
+    for (const std::string& l : closing.losses) losses += (losses.empty() ? "" : "\n") + l;
     if (!losses.empty()) messageBox(losses, mfWarning | mfOKButton);
 }

@@ -152,7 +152,7 @@ TEST_F(PostgresCli, PackedDecimalsAndMbfReadBackAsTheirValues) {
 // the password, and runs again.
 TEST_F(PostgresCli, ASavedConversionRunsAgainAndKeepsNoPassword) {
     const std::string csv = temp("saved.csv"), kdf = temp("saved.KDF");
-    writeBytes(csv, "a,b\r\n1,x\r\n");
+    writeBytes(csv, "a,b,c,d\r\n1,x,12.50,123456\r\n");
     std::string withPassword = uri();
     withPassword.replace(withPassword.find("postgres@"), 9, "postgres:secret@");
     TRun r =
@@ -167,6 +167,16 @@ TEST_F(PostgresCli, ASavedConversionRunsAgainAndKeepsNoPassword) {
     r = korvane("run '" + kdf + "' --append");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(psql("SELECT count(*) FROM public.saved"), "2\n");
+    // Made again, the table has the columns the conversion made, not unbounded numbers.
+    const std::string columns =
+        "SELECT string_agg(data_type || coalesce('(' || numeric_precision || ',' || numeric_scale || ')', ''), ',' "
+        "ORDER BY ordinal_position) FROM information_schema.columns WHERE table_name = 'saved'";
+    const std::string made = psql(columns);
+    EXPECT_EQ(made, "smallint(16,0),text,numeric(6,2),integer(32,0)\n");
+    r = korvane("run '" + kdf + "' --replace");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(psql(columns), made);
+    EXPECT_EQ(psql("SELECT count(*) FROM public.saved"), "1\n");
 }
 
 TEST_F(PostgresCli, AZeroByteInATextIsCountedAsCut) {

@@ -40,7 +40,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 std::string closing(const TTransferResult& r) {
-    return joined(transferClosingLines(r));
+    TTransferClosing c = transferClosing(r);
+    return std::string(c.headline()) + " " + std::to_string(c.recordsRead) + "/" + std::to_string(c.recordsWritten);
 }
 
 std::string problems(const TTransferResult& r) {
@@ -78,7 +79,7 @@ TEST(Transfer, CountsEveryTenthRecordAndClosesWithTheTotals) {
     TTransferResult r = runTransfer(c, ui);
     EXPECT_EQ(ui.counts, (std::vector<std::string>{"0/0", "10/10", "20/20"}));
     EXPECT_EQ(ui.polls, 25);
-    EXPECT_EQ(closing(r), "Data Transfer Complete!\n   Records Read: 25\nRecords Written: 25\n");
+    EXPECT_EQ(closing(r), "Data Transfer Complete! 25/25");
     EXPECT_TRUE(r.problems.empty());
     EXPECT_TRUE(r.complete());
     EXPECT_EQ(readBytes(out), "ABCDEFGHIJKLMNOPQRSTUVWXY");
@@ -117,7 +118,7 @@ TEST(Transfer, CancelAnsweredYesStopsAndNoGoesOn) {
         EXPECT_EQ(r.recordsRead, yes ? 7 : 25);
         EXPECT_EQ(r.complete(), !yes);
         EXPECT_EQ(r.end, yes ? TTransferEnd::cancelled : TTransferEnd::complete);
-        EXPECT_EQ(transferClosingLines(r)[0], yes ? "Partial Transfer Complete" : "Data Transfer Complete!");
+        EXPECT_STREQ(transferClosing(r).headline(), yes ? "Partial Transfer Complete" : "Data Transfer Complete!");
     }
 }
 
@@ -157,7 +158,7 @@ TEST(Transfer, ReadErrorIsReportedAndMakesThePartialMessage) {
     TRecordingObserver ui;
     TTransferResult r = runTransfer(c, ui);
     EXPECT_EQ(r.end, TTransferEnd::readFailed);
-    EXPECT_EQ(transferClosingLines(r)[0], "Partial Transfer Complete");
+    EXPECT_STREQ(transferClosing(r).headline(), "Partial Transfer Complete");
     EXPECT_EQ(problems(r), "Error reading /proc/self/mem at record 1: Input/output error\n");
     EXPECT_EQ(transferProblemKind(r.problems[0]), TMessageKind::error);
     EXPECT_TRUE(reporter.messages.empty()) << "the run reports nothing itself: " << reporter.all();
@@ -244,7 +245,7 @@ TEST(Transfer, AFailedWriteEndsTheRunAtItsRecord) {
             TRecordingObserver ui;
             TTransferResult r = runTransfer(conversion, ui);
             writeBytes(summary, std::to_string(r.recordsRead) + " read, " + std::to_string(r.recordsWritten) +
-                                    " written\n" + transferClosingLines(r)[0] + "\n" + problems(r));
+                                    " written\n" + transferClosing(r).headline() + "\n" + problems(r));
             return r.end == TTransferEnd::writeFailed ? 0 : 1;
         });
         EXPECT_EQ(code, 0) << c.output;

@@ -28,7 +28,9 @@ TEST(FormatRegistry, EveryRowMakesATableOfItsCodeOnBothSides) {
             ASSERT_NE(t->format(), nullptr) << row.listName;
             EXPECT_EQ(t->format()->code, row.code) << row.listName;
             // A format whose every file holds its field list has a driver that says so.
-            if (row.describesOwnFields) EXPECT_NE(t->describesOwnFields(), 0) << row.listName;
+            if (row.describesOwnFields) {
+                EXPECT_NE(t->describesOwnFields(), 0) << row.listName;
+            }
         }
     }
 }

@@ -243,6 +243,16 @@ int16_t TPostgresTable::addField(const char* name, int16_t typeCode, int32_t len
     }
     TTableField* f = appendField(name, converter, code, data, bytes, 0);
     copyMnemonicFromTypeList(f);
+    // A saved definition keeps a number column's width and decimals (an integer column a
+    // width of its kind), so that its run makes the same column: the field's own length
+    // is that of a variable text.
+    if (kind >= TColumnKind::smallint && kind <= TColumnKind::numeric) {
+        const int32_t saved = kind == TColumnKind::smallint  ? 4
+                              : kind == TColumnKind::integer ? 9
+                              : kind == TColumnKind::bigint  ? 18
+                                                             : width;
+        f->keepDefinitionLength(saved, int16_t(kind == TColumnKind::numeric && decimals > 0 ? decimals : 0));
+    }
     if (kind == TColumnKind::date && f->converter() && valueClassOf(f->converter()->typeCode(0)) == TValueClass::string)
         f->setFormatText("YYYY-MM-DD");
     layoutCursor_ += bytes;

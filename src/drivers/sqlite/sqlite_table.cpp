@@ -391,9 +391,9 @@ int16_t TSqliteTable::create() {
         finish();
         return -1;
     }
-    // A larger page cache keeps the pages of one transaction in memory rather than
-    // spilling them into the file before the commit.
-    exec("PRAGMA cache_size = -65536");
+    // A page cache of 4 MiB: a larger one kept the whole transaction in memory (64 MiB for
+    // a million records) and saved no time, since spilled pages go to the OS's cache.
+    exec("PRAGMA cache_size = -4096");
     if (!exec("BEGIN IMMEDIATE")) {
         discardWrites();
         return -1;

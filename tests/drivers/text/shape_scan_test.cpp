@@ -38,8 +38,10 @@ protected:
             EXPECT_EQ(a.digits, b.digits);
             EXPECT_EQ(a.whole, b.whole);
             EXPECT_EQ(a.shortRange, b.shortRange);
+            EXPECT_EQ(a.longRange, b.longRange);
             EXPECT_EQ(a.doubleExact, b.doubleExact);
             EXPECT_EQ(a.bytes, b.bytes);
+            EXPECT_TRUE(a == b);  // and whatever else a shape comes to hold
         }
         return true;
     }
@@ -156,6 +158,58 @@ TEST_F(ShapeScan, RandomFilesGiveTheSameShapes) {
         if (HasFailure()) break;
     }
     EXPECT_GT(direct, files / 4);  // the comparison ran on many files, not only the refusals
+}
+
+// The shortcuts for common values against the general rules, value by value in random
+// orders, so that every join of one with another is met.
+TEST(ShapeScanValues, ShortcutsFollowTheRules) {
+    const std::vector<std::string> values = {"",
+                                             " ",
+                                             "0",
+                                             "00",
+                                             "01",
+                                             "1",
+                                             "9",
+                                             "10",
+                                             "-1",
+                                             "1.5",
+                                             "x",
+                                             "01/02/2015",
+                                             "2015-01-31",
+                                             "13/01/2015",
+                                             "32767",
+                                             "32768",
+                                             "99999",
+                                             "100000",
+                                             "2147483647",
+                                             "2147483648",
+                                             "9999999999",
+                                             "12345678901",
+                                             "123456789012345",
+                                             "1234567890123456",
+                                             " 7",
+                                             "7 ",
+                                             "1a",
+                                             ".",
+                                             "-",
+                                             "x  ",
+                                             " a b "};
+    std::mt19937 random(25);
+    for (int run = 0; run < 2000; ++run) {
+        TShapeScan quick(1), ruled(1);
+        const int count = 1 + int(random() % 6);
+        std::string trace;
+        for (int k = 0; k < count; ++k) {
+            std::string v = values[random() % values.size()];
+            if (random() % 3 == 0) v = std::to_string(random() % 100000000) + std::string(random() % 2, '0');
+            trace += "[" + v + "]";
+            quick.addValue(0, v.data(), int(v.size()));
+            ruled.addByRules(0, v.data(), int(v.size()));
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_TRUE(quick.shapes() == ruled.shapes());
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace
