@@ -259,7 +259,11 @@ TEST_F(PostgresCli, AStoppedOrKilledRunLeavesNoTableOrTheOldOne) {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Stopped while its COPY runs: a fixed pause could land after the commit.
+        for (int k = 0; k < 500 && psql("SELECT count(*) FROM pg_stat_activity WHERE query ILIKE 'COPY%' "
+                                        "AND pid <> pg_backend_pid()") != "1\n";
+             ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(child, c.signal);
         int status = 0;
         waitpid(child, &status, 0);
