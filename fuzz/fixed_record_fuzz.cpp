@@ -53,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint64_t> forward;
-    constexpr size_t kMaxRecords = 256;
+    constexpr size_t kMaxRecords = 32;
     for (int r = table->readFirst(); r == 0; r = table->readNext()) {
-        for (int i = 0; i < table->fieldCount(); ++i) (void)table->field(i)->valueText();
+        // Every value of the first records shown; of a wide layout only the first one or two
+        // (thousands of fields a record would make each input slow).
+        if (forward.size() * size_t(table->fieldCount()) < 1024)
+            for (int i = 0; i < table->fieldCount(); ++i) (void)table->field(i)->valueText();
         forward.push_back(recordHash(*table));
         if (forward.size() == kMaxRecords) break;
     }

@@ -31,21 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* recordBytes = data + pos + fieldLength;
     if (kind == 0) pos += fieldLength + recordLength;
 
-    // A hundred records and 8 KiB reach every path of the reader; more only makes
+    // A few dozen records and 8 KiB reach every path of the reader; more only makes
     // each input slower (CI gives a target 20 seconds).
     constexpr size_t kMaxFileBytes = 8 * 1024;
     static const std::string scratch = scratchPath("text.txt");
     if (!writeFile(scratch, data + pos, std::min(size - pos, kMaxFileBytes))) return 0;
 
-    std::unique_ptr<TTextTable> table;
+    // Made once and opened afresh for each input, as a run reopens its input: a table's
+    // 1 MiB window mapped and released per input cost more than reading the input.
+    static TDelimitedTable delimited(scratch.c_str(), 0);
+    static TCommaTable comma(scratch.c_str(), 0);
+    static TTabTable tab(scratch.c_str(), 0);
+    TTextTable* table = kind == 0   ? static_cast<TTextTable*>(&delimited)
+                        : kind == 1 ? static_cast<TTextTable*>(&comma)
+                                    : static_cast<TTextTable*>(&tab);
+    table->releaseFields();  // the last input's
     if (kind == 0) {
-        table = std::make_unique<TDelimitedTable>(scratch.c_str(), 0);
         table->setFieldDelimiter(fieldBytes, int16_t(fieldLength));
         table->setRecordDelimiter(recordBytes, int16_t(recordLength));
-    } else if (kind == 1) {
-        table = std::make_unique<TCommaTable>(scratch.c_str(), 0);
-    } else {
-        table = std::make_unique<TTabTable>(scratch.c_str(), 0);
     }
     if (table->open() != 0) return 0;
     if (table->loadFieldsFromFile() != 0 || table->fieldCount() > 64) {
@@ -54,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint64_t> forward;
-    constexpr size_t kMaxRecords = 128;
+    constexpr size_t kMaxRecords = 64;
     for (int r = table->readFirst(); r == 0 && forward.size() < kMaxRecords; r = table->readNext()) {
         forward.push_back(recordHash(*table));
         if (forward.size() == kMaxRecords) break;  // the last one read stays current
     }
     // Back over the last records read (each step back may search again from a known
     // record start, so the whole way back would cost more than all the rest).
-    constexpr size_t kMaxBack = 32;
+    constexpr size_t kMaxBack = 16;
     if (!forward.empty()) {
         size_t i = forward.size() - 1, back = 0;
         while (back < kMaxBack && table->readPrevious() == 0) {

@@ -22,10 +22,14 @@ void readAsDocuments(const uint8_t* data, size_t size) {
     static const std::string scratch = scratchPath("fuzz.wp");
     if (!writeFile(scratch, data, size < 8 * 1024 ? size : 8 * 1024)) return;
     const char* path = scratch.c_str();
-    std::unique_ptr<TWPMergeTable> tables[] = {std::make_unique<TWPMergeTable>(path, 0),
-                                               std::make_unique<TWP50MergeTable>(path, 0),
-                                               std::make_unique<TWPTabTable>(path, 0)};
-    for (auto& t : tables) {
+    // Made once and opened afresh for each input, as a run reopens its input: a table's
+    // 1 MiB window mapped and released per input cost more than reading the input.
+    static TWPMergeTable merge51(path, 0);
+    static TWP50MergeTable merge50(path, 0);
+    static TWPTabTable tabbed(path, 0);
+    TWPMergeTable* tables[] = {&merge51, &merge50, &tabbed};
+    for (TWPMergeTable* t : tables) {
+        t->releaseFields();  // the last input's
         if (t->open() != 0) continue;
         t->describesOwnFields();
         t->loadFieldsFromFile();
