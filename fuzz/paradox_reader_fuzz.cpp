@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t table = 0, record = 0;
     if (PXTblOpen(name.c_str(), &table, 0, 0) == pxSuccess && PXRecBufOpen(table, &record) == pxSuccess) {
         int moves = 0;
-        for (int16_t s = PXRecFirst(table); s == pxSuccess && moves < 128; s = PXRecNext(table), ++moves) {
+        for (int16_t s = PXRecFirst(table); s == pxSuccess && moves < 2000; s = PXRecNext(table), ++moves) {
             if (PXRecGet(table, record) == pxSuccess) readFields(table, record);
         }
-        for (int back = 0; back < 16 && PXRecPrev(table) == pxSuccess; ++back) PXRecGet(table, record);
+        for (int back = 0; back < 50 && PXRecPrev(table) == pxSuccess; ++back) PXRecGet(table, record);
         PXTblClose(table);
     }
     PXExit();
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (driver.open() == 0) {
         if (driver.loadFieldsFromFile() == 0) {
             int records = 0;
-            for (int16_t s = driver.readFirst(); s == 0 && records < 128; s = driver.readNext()) ++records;
+            for (int16_t s = driver.readFirst(); s == 0 && records < 2000; s = driver.readNext()) ++records;
         }
         driver.close();
     }

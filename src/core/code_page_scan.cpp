@@ -3,16 +3,69 @@
 #include "core/code_page_scan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "core/file_format.h"
 #include "core/table.h"
 #include "core/table_field.h"
 #include "types/code_page_guess.h"
 #include "types/field_types.h"
 
+namespace {
+
+// Comma and tab text: every byte that belongs to no value is ASCII (delimiters, quotes, line
+// ends), and no UTF-8 character holds an ASCII byte, so each run of bytes from 0x80 up lies
+// within one value and the file's runs give the verdict its values give, without parsing
+// the records. False when the file cannot be read so (the records are walked then).
+bool guessFromFileBytes(const TTable& input, TCodePageGuess& guess) {
+    const TFileFormat* format = input.format();
+    if (!format || !format->textRecords || format->takesDelimiters || format->characterSets) return false;
+    std::FILE* file = std::fopen(input.fileName(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> block(size_t(1) << 20);
+    std::vector<uint8_t> run;  // a run of high bytes that goes on into the next block
+    bool ok = true;
+    while (!guess.settled()) {
+        const size_t got = std::fread(block.data(), 1, block.size(), file);
+        if (got == 0) {
+            ok = !std::ferror(file);
+            break;
+        }
+        const uint8_t* p = block.data();
+        size_t n = got;
+        while (n > 0) {
+            if (run.empty()) {
+                const size_t ascii = TCodePageGuess::asciiLength(p, n);
+                p += ascii;
+                n -= ascii;
+                if (n == 0) break;
+            }
+            size_t high = 0;
+            while (high < n && p[high] >= 0x80) ++high;
+            run.insert(run.end(), p, p + high);
+            p += high;
+            n -= high;
+            if (n > 0) {  // the run ended within this block
+                guess.add(run.data(), run.size());
+                run.clear();
+            }
+        }
+    }
+    if (ok && !run.empty()) guess.add(run.data(), run.size());
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
 std::string guessTextCodePage(TTable& input) {
     if (!input.isOpen()) return "";
+    {
+        TCodePageGuess bytes;
+        if (guessFromFileBytes(input, bytes)) return bytes.verdict();
+    }
     TCodePageGuess guess;
     // The text fields are picked once: a field's type does not change between records.
     struct Text {
