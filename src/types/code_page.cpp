@@ -110,7 +110,8 @@ std::string codePageOfNumber(int number) {
 int numberOfCodePage(const std::string& name) {
     if (name == "GBK") return 936;
     if (name == "UTF-8") return 65001;
-    if (name.size() > 2 && name.compare(0, 2, "CP") == 0 && allDigits(name.substr(2))) return std::stoi(name.substr(2));
+    if (name.size() > 2 && name.size() <= 7 && name.compare(0, 2, "CP") == 0 && allDigits(name.substr(2)))
+        return std::stoi(name.substr(2));
     return 0;
 }
 
@@ -325,7 +326,7 @@ std::string codePageOfCpgText(const std::string& text) {
     if (t.rfind("ISO-", 0) == 0) t = t.substr(4);
     if (t.rfind("8859", 0) == 0 && t.size() > 4) {
         std::string part = t.substr(t[4] == '-' || t[4] == '_' ? 5 : 4);
-        if (!allDigits(part)) return "";
+        if (!allDigits(part) || part.size() > 2) return "";  // the parts are 1 to 16
         t = "ISO-8859-" + std::to_string(std::stoi(part));
     }
     if (t == "65001") t = "UTF-8";

@@ -88,6 +88,7 @@ TEST(CodePageGuess, CpgFileSpellings) {
         {"", ""},
         {"SYSTEM", ""},
         {"8859-x", ""},
+        {"885985959885959", ""},
         {"LDID/87", "CP1252"},
         {"ldid/2", "CP850"},
         {"LDID/999", ""},
