@@ -14,7 +14,6 @@
 
 #include <memory>
 
-#include "core/error_reporter.h"
 #include "core/field_shapes.h"
 #include "types/field_types.h"
 #include "types/formatted_text.h"
@@ -103,7 +102,7 @@ void TCommaTable::detectRecordDelimiter() {
     } else if (std::memchr(recordBuffer_, kLF, n)) {
         storeRecordDelimiter(&kLF, 1);
     } else {
-        reportError("The specified file does not use a standard record delimiter.\n");
+        notice("The specified file does not use a standard record delimiter.\n");
         recordDelimiterLength_ = 0;
     }
     probe.close();
