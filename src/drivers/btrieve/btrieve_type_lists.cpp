@@ -12,8 +12,7 @@ constexpr auto kBtrieveList = joinTypeRows(
         E("Pascal String", 2, "SL", 1, 0, 1, 0),
     },
     binary_type_rows::kDates, {E("Date - Binary Btrieve Type", 19, "DB", 0, 0, 1, 0)}, binary_type_rows::kTimes,
-    {E("Time - Binary Btrieve Type", 23, "TB", 0, 0, 1, 0)}, binary_type_rows::kLogicToShort,
-    binary_type_rows::kLongs,
+    {E("Time - Binary Btrieve Type", 23, "TB", 0, 0, 1, 0)}, binary_type_rows::kLogicToShort, binary_type_rows::kLongs,
     {
         E("Binary Floating Point (IEEE)", 57, "BF", 0, 0, 1, 0),
         E("Binary Double Float Point (IEEE)", 60, "BD", 0, 0, 1, 0),
