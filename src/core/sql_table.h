@@ -1,5 +1,5 @@
-// TSqlTable: what the tables of a database of typed columns share as outputs: the table's
-// name and rule for an existing one, each field's column kind, width and decimals, and the names and types they are declared with.
+// TSqlTable: what the outputs into a database of typed columns share: the table's name and
+// rule for an existing one, and each field's column (kind, width, decimals, name, type).
 #pragma once
 
 #include <cstdint>
