@@ -25,7 +25,8 @@ std::string table(const std::vector<std::pair<std::string, std::string>>& rows) 
     b.text("T", 11).u8('C').zeros(4).u8(20).u8(0).zeros(14);
     b.text("N", 11).u8('N').zeros(4).u8(10).u8(2).zeros(14);
     b.u8(0x0D);
-    for (const auto& [t, n] : rows) b.u8(' ').raw(t + std::string(20 - t.size(), ' ') + std::string(10 - n.size(), ' ') + n);
+    for (const auto& [t, n] : rows)
+        b.u8(' ').raw(t + std::string(20 - t.size(), ' ') + std::string(10 - n.size(), ' ') + n);
     b.u8(0x1A);
     return b.s;
 }
