@@ -77,18 +77,18 @@ struct TFailure {
 
 std::vector<TFailure> failures() {
     return {
-        {"a dBase input of an unknown field type", TStep::open, "rate.dbf", unknownTypeDbf(), "out.csv", nullptr,
-         "", "$IN: field RATE has the dBase type \"X\", which cannot be read"},
-        {"a Paradox input the engine refuses", TStep::open, "junk.db", std::string(4000, '\x01'), "out.csv",
-         nullptr, "", "ERROR: Paradox Engine reports error #4"},
+        {"a dBase input of an unknown field type", TStep::open, "rate.dbf", unknownTypeDbf(), "out.csv", nullptr, "",
+         "$IN: field RATE has the dBase type \"X\", which cannot be read"},
+        {"a Paradox input the engine refuses", TStep::open, "junk.db", std::string(4000, '\x01'), "out.csv", nullptr,
+         "", "ERROR: Paradox Engine reports error #4"},
         {"a comma record longer than the window", TStep::read, "long.csv",
          "a,b\n" + std::string(1100000, 'x') + "\nc,d\n", "out.csv", nullptr, "",
          "Size of record exceeds buffer length: the record starting at byte 5 of $IN has no record delimiter "
          "within 1,048,576 bytes"},
         {"more fields than a Paradox table holds", TStep::create, "wide.csv", wideCsv(256), "out.db", "Paradox", "",
          "256 fields are in use; a Paradox table holds at most 255"},
-        {"more fields than a dBase table holds", TStep::create, "wider.csv", wideCsv(2100), "out.dbf",
-         "dBase III, IV", "", "2100 fields are in use; a dBase table holds at most 2,046"},
+        {"more fields than a dBase table holds", TStep::create, "wider.csv", wideCsv(2100), "out.dbf", "dBase III, IV",
+         "", "2100 fields are in use; a dBase table holds at most 2,046"},
         {"an R:BASE output that names no database", TStep::create, "small.csv", "a,b\n1,2\n", "2.rbf", "R:BASE",
          "rbase", "Invalid Filename"},
     };
@@ -108,8 +108,8 @@ TEST_F(TableErrors, TheCommandLineSaysEachOnceOnStandardError) {
         SCOPED_TRACE(f.what);
         writeFile(f.input, f.bytes);
         const std::string to = *f.to ? std::string(" --to ") + f.to : "";
-        TRun r = runCaught(scratch, "'" + kKorvane + "' convert '" + dir + f.input + "' '" + dir + f.output +
-                                        "' --replace" + to);
+        TRun r = runCaught(
+            scratch, "'" + kKorvane + "' convert '" + dir + f.input + "' '" + dir + f.output + "' --replace" + to);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(occurrences(r.err, "korvane: " + expanded(f.message, dir + f.input) + "\n"), 1) << r.err;
         // The table's words stand for the failure: no "check the path" after them.
