@@ -41,7 +41,7 @@ struct TOutput {
 };
 
 const TOutput kOutputs[] = {
-    {"SQLite", fileSqlite, "out.sqlite"}, {"Paradox", fileParadox, "out.db"}, {"R:BASE", fileRbase, "out.rb"},
+    {"SQLite", fileSqlite, "out.sqlite"}, {"Paradox", fileParadox, "out.db"},  {"R:BASE", fileRbase, "out.rb"},
     {"Btrieve", fileBtrieve, "out.btr"},  {"WordPerfect", fileWp51, "out.wp"}, {".DBF with memo", fileDbase, "out.dbf"},
 };
 
@@ -51,8 +51,8 @@ struct TRunOutcome {
     std::vector<std::string> files;
 };
 
-TTransferResult runOnce(const std::string& in, const TOutput& out, const std::string& dir, int threads,
-                        TObserver& ui, int64_t recordCount, std::vector<std::string>* names, int64_t firstRecord = 0) {
+TTransferResult runOnce(const std::string& in, const TOutput& out, const std::string& dir, int threads, TObserver& ui,
+                        int64_t recordCount, std::vector<std::string>* names, int64_t firstRecord = 0) {
     TConversion c(formatRegistry());
     c.setOutputMode(TOutputMode::modern());
     c.setInputType(fileComma);
