@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
-#include "core/type_lists.h"
 #include "drivers/btrieve/btrieve_codes.h"
 #include "drivers/btrieve/btrieve_format.h"
+#include "drivers/btrieve/btrieve_type_lists.h"
 
 TBtrieveTable::TBtrieveTable(const char* fileName, TSide side, TBtrieveRecordManager* manager)
     : TTable(fileName, side), btrieve_(recordBuffer_, keyBuffer_, fileName, manager) {
@@ -59,7 +59,7 @@ int16_t TBtrieveTable::loadFieldsFromFile() {
 
 int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
-    TFieldMapping m = mapAddField(TTypeListId::btrieve, typeCode, length, decimals);
+    TFieldMapping m = mapBtrieveField(typeCode, length, decimals);
     const int32_t used = capFieldLength(m.code, m.length);
     // The layout stays within what one call moves; the caller keeps its converter.
     if (layoutCursor_ + used > kLongestRecord) return -1;

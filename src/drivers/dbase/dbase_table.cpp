@@ -12,7 +12,7 @@
 
 #include "core/error_reporter.h"
 #include "core/table_field.h"
-#include "core/type_lists.h"
+#include "drivers/dbase/dbase_type_lists.h"
 #include "drivers/dbase/dbase_values.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
@@ -358,7 +358,7 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int32_t length
                               TConverterPtr converter) {
     char stored[12];
     normaliseDBaseFieldName(name ? name : "", stored);
-    TFieldMapping m = mapAddField(TTypeListId::dbase, typeCode, length, decimals);
+    TFieldMapping m = mapDbaseField(typeCode, length, decimals);
     // An input field of a definition file keeps the type the reader gave it.
     if (side_ == TSide::input && (typeCode == ftStrVar || typeCode == ftInt32 || typeCode == ftDouble))
         m = TFieldMapping{typeCode, length, decimals};

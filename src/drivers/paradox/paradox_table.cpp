@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/error_reporter.h"
-#include "core/type_lists.h"
 #include "drivers/paradox/paradox_engine.h"
 #include "drivers/paradox/paradox_field_codec.h"
+#include "drivers/paradox/paradox_type_lists.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
 #include "types/field_types.h"
@@ -313,7 +313,7 @@ int16_t TParadoxTable::loadFieldsFromFile() {
 
 int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
-    TFieldMapping m = mapAddField(TTypeListId::paradox, typeCode, length, decimals);
+    TFieldMapping m = mapParadoxField(typeCode, length, decimals);
     // An input's fields from a definition are the table's own: the codes its reading gives
     // the types beyond the type list stay as they are (the classic codes map to themselves).
     if (side_ == TSide::input && (typeCode == ftInt32 || typeCode == ftLogicBin || typeCode == ftTimeText ||

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "core/error_reporter.h"
-#include "core/type_lists.h"
 #include "drivers/rbase/rbase_names.h"
+#include "drivers/rbase/rbase_type_lists.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"
@@ -236,7 +236,7 @@ int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int32_t length
                               TConverterPtr converter) {
     char stored[9];
     columnName(name, stored);
-    TFieldMapping m = mapAddField(TTypeListId::rbase, typeCode, length, decimals);
+    TFieldMapping m = mapRbaseField(typeCode, length, decimals);
     int16_t used = m.length < 0 ? int16_t(0) : m.length;
     if (m.code == ftStrPadded && used > kMaxTextLength) used = kMaxTextLength;
     if (m.code == ftStrVar) used = 4;  // the fixed part: where the note text lies, and its length
@@ -257,7 +257,7 @@ int16_t TRBaseTable::setField(int index, const char* name, int16_t typeCode, con
     columnName(name, stored);
     // The add-field mapping keeps texts even and at least 4 long, as the word positions
     // of the columns need.
-    TFieldMapping m = mapAddField(TTypeListId::rbase, typeCode, length, decimals);
+    TFieldMapping m = mapRbaseField(typeCode, length, decimals);
     if (m.code == ftStrPadded && m.length > kMaxTextLength) m.length = kMaxTextLength;
     const TTypeListEntry* e = findInTypeList(typeList_, m.code);
     int16_t result = TTable::setField(index, stored, m.code, e ? e->mnemonic : mnemonic, m.length, m.decimals,

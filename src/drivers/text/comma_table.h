@@ -29,7 +29,8 @@ public:
     bool backwardSearchIsExact() const override;
     // Plain text only: a one-byte field delimiter, LF (or CR LF) line ends, no quoted
     // piece, zero byte or lone CR, every record with one piece per field and short
-    // enough for the window. Anything else answers false and is read record by record.
+    // enough for the window (see scanPlainTextShapes). Anything else answers false and is
+    // read record by record.
     bool scanShapes(TShapeScan& scan) override;
     int findRecordDelimiterFrom(int from) override;
     // The bytes after the last record end, unless a quote among them never closes: that

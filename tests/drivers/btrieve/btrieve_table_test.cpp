@@ -8,6 +8,7 @@
 #include "btrieve_test_files.h"
 #include "core/test_support.h"
 #include "core/type_lists.h"
+#include "format_codes.h"
 #include "types/field_types.h"
 
 using namespace btrtest;
@@ -36,7 +37,7 @@ void makeFile(const std::string& path, uint16_t length, uint32_t n) {
 TEST(BtrieveTable, StartsClosedWithItsTypeAndBufferLength) {
     TBtrieveTable t("X.DAT", TSide::input);
     EXPECT_EQ(t.fileType(), fileBtrieve);
-    EXPECT_EQ(t.typeList(), typeList(TTypeListId::btrieve));
+    EXPECT_EQ(t.typeList(), kBtrieveFormat.types());
     EXPECT_EQ(t.btrieveFile().dataBufferLength(), 256);
     EXPECT_EQ(t.describesOwnFields(), 0);
     EXPECT_EQ(t.loadFieldsFromFile(), 0);

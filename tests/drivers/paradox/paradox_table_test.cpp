@@ -17,6 +17,7 @@ extern "C" {
 #include "core/test_support.h"
 #include "core/type_lists.h"
 #include "drivers/paradox/paradox_engine.h"
+#include "drivers/paradox/paradox_format.h"
 #include "drivers/paradox/paradox_pxlib_reference.h"
 #include "drivers/paradox/paradox_test_support.h"
 #include "types/byte_order.h"
@@ -105,7 +106,7 @@ TEST_F(ParadoxTable, ConstructionSetsTheFormatAndStaysQuietOnASecondStart) {
     TParadoxTable another("IN2", TSide::input);
     EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
     EXPECT_EQ(input.fileType(), fileParadox);
-    EXPECT_EQ(input.typeList(), typeList(TTypeListId::paradox));
+    EXPECT_EQ(input.typeList(), kParadoxFormat.types());
     EXPECT_EQ(input.maxFieldNameLength(), 25);
     EXPECT_STREQ(input.fileName(), "IN.DB");
     EXPECT_EQ(input.describesOwnFields(), 1);
