@@ -236,7 +236,8 @@ void TConvertApp::chooseInput() {
     window_->refreshInput();
     if (TTable* input = conversion_->inputTable()) {
         input->close();
-        input->open();
+        input->clearLastError();
+        if (input->open() != 0) reportLastError(*input);
     }
 }
 
