@@ -48,6 +48,7 @@ struct TBlockResult {
     int32_t past = 0, firstPast = 0;    // records with values past the fields; the first, from 1
     int32_t fewer = 0, firstFewer = 0;  // records ending before the last field; the first, from 1
     std::vector<TValueLoss> losses;     // per output field
+    std::vector<int64_t> ends;          // per record read: where its output ends in bytes
     std::vector<std::string> messages;
     std::string readError;
     bool readErrorReported = false;
@@ -66,6 +67,51 @@ public:
     std::vector<std::string>* into = nullptr;
 };
 
+// A copy of the conversion as a definition file, loaded by each worker and removed after.
+class TDefinitionCopy {
+public:
+    ~TDefinitionCopy() { remove(); }
+    // As soon as the workers have it: a run ended by a signal leaves no file behind.
+    void remove() {
+        if (!name_.empty()) ::unlink(name_.c_str());
+        name_.clear();
+    }
+    bool write(TConversion& conversion) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return false;
+        ::close(fd);
+        name_ = name;
+        // The output's name during a run is that of its staged file, which need not fit a
+        // definition; the workers write elsewhere anyway.
+        TTable* out = conversion.outputTable();
+        const std::string outputName = out->fileName();
+        out->setFileName("korvane-block");
+        // Nor need the input's, which may be longer than a definition holds: the copy
+        // names a file that cannot exist, and loading it is told the true name (load).
+        TTable* in = conversion.inputTable();
+        inputName_ = in->fileName();
+        in->setFileName("/dev/null/korvane-input");
+        standIn_ = in->fileName();
+        const bool written = name.size() < 200 && conversion.writeDefinitionFile(name) == 0;
+        in->setFileName(inputName_.c_str());
+        out->setFileName(outputName.c_str());
+        return written && inputName_ == in->fileName();
+    }
+    // A copy of the conversion, its input open on the true file; false when it cannot load.
+    bool load(TConversion& copy) const {
+        copy.setMissingInputHandler([this](std::string& input) {
+            if (input == standIn_) input = inputName_;
+        });
+        return copy.load(name_.c_str()) == 0;
+    }
+
+private:
+    std::string name_;
+    std::string inputName_, standIn_;
+};
+
 // One worker's copy of the conversion, writing its output into a memory file.
 class TWorker {
 public:
@@ -76,11 +122,11 @@ public:
 
     // On the run's thread: loads the copy and creates its output. Its messages (what
     // opening the input says again) are not the run's.
-    bool load(const TConversion& main, const std::string& definition) {
+    bool load(const TConversion& main, const TDefinitionCopy& definition) {
         memory_ = memfd_create("korvane-block", MFD_CLOEXEC);
         if (memory_ < 0) return false;
         conversion_ = std::make_unique<TConversion>(main.factory());
-        if (conversion_->load(definition.c_str()) != 0) return false;
+        if (!definition.load(*conversion_)) return false;
         TTable* in = conversion_->inputTable();
         TTable* out = conversion_->outputTable();
         const TTable* mainIn = main.inputTable();
@@ -127,6 +173,7 @@ public:
 
     void convert(const TBlock& block, TBlockResult& r, const std::atomic<bool>& stop) {
         r.bytes.clear();
+        r.ends.clear();
         r.read = r.written = r.past = r.firstPast = 0;
         r.fewer = r.firstFewer = 0;
         r.messages.clear();
@@ -168,6 +215,7 @@ public:
                 r.writeError = out.lastFileError();
                 break;
             }
+            r.ends.push_back(out.outputPosition() - base_);
             if ((r.read & 255) == 0 && stop.load(std::memory_order_relaxed)) break;
             status = in.readNext();
         }
@@ -218,38 +266,6 @@ private:
     TKeptMessages kept_;
     int memory_ = -1;
     int64_t base_ = 0;
-};
-
-// A copy of the conversion as a definition file, loaded by each worker and removed after.
-class TDefinitionCopy {
-public:
-    ~TDefinitionCopy() { remove(); }
-    // As soon as the workers have it: a run ended by a signal leaves no file behind.
-    void remove() {
-        if (!name_.empty()) ::unlink(name_.c_str());
-        name_.clear();
-    }
-    bool write(TConversion& conversion) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0) return false;
-        ::close(fd);
-        name_ = name;
-        // The output's name during a run is that of its staged file, which need not fit a
-        // definition; the workers write elsewhere anyway.
-        TTable* out = conversion.outputTable();
-        const std::string outputName = out->fileName();
-        out->setFileName("korvane-block");
-        const bool fits = std::string(conversion.inputTable()->fileName()).size() < size_t(TTable::kNameFieldSize);
-        const bool written = fits && name.size() < 200 && conversion.writeDefinitionFile(name) == 0;
-        out->setFileName(outputName.c_str());
-        return written;
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
 };
 
 // The blocks of an input read by record number: records [from, to) of it, to -1 for all.
@@ -335,7 +351,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         // A text block that starts at a wrong guess is converted again on this thread.
         for (int i = 0; loaded && i < count + (byBytes ? 1 : 0); ++i) {
             workers.push_back(std::make_unique<TWorker>());
-            loaded = workers.back()->load(conversion, definition.name());
+            loaded = workers.back()->load(conversion, definition);
         }
         setThreadErrorReporter(nullptr);
         definition.remove();
@@ -445,8 +461,17 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             result.recordsWithFewerValues += r->fewer;
         }
         for (size_t f = 0; f < losses.size() && f < r->losses.size(); ++f) losses[f].add(r->losses[f]);
-        const bool appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
+        // Flushed with each block, so that a failed write shows in the block it cut.
+        const int64_t blockAt = output->outputPosition();
+        const bool appended =
+            output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0 && output->flushOutput() == 0;
         if (appended) output->noteAppendedRecords(r->written);
+        // The record one thread names: the first whose output did not reach the file whole.
+        int64_t unwritten = r->read;
+        if (const int64_t lost = output->outputUnwrittenFrom(); !appended && lost >= 0)
+            unwritten = std::min<int64_t>(
+                r->read, std::upper_bound(r->ends.begin(), r->ends.end(), lost - blockAt) - r->ends.begin() + 1);
+        unwritten += options.firstRecord + result.recordsRead;
         result.recordsRead += r->read;
         result.recordsWritten += r->written;
         trailing = r->trailing;
@@ -455,7 +480,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             result.end = TTransferEnd::writeFailed;
             TTransferProblem& p = result.problems.emplace_back();
             p.kind = TTransferProblemKind::writeFailed;
-            p.record = int32_t(options.firstRecord + result.recordsRead);
+            p.record = int32_t(appended ? options.firstRecord + result.recordsRead : unwritten);
             p.fileName = output->fileName();
             p.reason = appended ? r->writeError : output->lastFileError();
             if (appended) p.fileName = output->fileName();
@@ -550,7 +575,7 @@ bool scanFieldShapesInBlocks(TConversion& conversion, int threads, int64_t block
         bool loaded = definition.write(conversion);
         for (int i = 0; loaded && i < threads; ++i) {
             copies.push_back(std::make_unique<TConversion>(conversion.factory()));
-            TTable* in = copies.back()->load(definition.name().c_str()) == 0 ? copies.back()->inputTable() : nullptr;
+            TTable* in = definition.load(*copies.back()) ? copies.back()->inputTable() : nullptr;
             loaded = in && in->isOpen() && in->fieldCount() == input->fieldCount();
         }
         setThreadErrorReporter(nullptr);

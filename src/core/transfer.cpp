@@ -167,6 +167,24 @@ private:
     TErrorReporter* previous_;
 };
 
+// Where the output of each of the latest records ended, so that a failed write names the
+// first record that did not reach the file whole, however many the file's buffer held.
+class TRecentEnds {
+public:
+    TRecentEnds() : ends_(kKept) {}
+    void note(int64_t record, int64_t end) { ends_[size_t(record) & (kKept - 1)] = end; }
+    // Of records (.., last], the first whose output ends past `lost` (last when none is kept).
+    int64_t firstPast(int64_t last, int64_t lost) const {
+        int64_t first = last;
+        while (first > 1 && last - first < int64_t(kKept) - 1 && ends_[size_t(first - 1) & (kKept - 1)] > lost) --first;
+        return first;
+    }
+
+private:
+    static constexpr size_t kKept = size_t(1) << 16;  // a full buffer of records of one byte
+    std::vector<int64_t> ends_;
+};
+
 // The read, convert and write loop on this thread, over the records the options name.
 void readRecords(TTable& input, TTable& output, TTransferObserver& observer, const TTransferOptions& options,
                  TTransferResult& result) {
@@ -190,6 +208,7 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
     // Counted here when the table cannot stop at the range's end itself.
     const bool counted = options.recordCount >= 0 && !byNumber;
     if (counted && options.recordCount == 0) status = -1;
+    TRecentEnds ends;
     while (status == 0) {
         ++result.recordsRead;
         const int32_t past = input.recordsWithValuesPastFields() - pastBefore;
@@ -210,11 +229,13 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
             ++result.recordsWritten;
         } else if (written != TTable::kFilteredOut) {
             result.end = TTransferEnd::writeFailed;
-            nameTheFailure(
-                addProblem(result, TTransferProblemKind::writeFailed, &output, int32_t(skipped + result.recordsRead)),
-                output);
+            const int64_t lost = output.outputUnwrittenFrom();
+            const int64_t record = lost < 0 ? result.recordsRead : ends.firstPast(result.recordsRead, lost);
+            nameTheFailure(addProblem(result, TTransferProblemKind::writeFailed, &output, int32_t(skipped + record)),
+                           output);
             break;
         }
+        ends.note(result.recordsRead, output.outputPosition());
         if (counted && result.recordsRead >= options.recordCount) break;
         status = input.readNext();
         if (result.recordsRead % 10 == 0) observer.showCounts(result.recordsRead, result.recordsWritten);

@@ -129,4 +129,3 @@ bool scanPlainTextShapes(const TPlainTextLayout& layout, TShapeScan& scan) {
     ::close(fd);
     return ok;
 }
-
