@@ -172,24 +172,6 @@ private:
     TErrorReporter* previous_;
 };
 
-// Where the output of each of the latest records ended, so that a failed write names the
-// first record that did not reach the file whole, however many the file's buffer held.
-class TRecentEnds {
-public:
-    TRecentEnds() : ends_(kKept) {}
-    void note(int64_t record, int64_t end) { ends_[size_t(record) & (kKept - 1)] = end; }
-    // Of records (.., last], the first whose output ends past `lost` (last when none is kept).
-    int64_t firstPast(int64_t last, int64_t lost) const {
-        int64_t first = last;
-        while (first > 1 && last - first < int64_t(kKept) - 1 && ends_[size_t(first - 1) & (kKept - 1)] > lost) --first;
-        return first;
-    }
-
-private:
-    static constexpr size_t kKept = size_t(1) << 16;  // a full buffer of records of one byte
-    std::vector<int64_t> ends_;
-};
-
 // The read, convert and write loop on this thread, over the records the options name.
 void readRecords(TTable& input, TTable& output, TTransferObserver& observer, const TTransferOptions& options,
                  TTransferResult& result) {

@@ -168,6 +168,10 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
         {"a definition's filter and values cut to its fields",
          "run samples/orders.KDF --input '" + ordersCsv + "' --output OUT", "orders.txt", 300},
         {"values past the fields", "convert '" + raggedCsv + "' OUT", "ragged.tsv", 100},
+        {"quoted comma text to SQLite, written record by record", "convert '" + csv + "' OUT", "quoted.sqlite", 300},
+        {"the same to Paradox", "convert '" + csv + "' OUT --to paradox", "quoted.db", 300},
+        {"a range of quoted comma text", "convert '" + csv + "' OUT --records 37:200", "quoted-range.tsv", 200},
+        {"a range over its last record, to SQLite", "convert '" + csv + "' OUT --records 590:100", "last.sqlite", 300},
     };
     for (const TThreadCase& c : cases) expectSameOnEveryThreadCount(c);
 }
@@ -188,19 +192,29 @@ TEST(Threads, ADamagedRecordInTheMiddleEndsTheRunWhereOneThreadDoes) {
 }
 
 // A write that fails (a file-size limit) ends the run with status 1, names the record one
-// thread names, and leaves the old output as it was, on any number of threads.
+// thread names, and leaves the old output as it was, on any number of threads: for an
+// output that takes blocks whole and for one that takes records one by one (a memo).
 TEST(Threads, AFailedWriteLeavesTheOldOutput) {
-    const std::string in = scratch.path("many.csv"), out = scratch.path("many.tsv");
-    writeBytes(in, quotedCsv(3000, 3));
-    std::string oneSays;
-    for (int threads : {1, 2, 8}) {
-        writeBytes(out, "old output\n");
-        const TRun r = korvane(
-            "convert '" + in + "' '" + out + "' --threads " + std::to_string(threads) + " --block-bytes 2000", 20000);
-        EXPECT_EQ(r.status, 1) << threads;
-        EXPECT_EQ(readBytes(out), "old output\n") << threads;
-        if (threads == 1) oneSays = r.err;
-        EXPECT_EQ(r.err, oneSays) << threads;
+    const std::string csv = scratch.path("many.csv"), memoCsv = scratch.path("many-memo.csv");
+    writeBytes(csv, quotedCsv(3000, 3));
+    std::string memos = "id,text\n";
+    for (int i = 0; i < 3000; ++i)
+        memos += std::to_string(i) + "," + std::string(size_t(i % 50 == 0 ? 300 : 20), char('a' + i % 26)) + "\n";
+    writeBytes(memoCsv, memos);
+    const struct { std::string input, output; } cases[] = {{csv, "many.tsv"}, {memoCsv, "many.dbf"}};
+    for (const auto& c : cases) {
+        const std::string out = scratch.path(c.output);
+        std::string oneSays;
+        for (int threads : {1, 2, 8}) {
+            writeBytes(out, "old output\n");
+            const TRun r = korvane(
+                "convert '" + c.input + "' '" + out + "' --threads " + std::to_string(threads) + " --block-bytes 2000",
+                20000);
+            EXPECT_EQ(r.status, 1) << c.output << threads;
+            EXPECT_EQ(readBytes(out), "old output\n") << c.output << threads;
+            if (threads == 1) oneSays = r.err;
+            EXPECT_EQ(r.err, oneSays) << c.output << threads;
+        }
+        EXPECT_NE(oneSays.find(" at record "), std::string::npos) << oneSays;
     }
-    EXPECT_NE(oneSays.find(" at record "), std::string::npos) << oneSays;
 }
