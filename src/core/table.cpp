@@ -440,6 +440,9 @@ void TTable::noteAppendedRecords(int64_t) {}
 bool TTable::scanShapes(TShapeScan&) {
     return false;
 }
+bool TTable::visitHighByteRecords(const std::function<bool(const uint8_t*, size_t)>&) {
+    return false;
+}
 
 int16_t TTable::recordPassesFilters() const {
     if (side_ != TSide::output) return 1;
@@ -489,6 +492,12 @@ std::string takeReadFailureMessage(TTable& table) {
         return std::string();
     table.markLastErrorSaid();
     return table.lastErrorMessage();
+}
+
+bool reportReadFailure(TTable& table) {
+    const std::string message = takeReadFailureMessage(table);
+    if (!message.empty()) reportError("%s", message.c_str());
+    return !message.empty();
 }
 
 bool reportLastError(TTable& table) {

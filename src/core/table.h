@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ bool reportLastError(TTable& table);
 // The table's last error when it is why its last read failed and no caller has said it
 // yet (it counts as said from now on), for a run to say in its place; "" otherwise.
 std::string takeReadFailureMessage(TTable& table);
+// Reports that through the application's reporter, for a caller that reads records itself;
+// true when there was one to say.
+bool reportReadFailure(TTable& table);
 
 // "The file holds 812 of its 1,000 records": what a reader says when its file counts
 // more records than it holds.
@@ -141,6 +145,13 @@ public:
     // reading records; false (the scan left unfinished) when the table cannot prove those
     // are the values reading gives: the caller reads the records then.
     virtual bool scanShapes(TShapeScan& scan);
+    // For a pass that looks only at the bytes from 0x80 up (the code page guess): hands
+    // visit each live record holding such a byte, straight from the file's bytes, laid out
+    // as a read puts it in the record buffer (size bytes from its start), in file order,
+    // until visit answers false; records of ASCII only are passed over unseen. false when
+    // the table cannot read its records so, or a read failed (some records may have been
+    // visited): the caller reads the records then.
+    virtual bool visitHighByteRecords(const std::function<bool(const uint8_t* record, size_t size)>& visit);
 
     // Non-virtual operations.
     // For an output whose records are independent: bytes of whole records written by

@@ -237,6 +237,12 @@ void stringToNumber(TConverterState& s) {
             }
         }
     }
+    if constexpr (Binary) {
+        if (putDecimalBinary(s, clean, k)) {
+            if (s.filter) s.testNumber(number_text::readDecimal(clean, clean + k));
+            return;
+        }
+    }
     // Into a binary code as a double source (code 60) would go.
     s.putNumber(applyFormatArithmetic(s.format, number_text::readDecimal(clean, clean + k)), Binary);
 }
