@@ -337,7 +337,7 @@ bool isPlainDecimal(const uint8_t* p, int n) {
     // Copied first, then looked at in the copy, whose room has the chunks' spill.
     uint8_t* const text = out + (always ? 1 : 0);
     std::memcpy(text, p, size_t(n));
-    bool trigger = false, zero = false;
+    bool trigger = false, zero = false, high = false;
     int firstQuote = n;
     const TChunk quotes = TChunk{} + kQuote, zeros = TChunk{};
     for (int at = 0; at < n; at += 16) {
@@ -348,11 +348,12 @@ bool isPlainDecimal(const uint8_t* p, int n) {
                              (chunk == triggerLanes_[3])) &
                     live) != 0;
         zero |= (byteMask(chunk == zeros) & live) != 0;
+        high |= (byteMask(chunk) & live) != 0;
         const unsigned q = byteMask(chunk == quotes) & live;
         if (q && firstQuote == n) firstQuote = at + std::countr_zero(q);
     }
-    // A zero byte ends the text, which the conversion counts.
-    if (zero) return nullptr;
+    // A zero byte ends the text, which the conversion counts; a byte past ASCII is recoded.
+    if (zero || (high && c.storedText() == TValueConverter::kStoredAsciiText)) return nullptr;
     if (!always) {
         if (!trigger && !(n > 0 && firstQuote == 0)) return out + n;
         std::memmove(out + 1, out, size_t(n));
