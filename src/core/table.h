@@ -163,6 +163,9 @@ public:
     // The output file's position and pending writes, for a table whose records are taken
     // from its file as they are written (a worker of a parallel run).
     int64_t outputPosition() const { return file_.tell(); }
+    // After a failed write to the output file: the offset of the first byte that did not
+    // reach it; -1 when none failed (or the driver writes otherwise).
+    int64_t outputUnwrittenFrom() const { return file_.unwrittenFrom(); }
     // Where reading has got to in the table's file (0 for a driver that reads otherwise).
     int64_t inputPosition() const { return file_.tell(); }
     int16_t flushOutput() { return int16_t(file_.flush()); }
