@@ -2,6 +2,7 @@
 // above), into every destination class.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "types/byte_order.h"
 #include "types/converter_paths.h"
@@ -220,6 +221,18 @@ bool putNumericTextAsDecimal(TConverterState& s) {
 
 }  // namespace
 
+void noteRoundedDecimal(TConverterState& s, const char* p, int n, double x) {
+    if (!s.countsRounding || s.dst.code != ftDouble || s.format[0] || s.display) return;
+    // A double holds every decimal of 15 digits in its normal range: most values are
+    // passed over on a count of their digits.
+    int digits = 0;
+    for (int i = 0; i < n && digits <= 15; ++i) digits += uint8_t(p[i] - '0') < 10;
+    if (digits <= 15 && std::fabs(x) >= 1e-300 && std::fabs(x) <= 1e300) return;
+    TExactDecimal d;
+    if (readExactDecimal(p, n, d) == TDecimalRead::number && !doubleHoldsDecimal(x, d))
+        s.loss.note(TValueLossKind::rounded);
+}
+
 bool putDecimalBinary(TConverterState& s, const char* p, int n) {
     if (!isDecimalBinary(s.dst.code) || s.format[0] || s.display) return false;
     TExactDecimal d;
@@ -236,7 +249,11 @@ void numericTextToNumber(TConverterState& s) {
     if (!Binary && s.dst.code == ftNumText && !s.format[0] &&
         putDecimalText(s, reinterpret_cast<const char*>(s.src.address), s.sourceSpan()))
         return;
-    s.putNumber(applyFormatArithmetic(s.format, numberFromNumericText(s)), Binary);
+    const double x = applyFormatArithmetic(s.format, numberFromNumericText(s));
+    s.putNumber(x, Binary);
+    if (Binary && s.countsRounding && s.src.code != ftStrPascal)
+        noteRoundedDecimal(s, reinterpret_cast<const char*>(s.src.address),
+                           boundedLength(s.src.address, s.sourceSpan()), x);
 }
 
 template void numberToString<false>(TConverterState&);
@@ -302,7 +319,44 @@ bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
 // integers and fixed-point codes with their own decimals, floats as the shortest text
 // that reads back to the same value at their precision (single for 57 and 58, the 48
 // bits of a Pascal real for 59).
+// A packed decimal printed from its nibbles at its own decimals, as printFixedDecimal prints
+// the digits decimalOfBinary reads: false (nothing written) for a nibble that is no digit,
+// or more decimals than digits.
+bool printPackedAsHeld(const uint8_t* p, int n, int decimals, char* out) {
+    const int count = 2 * n - 1;
+    if (n <= 0 || n > TExactDecimal::kMaxDigits / 2 || decimals > count) return false;
+    char digits[TExactDecimal::kMaxDigits];
+    unsigned any = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned high = p[i] >> 4, low = p[i] & 0x0Fu;
+        if (high > 9) return false;
+        digits[2 * i] = char('0' + high);
+        any |= high;
+        if (i == n - 1) break;
+        if (low > 9) return false;
+        digits[2 * i + 1] = char('0' + low);
+        any |= low;
+    }
+    char* o = out;
+    if (any && (p[n - 1] & 0x0F) == 0x0D) *o++ = '-';  // never "-0"
+    const int whole = count - decimals;
+    int first = 0;
+    while (first < whole - 1 && digits[first] == '0') ++first;
+    if (whole == 0) *o++ = '0';
+    for (int k = first; k < whole; ++k) *o++ = digits[k];
+    if (decimals > 0) {
+        *o++ = '.';
+        for (int k = whole; k < count; ++k) *o++ = digits[k];
+    }
+    *o = 0;
+    return true;
+}
+
 void printBinaryAsHeld(TConverterState& s) {
+    if (s.src.code == ftPacked && !s.filter &&
+        printPackedAsHeld(s.src.address, s.src.length, s.src.decimals < 0 ? 0 : s.src.decimals,
+                          reinterpret_cast<char*>(s.dst.address)))
+        return;
     // Packed decimals and currency print from their digits: their double only serves a filter.
     if ((s.src.code == ftPacked || s.src.code == ftCurrency) && !s.filter) {
         const int decimals = s.src.code == ftCurrency ? 4 : (s.src.decimals < 0 ? 0 : s.src.decimals);
@@ -370,7 +424,12 @@ void binaryToBinary(TConverterState& s) {
     } else if (s.src.code == ftLongDouble && s.dst.code == ftLongDouble) {
         std::memmove(d, p, 10);  // the extended value itself, not through a double
     } else {
-        writeNumber(s.dst.code, binarySource(s), d, s.dst.length, s.dst.decimals);
+        const double x = binarySource(s);
+        writeNumber(s.dst.code, x, d, s.dst.length, s.dst.decimals);
+        // A packed decimal or currency of more digits than the double holds.
+        if (TExactDecimal v; s.countsRounding && s.dst.code == ftDouble && isDecimalBinary(s.src.code) && !s.display &&
+                             decimalOfBinary(s, v) && !doubleHoldsDecimal(x, v))
+            s.loss.note(TValueLossKind::rounded);
     }
     if (s.filter) s.testNumber(binarySource(s));  // the source is read again only for a filter
 }
