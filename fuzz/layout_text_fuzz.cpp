@@ -7,12 +7,14 @@
 
 #include "core/layout_text.h"
 #include "core/type_lists.h"
+#include "drivers/btrieve/btrieve_format.h"
+#include "drivers/fixed/fixed_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // The first byte picks the list: fixed-length, binary or Btrieve.
-    static const TTypeListId lists[] = {TTypeListId::asciiFixed, TTypeListId::binary, TTypeListId::btrieve};
-    const TTypeListEntry* list = typeList(lists[data[0] % 3]);
+    static const TFileFormat* const lists[] = {&kAsciiFixedFormat, &kBinaryFormat, &kBtrieveFormat};
+    const TTypeListEntry* list = lists[data[0] % 3]->types();
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::vector<TLayoutItem> items;
     std::string error;

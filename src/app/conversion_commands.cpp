@@ -52,11 +52,8 @@ void TConvertApp::installDialogs() {
 }
 
 void TConvertApp::closeConversion() {
-    if (window_) {
-        if (window_->owner) window_->owner->remove(window_);
-        delete window_;
-        window_ = nullptr;
-    }
+    if (window_ && window_->owner) window_->owner->remove(window_.get());
+    window_.reset();
     conversion_.reset();
 }
 
@@ -71,10 +68,10 @@ void TConvertApp::openEmptyConversion() {
         std::string chosen;
         if (chooseFile(1, name, chosen) == 0) name = chosen;
     });
-    window_ = new TConversionWindow(conversion_.get());
+    window_ = std::make_unique<TConversionWindow>(conversion_.get());
     window_->editField = [this](TTable& t, int i) { return editField && editField(t, i); };
     window_->chooseDelimiters = [this](TTable& t) { return chooseDelimiters && chooseDelimiters(t); };
-    deskTop->insert(window_);
+    deskTop->insert(window_.get());
 }
 
 bool TConvertApp::offerSave() {
@@ -239,7 +236,8 @@ void TConvertApp::chooseInput() {
     window_->refreshInput();
     if (TTable* input = conversion_->inputTable()) {
         input->close();
-        input->open();
+        input->clearLastError();
+        if (input->open() != 0) reportLastError(*input);
     }
 }
 

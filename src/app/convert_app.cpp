@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "app/app_menus.h"
+#include "app/conversion_window.h"
 #include "app/error_box.h"
 #include "app/help_text.h"
 #include "app/palette_file.h"

@@ -67,7 +67,7 @@ public:
     TTimeView* timeView() const { return timeView_; }
     TFreeMemoryView* freeMemoryView() const { return freeMemoryView_; }
     TConversion* conversion() const { return conversion_.get(); }
-    TConversionWindow* window() const { return window_; }
+    TConversionWindow* window() const { return window_.get(); }
     int32_t recordsRead() const { return recordsRead_; }
     int32_t recordsWritten() const { return recordsWritten_; }
 
@@ -95,8 +95,9 @@ protected:
     // The conversion and its window, for the commands that arrive with the Conversion
     // Definition window.
     std::unique_ptr<TConversion> conversion_;
-    // Owned by the desktop while it is inserted; closeConversion takes it out and destroys it.
-    TConversionWindow* window_ = nullptr;
+    // The desktop shows the window without owning it; declared after the conversion, so that
+    // it leaves the desktop and goes before the conversion it shows.
+    std::unique_ptr<TConversionWindow> window_;
     char loadName_[80] = {};
     int32_t recordsRead_ = 0, recordsWritten_ = 0;
     char selectedTable_[80] = {};

@@ -204,7 +204,9 @@ int runAndReport(TConversion& conversion, const char* outputFileName, bool repla
     for (const TTransferProblem& p : r.problems) {
         // A database that refused the table says why below; "check the path" would mislead.
         const bool saidBelow = database && p.kind == TTransferProblemKind::outputNotCreated && !p.reason.empty();
-        if (!p.shownByDriver && !saidBelow) printProblem(p);
+        // A table's own account is said as it is, in the words of its own messages.
+        for (const std::string& m : p.messages) reportError("%s", m.c_str());
+        if (p.messages.empty() && !saidBelow) printProblem(p);
     }
     if (!r.started()) {
         const TTransferProblem* p = r.find(TTransferProblemKind::outputNotCreated);

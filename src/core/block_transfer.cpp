@@ -50,7 +50,7 @@ struct TBlockResult {
     std::vector<TValueLoss> losses;     // per output field
     std::vector<std::string> messages;
     std::string readError;
-    bool readErrorReported = false;
+    std::string readMessage;  // the input's own account of it, said in its place
     int64_t trailing = 0;
     bool writeFailed = false;
     std::string writeError;
@@ -131,7 +131,7 @@ public:
         r.fewer = r.firstFewer = 0;
         r.messages.clear();
         r.readError.clear();
-        r.readErrorReported = false;
+        r.readMessage.clear();
         r.trailing = 0;
         r.writeFailed = false;
         r.writeError.clear();
@@ -165,6 +165,7 @@ public:
                 ++r.written;
             } else if (written != TTable::kFilteredOut) {
                 r.writeFailed = true;
+                reportLastError(out);  // kept, said in order by the run's thread
                 r.writeError = out.lastFileError();
                 break;
             }
@@ -177,7 +178,7 @@ public:
             r.readError = "the input cannot be read in parts";
         } else if (in.readError()[0]) {
             r.readError = in.readError();
-            r.readErrorReported = in.readErrorReported();
+            r.readMessage = takeReadFailureMessage(in);
         }
         r.trailing = in.trailingBytes();
         r.stop = byBytes ? in.byteRangeStop() : -1;
@@ -468,7 +469,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             p.record = int32_t(options.firstRecord + result.recordsRead + 1);
             p.fileName = input->fileName();
             p.reason = r->readError;
-            p.shownByDriver = r->readErrorReported;
+            if (!r->readMessage.empty()) p.messages.push_back(r->readMessage);
             break;
         }
         {

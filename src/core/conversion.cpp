@@ -108,7 +108,20 @@ int16_t TConversion::openInput() {
     // never ends. A name that is no file at all (an R:BASE database) is the driver's.
     struct stat st;
     if (stat(input_->fileName(), &st) == 0 && !S_ISREG(st.st_mode)) return -1;
-    return input_->open();
+    input_->clearLastError();
+    const int16_t status = input_->open();
+    if (status != 0) reportLastError(*input_);
+    return status;
+}
+
+int16_t TConversion::loadInputFields() {
+    if (!input_) return -1;
+    input_->clearLastError();
+    const int16_t status = input_->loadFieldsFromFile();
+    // A text input takes its fields from its first record, which the run reads again and
+    // says why it cannot: said now, it would be said twice.
+    if (status != 0 && input_->describesOwnFields()) reportLastError(*input_);
+    return status;
 }
 
 namespace {
@@ -287,8 +300,10 @@ int16_t TConversion::writeDefinitionFile(const std::string& fileName) {
         reportError("Error writing KDF file.");
         return -1;
     }
-    input_->writeDefinition(file);
-    output_->writeDefinition(file);
+    for (TTable* t : {input_.get(), output_.get()}) {
+        t->clearLastError();
+        if (t->writeDefinition(file) != 0) reportLastError(*t);
+    }
     // What the classic layout cannot hold follows its last block, only when there is some.
     const TDefinitionExtension extension = this->extension();
     if (!extension.empty()) {

@@ -47,8 +47,11 @@ public:
     int16_t createInputTable();
     int16_t createOutputTable();
     // Opens the input table; -1 (the table left closed) for a pipe, a device or a
-    // directory, which are never read.
+    // directory, which are never read. The table's own reason for failing is reported.
     int16_t openInput();
+    // The input table reads its fields from its file; -1, its reason reported when it
+    // describes its own fields, when it cannot.
+    int16_t loadInputFields();
     // With shapes (scanFieldShapes of the input), a text input field's output field is
     // laid out for the values found: its longest text, or a number or date field.
     void buildOutputFields(const std::vector<TFieldShape>* shapes = nullptr);

@@ -7,16 +7,11 @@
 
 namespace {
 TErrorReporter* gReporter = nullptr;
-unsigned gReported = 0;
 thread_local TErrorReporter* tReporter = nullptr;
 constexpr int kRecent = 32;
 std::string gRecent[kRecent];
 int gRecentNext = 0;
 }  // namespace
-
-unsigned reportedMessageCount() {
-    return gReported;
-}
 
 TErrorReporter* errorReporter() {
     return gReporter;
@@ -50,7 +45,6 @@ void reportError(const char* format, ...) {
         tReporter->report(text, 0);
         return;
     }
-    ++gReported;
     gRecent[gRecentNext] = text;
     gRecentNext = (gRecentNext + 1) % kRecent;
     if (gReporter)

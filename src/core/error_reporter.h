@@ -1,5 +1,5 @@
-// The application-wide error reporter: drivers, the core and the dialogs hand their
-// messages to it; the full-screen application shows them, the command line prints them.
+// The application-wide error reporter: the core, the dialogs and the callers of a table
+// hand their messages to it; the full-screen application shows them, the command line prints them.
 #pragma once
 
 class TErrorReporter {
@@ -15,7 +15,6 @@ TErrorReporter* errorReporter();
 void setErrorReporter(TErrorReporter* reporter);
 // A reporter for the calling thread alone, ahead of the global one (nullptr: none): a
 // worker thread of a run keeps its messages to be said in order by the run's own thread.
-// Messages reported that way are not counted by reportedMessageCount.
 void setThreadErrorReporter(TErrorReporter* reporter);
 TErrorReporter* threadErrorReporter();
 // Whether one of the last messages handed to the global reporter was this text: a worker's
@@ -23,6 +22,3 @@ TErrorReporter* threadErrorReporter();
 bool reportedRecently(const char* text);
 // Formats like printf and hands the text to the registered reporter (kind 0).
 void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// How many messages reportError has handed on so far: a caller can tell whether a step
-// explained its own failure.
-unsigned reportedMessageCount();

@@ -64,7 +64,10 @@ struct TFileFormat {
     // The family's own detection (nullptr: a format only ever named, never detected).
     TFormatMatch (*identify)(const TFileProbe& file);
     std::unique_ptr<TTable> (*make)(const char* fileName, TSide side);
-    TTypeListId typeList;
+    // The type list the screen offers for the format's fields, and the add-field mapping
+    // by which the format turns a requested type into one it stores.
+    const TTypeListEntry* (*typeList)();
+    TFieldMapping (*mapField)(int16_t code, int32_t length, int16_t decimals);
     // An output is written front to back, never sought back into: it can go to a pipe.
     bool streamsOutput = false;
 
@@ -123,8 +126,8 @@ struct TFileFormat {
 
     // The user describes the fields (fixed-length, binary, Btrieve).
     bool needsLayout() const { return !describesOwnFields && !textRecords; }
-    const TTypeListEntry* types() const { return ::typeList(typeList); }
+    const TTypeListEntry* types() const { return typeList(); }
     TFieldMapping mapAddField(int16_t code, int32_t length, int16_t decimals) const {
-        return ::mapAddField(typeList, code, length, decimals);
+        return mapField(code, length, decimals);
     }
 };

@@ -135,7 +135,7 @@ void TTable::layoutFields(int index) {
         // Every field in use must lie inside the record buffer, or the converter would
         // read or write past it: a field that does not fit is taken out of use.
         if (running + f->length() > end) {
-            reportError("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordBufferSize);
+            notice("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordBufferSize);
             f->exclude();
             continue;
         }
@@ -169,15 +169,11 @@ uint8_t* TTable::recordBuffer() {
 int16_t TTable::writeDefinition(TDataFile& file) {
     uint8_t name[kNameFieldSize] = {};
     if (fileName_.size() >= size_t(kNameFieldSize)) {
-        reportError("File name too long for the definition file (at most %d characters): %s", kNameFieldSize - 1,
-                    fileName_.c_str());
-        return -1;
+        return fail(TTableError::notStorable, "File name too long for the definition file (at most %d characters): %s",
+                    kNameFieldSize - 1, fileName_.c_str());
     }
     std::memcpy(name, fileName_.data(), fileName_.size());
-    if (file.write(name, sizeof name) != sizeof name) {
-        reportError("Error writing KDF file.");
-        return -1;
-    }
+    if (file.write(name, sizeof name) != sizeof name) return fail(TTableError::cannotOpen, "Error writing KDF file.");
     uint8_t head[6];
     putU16(head, uint16_t(fileType()));
     putU32(head + 2, uint32_t(headerLength()));
@@ -374,11 +370,15 @@ int16_t TTable::loadSample() {
     if (openFlag_) {
         file_.seek(headerLength_);
         sampleLength_ = int32_t(file_.read(recordBuffer_, kRecordBufferSize));
-        if (sampleLength_ == 0) reportError("Unable to read file");
+        if (sampleLength_ == 0) notice("Unable to read file");
         return 0;
     }
     if (open() != 0) {
-        reportError("Unable to open file");
+        // Said after the driver's own reason, when it gave one.
+        if (lastErrorMessage().empty() || lastErrorSaid())
+            fail(TTableError::cannotOpen, "Unable to open file");
+        else if (lastErrorDetail().empty())
+            setLastErrorDetail("Unable to open file");
         return -1;
     }
     file_.seek(headerLength_);
@@ -458,9 +458,45 @@ void TTable::prefillUnmappedFields() {
     }
 }
 
-void TTable::setReadError(const char* reason, bool reported) {
+void TTable::setReadError(const char* reason) {
     std::snprintf(readError_, sizeof readError_, "%s", reason);
-    readErrorReported_ = reported;
+}
+
+int16_t TTable::fail(TTableError code, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    errorCode_ = code;
+    errorMessage_ = text;
+    errorDetail_.clear();
+    errorSaid_ = false;
+    return -1;
+}
+
+void TTable::notice(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    reportError("%s", text);
+}
+
+std::string takeReadFailureMessage(TTable& table) {
+    if (table.lastErrorSaid() || table.lastErrorMessage().empty() || table.lastErrorMessage() != table.readError())
+        return std::string();
+    table.markLastErrorSaid();
+    return table.lastErrorMessage();
+}
+
+bool reportLastError(TTable& table) {
+    if (table.lastErrorSaid() || table.lastErrorMessage().empty()) return false;
+    table.markLastErrorSaid();
+    reportError("%s", table.lastErrorMessage().c_str());
+    if (!table.lastErrorDetail().empty()) reportError("%s", table.lastErrorDetail().c_str());
+    return true;
 }
 
 std::string recordsHeldText(int64_t held, int64_t counted) {

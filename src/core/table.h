@@ -16,6 +16,25 @@ struct TTypeListEntry;
 class TTableCatalog;
 class TDatabaseTarget;
 class TShapeScan;
+class TTable;
+
+// What kind of failure a table's last error is (its message says the rest).
+enum class TTableError : int16_t {
+    none,
+    cannotOpen,   // the file is not there, or not of the format
+    corrupt,      // the file's own structure is damaged
+    notStorable,  // the fields asked for do not fit what the format can hold
+    full,         // the file reached the largest size of its format
+    engine,       // the format's engine or record manager refused (its status is in the message)
+};
+
+// Reports the table's last error (its message, then its detail) through the application's
+// reporter, unless a caller reported it already: the one way a table's failure is said.
+// True when there was one to say.
+bool reportLastError(TTable& table);
+// The table's last error when it is why its last read failed and no caller has said it
+// yet (it counts as said from now on), for a run to say in its place; "" otherwise.
+std::string takeReadFailureMessage(TTable& table);
 
 // "The file holds 812 of its 1,000 records": what a reader says when its file counts
 // more records than it holds.
@@ -190,7 +209,22 @@ public:
     // Why the last read failed other than by reaching the end of the data ("" = it did
     // not); a transfer run reports it instead of taking it for the end.
     const char* readError() const { return readError_; }
-    bool readErrorReported() const { return readErrorReported_; }
+    // The table's own account of its last failure, which its caller reads and reports (a
+    // driver says nothing itself): what kind it is (none when there was none) and a message ("" when the failure has
+    // none, and the caller's own words say it), with a detail said after it (a record manager's reason) when one is
+    // known.
+    TTableError lastErrorCode() const { return errorCode_; }
+    const std::string& lastErrorMessage() const { return errorMessage_; }
+    const std::string& lastErrorDetail() const { return errorDetail_; }
+    // Whether a caller has reported the last error: it is said once.
+    bool lastErrorSaid() const { return errorSaid_; }
+    void markLastErrorSaid() { errorSaid_ = true; }
+    void clearLastError() {
+        errorCode_ = TTableError::none;
+        errorMessage_.clear();
+        errorDetail_.clear();
+        errorSaid_ = false;
+    }
     // Bytes left at the end of the file that do not make a whole record (fixed records).
     int64_t trailingBytes() const { return trailingBytes_; }
     // Records read since the last readFirst that held values past the table's last field
@@ -225,8 +259,14 @@ protected:
                              int16_t decimals);
     void copyMnemonicFromTypeList(TTableField* field);
     bool keepStoredLength(int16_t code, int32_t length, int16_t decimals);
-    // reported: the driver has already shown the reason itself, so a run need not repeat it.
-    void setReadError(const char* reason, bool reported = false);
+    void setReadError(const char* reason);
+    // Notes the failure the operation is about to answer as the table's last error (not
+    // yet said); answers -1, for `return fail(...)`.
+    int16_t fail(TTableError code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void setLastErrorDetail(const std::string& detail) { errorDetail_ = detail; }
+    // A warning, which is no failure of the operation: the table hands it at once to the
+    // application's reporter (a worker's copy of a table has it kept for its run).
+    void notice(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // At the end of the data: a reader that delivered fewer records than its file counts
     // makes that the read error ("The file holds 272 of its 370 records", then ": " and
     // the damage when known), unless a read error is already noted. Damage, never a
@@ -240,7 +280,6 @@ protected:
     }
     void clearReadStatus() {
         readError_[0] = 0;
-        readErrorReported_ = false;
         trailingBytes_ = 0;
         valuesPastFields_ = 0;
         fewerValues_ = 0;
@@ -276,7 +315,9 @@ protected:
     int32_t headerLength_ = 0;
     int32_t sampleLength_ = 0;
     char readError_[400] = {};  // room for a reason that names a file
-    bool readErrorReported_ = false;
+    TTableError errorCode_ = TTableError::none;
+    std::string errorMessage_, errorDetail_;
+    bool errorSaid_ = false;
     int64_t trailingBytes_ = 0;
     int32_t valuesPastFields_ = 0;
     int32_t fewerValues_ = 0;

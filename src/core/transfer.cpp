@@ -143,7 +143,16 @@ private:
     std::vector<std::string> saved_;
 };
 
-// While the output is staged, the drivers' messages name its files as they will be.
+// A text naming the staged output's files, naming them as they will be.
+std::string withFinalNames(const TStagedOutput& staged, std::string s) {
+    const std::string from = staged.path(), to = staged.finalNameOf(from);
+    const std::string fromDir = from.substr(0, from.rfind('/') + 1), toDir = to.substr(0, to.rfind('/') + 1);
+    for (size_t at = 0; !fromDir.empty() && (at = s.find(fromDir, at)) != std::string::npos; at += toDir.size())
+        s.replace(at, fromDir.size(), toDir);
+    return s;
+}
+
+// While the output is staged, the tables' messages name its files as they will be.
 class TFinalNameReporter : public TErrorReporter {
 public:
     explicit TFinalNameReporter(const TStagedOutput& staged) : staged_(staged), previous_(errorReporter()) {
@@ -151,11 +160,7 @@ public:
     }
     ~TFinalNameReporter() override { setErrorReporter(previous_); }
     void report(const char* text, int kind) override {
-        std::string s = text;
-        const std::string from = staged_.path(), to = staged_.finalNameOf(from);
-        const std::string fromDir = from.substr(0, from.rfind('/') + 1), toDir = to.substr(0, to.rfind('/') + 1);
-        for (size_t at = 0; !fromDir.empty() && (at = s.find(fromDir, at)) != std::string::npos; at += toDir.size())
-            s.replace(at, fromDir.size(), toDir);
+        const std::string s = withFinalNames(staged_, text);
         if (previous_)
             previous_->report(s.c_str(), kind);
         else
@@ -210,6 +215,7 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
             ++result.recordsWritten;
         } else if (written != TTable::kFilteredOut) {
             result.end = TTransferEnd::writeFailed;
+            reportLastError(output);  // the output's own words (its engine's), then the run's
             nameTheFailure(
                 addProblem(result, TTransferProblemKind::writeFailed, &output, int32_t(skipped + result.recordsRead)),
                 output);
@@ -229,7 +235,7 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
         TTransferProblem& p =
             addProblem(result, TTransferProblemKind::readFailed, &input, int32_t(skipped + result.recordsRead + 1));
         p.reason = input.readError();
-        p.shownByDriver = input.readErrorReported();
+        if (std::string m = takeReadFailureMessage(input); !m.empty()) p.messages.push_back(m);
     }
     if (result.end == TTransferEnd::complete && input.trailingBytes() > 0)
         addProblem(result, TTransferProblemKind::trailingBytes, &input).bytes = input.trailingBytes();
@@ -294,14 +300,22 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     FieldNameScope fieldNames(*output, transcoder.active() ? &transcoder : nullptr,
                               conversion.effectiveInputCodePage());
     output->clearFileFailure();
+    output->clearLastError();
     if (!database) output->setFileName(staged.path().c_str());
-    const unsigned reportedBefore = reportedMessageCount();
     if (output->create() != 0) {
         notStarted(result, TTransferProblemKind::outputNotCreated, output);
-        // A driver that refused the table for a reason of its own (too many fields) has
-        // said why; "check the path" would mislead. A failure of the system has its reason.
+        // A driver that refused the table for a reason of its own (too many fields) says
+        // why in place of "check the path", which would mislead; a failure of the system
+        // has its reason, said after the driver's words.
         TTransferProblem& p = result.problems.back();
-        p.shownByDriver = reportedMessageCount() != reportedBefore && p.reason.empty();
+        if (p.reason.empty() && !output->lastErrorMessage().empty() && !output->lastErrorSaid()) {
+            output->markLastErrorSaid();
+            p.messages.push_back(withFinalNames(staged, output->lastErrorMessage()));
+            if (!output->lastErrorDetail().empty())
+                p.messages.push_back(withFinalNames(staged, output->lastErrorDetail()));
+        } else {
+            reportLastError(*output);
+        }
         output->setFileName(finalName.c_str());
         for (TTransferProblem& p : result.problems) p.fileName = staged.finalNameOf(p.fileName);
         return result;
@@ -343,6 +357,7 @@ TTransferResult runTransfer(TConversion& conversion, TTransferObserver& observer
     // leaves it as it was.
     if (database && result.end != TTransferEnd::complete) database->discardWrites();
     if (output->close() != 0) {
+        reportLastError(*output);
         if (result.end != TTransferEnd::writeFailed)
             nameTheFailure(addProblem(result, TTransferProblemKind::closeFailed, output), *output);
         if (result.end == TTransferEnd::complete) result.end = TTransferEnd::writeFailed;

@@ -52,11 +52,13 @@ enum class TTransferProblemKind : uint8_t {
 
 struct TTransferProblem {
     TTransferProblemKind kind = TTransferProblemKind::noConversion;
-    int32_t record = 0;          // the record it concerns, counted from 1; 0 for none
-    int64_t bytes = 0;           // trailingBytes: how many
-    std::string fileName;        // the file concerned
-    std::string reason;          // the system's or the driver's reason; "" when none is known
-    bool shownByDriver = false;  // the driver has reported it through the error reporter already
+    int32_t record = 0;    // the record it concerns, counted from 1; 0 for none
+    int64_t bytes = 0;     // trailingBytes: how many
+    std::string fileName;  // the file concerned
+    std::string reason;    // the system's or the driver's reason; "" when none is known
+    // The table's own account of the failure (its last error: a message, and a detail when
+    // it has one), said as it is in place of the kind's words, before the closing message.
+    std::vector<std::string> messages;
 };
 
 // The values of one output field that were cut or changed because it could not hold them.

@@ -20,7 +20,8 @@ void TSampleView::refresh() {
         return;
     }
     headerLength_ = std::max<int32_t>(t->headerLength(), 0);
-    t->loadSample();
+    t->clearLastError();
+    if (t->loadSample() != 0) reportLastError(*t);
     sampleLength_ = std::clamp<int>(t->sampleLength(), 0, TTable::kRecordBufferSize);
     sample_.assign(t->recordBuffer(), t->recordBuffer() + sampleLength_);
     for (int i = 0; i < sampleLength_; ++i)

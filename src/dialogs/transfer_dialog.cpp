@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_reporter.h"
 #include "core/transfer_report.h"
 #include "tui/button.h"
 #include "tui/desktop.h"
@@ -104,6 +105,10 @@ std::string centred(const std::vector<std::string>& lines) {
 }  // namespace
 
 void showTransferResult(const TTransferResult& result) {
+    // A table's own account of why the run stopped comes first, in the application's error
+    // box, as a table's messages do.
+    for (const TTransferProblem& p : result.problems)
+        for (const std::string& m : p.messages) reportError("%s", m.c_str());
     const TTransferClosing closing = transferClosing(result);
     // The counts' labels are padded so that the centred lines' colons line up.
     if (result.started())
@@ -111,7 +116,7 @@ void showTransferResult(const TTransferResult& result) {
                             formattedText("Records Written: %" PRId32, closing.recordsWritten)}),
                    mfInformation | mfOKButton);
     for (const TTransferProblem& p : result.problems) {
-        if (p.shownByDriver) continue;
+        if (!p.messages.empty()) continue;
         TMessageKind kind = transferProblemKind(p);
         uint16_t k = kind == TMessageKind::information ? mfInformation
                      : kind == TMessageKind::warning   ? mfWarning

@@ -50,7 +50,7 @@ TInputResult setUpInput(TConversion& conversion, const std::string& fileName, in
             conversion.setInputTableName(table.c_str());
         }
         if (conversion.openInput() != 0) return TInputResult::openFailed;
-        return in->loadFieldsFromFile() != 0 && query.empty() ? TInputResult::noFields : TInputResult::ready;
+        return conversion.loadInputFields() != 0 && query.empty() ? TInputResult::noFields : TInputResult::ready;
     }
 
     if (format->needsLayout() && !questions.layOutBeforeOpen(*in)) return TInputResult::declined;
@@ -59,7 +59,7 @@ TInputResult setUpInput(TConversion& conversion, const std::string& fileName, in
     const bool ownFields = in->describesOwnFields() != 0;
     if (ownFields || format->textRecords) {
         // An empty text file has no first record and so no fields; it converts to nothing.
-        if (in->loadFieldsFromFile() != 0 && ownFields) return TInputResult::noFields;
+        if (conversion.loadInputFields() != 0 && ownFields) return TInputResult::noFields;
     }
     if (!ownFields && !questions.defineFields(conversion)) return TInputResult::declined;
     return TInputResult::ready;

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "core/type_lists.h"
+#include "format_codes.h"
 #include "types/field_types.h"
 
 namespace {
 
 const TTypeListEntry* binaryList() {
-    return typeList(TTypeListId::binary);
+    return kBinaryFormat.types();
 }
 
 TEST(LayoutText, ReadsEachKindOfType) {

@@ -14,7 +14,7 @@ class TMemoryTable : public TTable {
 public:
     TMemoryTable(TSide side, std::vector<std::string> records = {})
         : TTable("memory", side), records_(std::move(records)) {
-        typeList_ = ::typeList(TTypeListId::binary);
+        typeList_ = kBinaryFormat.types();
         fileType_ = fileBinary;
     }
     int16_t open() override {

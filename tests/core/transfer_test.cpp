@@ -197,9 +197,9 @@ TEST(Transfer, OutputThatIsTheInputIsRefusedBeforeAnythingIsLost) {
     EXPECT_EQ(problems(r), "The output file is the input file.\nPlease choose another output file\n");
 }
 
-// A driver that showed its own reason for stopping is not echoed by the run: one message
-// per fault (a comma record longer than the 1 MiB window).
-TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
+// A table's own reason for stopping reaches the caller once, in the problem, for the
+// front end to say: the run says nothing itself (a comma record longer than the 1 MiB window).
+TEST(Transfer, ATablesOwnReasonIsHandedToTheCallerOnce) {
     std::string in = tempPath("tr-long.csv");
     writeBytes(in, "a,b\n" + std::string(1100000, 'x') + "\nc,d\n");
     TCaptureReporter reporter;
@@ -210,10 +210,11 @@ TEST(Transfer, AReasonTheDriverShowedIsNotRepeated) {
     TTransferResult r = runTransfer(c, ui);
     EXPECT_EQ(r.end, TTransferEnd::readFailed);
     EXPECT_EQ(r.recordsRead, 1);
-    ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_EQ(reporter.messages[0].rfind("Size of record exceeds buffer length", 0), 0u) << reporter.messages[0];
+    EXPECT_EQ(reporter.all(), "");
     ASSERT_EQ(r.problems.size(), 1u);
-    EXPECT_TRUE(r.problems[0].shownByDriver);
+    ASSERT_EQ(r.problems[0].messages.size(), 1u);
+    EXPECT_EQ(r.problems[0].messages[0].rfind("Size of record exceeds buffer length", 0), 0u)
+        << r.problems[0].messages[0];
     EXPECT_EQ(r.problems[0].record, 2);
 }
 

@@ -113,7 +113,7 @@ TEST_F(FieldFormats, TheDateBaseIsReadByTheDateTextParser) {
     TOutputFieldValues s;
     s.name = "HIRED";
     s.typeCode = ftDateInt;
-    const TTypeListEntry* binary = typeList(TTypeListId::binary);
+    const TTypeListEntry* binary = kBinaryFormat.types();
     struct Case {
         const char* typed;
         int16_t m, d, y;

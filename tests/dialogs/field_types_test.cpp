@@ -6,6 +6,7 @@
 #include "dialogs/field_types_dialog.h"
 #include "dialogs/type_ahead_list.h"
 #include "drivers/registry.h"
+#include "format_codes.h"
 #include "tui/scroll_bar.h"
 #include "tui/tui_fixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(TypeAhead, FocusesTheFirstNameNotLessThanTheSearchText) {
                                                                                {"ASCII Comma Delimited", ""},
                                                                                {"ASCII Comma Delimited", ""}}));
     std::vector<std::string> btrieve;
-    const TTypeListEntry* l = typeList(TTypeListId::btrieve);
+    const TTypeListEntry* l = kBtrieveFormat.types();
     for (int i = 0; i < typeListCount(l); ++i) btrieve.emplace_back(l[i].name, typeNameLength(l[i]));
     // B: the first entry, "Character String", is already not less than B.
     EXPECT_EQ(type(btrieve, {'B'}), (Seen{{"Character String", "B"}}));
@@ -72,7 +73,7 @@ TEST_F(TypeAhead, StopsSearchingAtThirtyCharacters) {
 class FieldTypes : public TuiTest {};
 
 TEST_F(FieldTypes, EndsWithTheFocusedEntryOrCancel) {
-    const TTypeListEntry* binary = typeList(TTypeListId::binary);
+    const TTypeListEntry* binary = kBinaryFormat.types();
     const int last = typeListCount(binary) - 1;
     ASSERT_GT(last, 11) << "longer than the list's rows";
     struct Case {
@@ -102,7 +103,7 @@ TEST_F(FieldTypes, EndsWithTheFocusedEntryOrCancel) {
 }
 
 TEST_F(FieldTypes, ShowsEveryNameOfTheList) {
-    TFieldTypesDialog d(typeList(TTypeListId::paradox));
+    TFieldTypesDialog d(kParadoxFormat.types());
     EXPECT_EQ(d.list->range, 5);
     EXPECT_EQ(d.title, "Field Types");
     EXPECT_EQ(d.size.x, 34);

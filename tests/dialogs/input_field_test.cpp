@@ -5,6 +5,7 @@
 #include "dialogs/arrow_button.h"
 #include "dialogs/commands.h"
 #include "dialogs/input_field_dialog.h"
+#include "format_codes.h"
 #include "support/screen_checks.h"
 #include "tui/input_line.h"
 #include "tui/tui_fixture.h"
@@ -13,7 +14,7 @@
 namespace {
 
 const TTypeListEntry* binary() {
-    return typeList(TTypeListId::binary);
+    return kBinaryFormat.types();
 }
 
 TEST(DateBase, ReadsMonthDayYear) {

@@ -3,6 +3,7 @@
 #include "drivers/btrieve/btrieve_format.h"
 
 #include "drivers/btrieve/btrieve_table.h"
+#include "drivers/btrieve/btrieve_type_lists.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ const TFileFormat kBtrieveFormat = {
     .extensions = {},
     .identify = nullptr,
     .make = makeBtrieve,
-    .typeList = TTypeListId::btrieve,
+    .typeList = btrieveTypeList,
+    .mapField = mapBtrieveField,
     .layoutEditable = true,
     .memoAsFixedText = true,
 };

@@ -5,23 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/error_reporter.h"
-#include "core/type_lists.h"
 #include "drivers/btrieve/btrieve_codes.h"
 #include "drivers/btrieve/btrieve_format.h"
+#include "drivers/btrieve/btrieve_type_lists.h"
 
 TBtrieveTable::TBtrieveTable(const char* fileName, TSide side, TBtrieveRecordManager* manager)
     : TTable(fileName, side), btrieve_(recordBuffer_, keyBuffer_, fileName, manager) {
     setFormat(kBtrieveFormat);
 }
 
-void TBtrieveTable::reportStatus(int16_t status) {
-    char text[64];
-    std::snprintf(text, sizeof text, "ERROR: Btrieve reports error #%d", status);
-    reportError("%s", text);
+int16_t TBtrieveTable::statusFailure(int16_t status) {
+    fail(TTableError::engine, "ERROR: Btrieve reports error #%d", status);
     // Our record manager says why it refused a file it could not read or write.
-    const std::string& why = btrieve_.manager().lastMessage();
-    if (!why.empty()) reportError("%s", why.c_str());
+    setLastErrorDetail(btrieve_.manager().lastMessage());
+    return -1;
 }
 
 int16_t TBtrieveTable::open() {
@@ -32,12 +29,9 @@ int16_t TBtrieveTable::open() {
         return 0;
     }
     if (status == btrInactive)
-        reportError("The Btrieve Record Manager is Inactive.Please load before starting Korvane.");
-    else if (status == btrAccessDenied)
-        reportError("File is password protected.  Access denied.");
-    else
-        reportStatus(status);
-    return -1;
+        return fail(TTableError::engine, "The Btrieve Record Manager is Inactive.Please load before starting Korvane.");
+    if (status == btrAccessDenied) return fail(TTableError::cannotOpen, "File is password protected.  Access denied.");
+    return statusFailure(status);
 }
 
 int16_t TBtrieveTable::close() {
@@ -59,7 +53,7 @@ int16_t TBtrieveTable::loadFieldsFromFile() {
 
 int16_t TBtrieveTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
-    TFieldMapping m = mapAddField(TTypeListId::btrieve, typeCode, length, decimals);
+    TFieldMapping m = mapBtrieveField(typeCode, length, decimals);
     const int32_t used = capFieldLength(m.code, m.length);
     // The layout stays within what one call moves; the caller keeps its converter.
     if (layoutCursor_ + used > kLongestRecord) return -1;
@@ -79,8 +73,7 @@ int16_t TBtrieveTable::create() {
     btrieve_.setDataBufferLength(callLength());
     int16_t status = btrieve_.create();
     if (status == btrOk) return open();
-    reportStatus(status);
-    return -1;
+    return statusFailure(status);
 }
 
 int16_t TBtrieveTable::step(int16_t op) {
@@ -93,8 +86,8 @@ int16_t TBtrieveTable::step(int16_t op) {
         // than the record): the bytes that fit are in the buffer, so it counts as read.
         if (!warnedLongRecords_) {
             warnedLongRecords_ = true;
-            reportError("Some Btrieve records are longer than the record layout; only their first %d bytes are read.",
-                        int(btrieve_.callLength()));
+            notice("Some Btrieve records are longer than the record layout; only their first %d bytes are read.",
+                   int(btrieve_.callLength()));
         }
         return 0;
     }
@@ -145,8 +138,7 @@ int16_t TBtrieveTable::writeRecord() {
     btrieve_.takeCallLength();
     int16_t status = btrieve_.operation(btrInsert, keyBuffer_);
     if (status == btrOk) return 0;
-    reportStatus(status);
-    return -1;
+    return statusFailure(status);
 }
 
 int16_t TBtrieveTable::loadSample() {

@@ -45,7 +45,7 @@ private:
     // Step Next or Previous from the record the buffer holds; pastEndBehind is the end the
     // move comes away from (-1 start, 1 end).
     int16_t move(int16_t op, int8_t pastEndBehind);
-    void reportStatus(int16_t status);
+    int16_t statusFailure(int16_t status);  // the status (and the manager's reason) as the last error; -1
     // The data buffer length of the calls: the record length, within kLongestRecord.
     uint16_t callLength() const;
 

@@ -3,6 +3,7 @@
 
 #include "drivers/dbase/dbase_header.h"
 #include "drivers/dbase/dbase_table.h"
+#include "drivers/dbase/dbase_type_lists.h"
 #include "types/byte_order.h"
 
 namespace {
@@ -49,7 +50,8 @@ const TFileFormat kDbaseFormat = {
     .extensions = {"DBF"},
     .identify = dbaseFile,
     .make = makeDbase,
-    .typeList = TTypeListId::dbase,
+    .typeList = dbaseTypeList,
+    .mapField = mapDbaseField,
     .describesOwnFields = true,
     .declaresCodePage = true,
     .numberWidth = kNumberWidth,
@@ -65,7 +67,8 @@ const TFileFormat kFoxBaseFormat = {
     .extensions = {},
     .identify = nullptr,
     .make = makeDbase,
-    .typeList = TTypeListId::dbase,
+    .typeList = dbaseTypeList,
+    .mapField = mapDbaseField,
     .describesOwnFields = true,
     .declaresCodePage = true,
     .numberWidth = kNumberWidth,

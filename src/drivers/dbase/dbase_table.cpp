@@ -10,9 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/error_reporter.h"
 #include "core/table_field.h"
-#include "core/type_lists.h"
+#include "drivers/dbase/dbase_type_lists.h"
 #include "drivers/dbase/dbase_values.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
@@ -71,12 +70,10 @@ int16_t TDBaseTable::readHeader() {
     const size_t got = file_.seek(0) == 0 ? file_.read(bytes.data(), want) : 0;
     TDBaseLayout layout;
     if (got < size_t(kDBaseHeaderSize)) {
-        reportError("Not a dBase table: %s is shorter than a dBase header", fileName_.c_str());
-        return -1;
+        return fail(TTableError::cannotOpen, "Not a dBase table: %s is shorter than a dBase header", fileName_.c_str());
     }
     if (!planDBaseLayout(bytes.data(), got, size, layout)) {
-        reportError("%s: %s", fileName_.c_str(), layout.error.c_str());
-        return -1;
+        return fail(TTableError::corrupt, "%s: %s", fileName_.c_str(), layout.error.c_str());
     }
     // Where the shown values live: a fixed place per field for the table's life.
     std::vector<uint32_t> at(layout.fields.size(), UINT32_MAX);
@@ -97,8 +94,8 @@ int16_t TDBaseTable::readHeader() {
     if (!copied.empty() || !memos.empty()) need = std::max<size_t>(need, 1);  // a field of 0 bytes has a place too
     if (need > shownSize_) {
         if (!fields_.empty() && shown_) {
-            reportError("%s: the table has changed since its fields were read", fileName_.c_str());
-            return -1;
+            return fail(TTableError::corrupt, "%s: the table has changed since its fields were read",
+                        fileName_.c_str());
         }
         shown_.reset(new uint8_t[need]());
         shownSize_ = need;
@@ -131,7 +128,7 @@ void TDBaseTable::warnOnce(const std::string& text) {
     for (const std::string& s : said_)
         if (s == text) return;
     said_.push_back(text);
-    reportError("Warning: %s: %s", fileName_.c_str(), text.c_str());
+    notice("Warning: %s: %s", fileName_.c_str(), text.c_str());
 }
 
 void TDBaseTable::readCodePageFile() {
@@ -358,7 +355,7 @@ int16_t TDBaseTable::addField(const char* name, int16_t typeCode, int32_t length
                               TConverterPtr converter) {
     char stored[12];
     normaliseDBaseFieldName(name ? name : "", stored);
-    TFieldMapping m = mapAddField(TTypeListId::dbase, typeCode, length, decimals);
+    TFieldMapping m = mapDbaseField(typeCode, length, decimals);
     // An input field of a definition file keeps the type the reader gave it.
     if (side_ == TSide::input && (typeCode == ftStrVar || typeCode == ftInt32 || typeCode == ftDouble))
         m = TFieldMapping{typeCode, length, decimals};
@@ -408,8 +405,8 @@ int16_t TDBaseTable::create() {
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
         if (dbaseTypeLetter(f->typeCode()) == 0) {
-            reportError("Field %s has type %d, which a dBase table cannot store", f->name(), f->typeCode());
-            return -1;
+            return fail(TTableError::notStorable, "Field %s has type %d, which a dBase table cannot store", f->name(),
+                        f->typeCode());
         }
         ++fields;
         const bool toMemo = isWrittenAsMemo(f);
@@ -418,14 +415,13 @@ int16_t TDBaseTable::create() {
     }
     int64_t headerLength = kDBaseHeaderSize + int64_t(kDBaseDescriptorSize) * fields + 1;
     if (recordLength > kDBaseWrittenRecordLimit) {
-        reportError("The fields in use need %s bytes a record; a dBase table holds at most %s",
+        return fail(TTableError::notStorable,
+                    "The fields in use need %s bytes a record; a dBase table holds at most %s",
                     groupedNumber(recordLength).c_str(), groupedNumber(kDBaseWrittenRecordLimit).c_str());
-        return -1;
     }
     if (fields > kDBaseWrittenFieldLimit) {
-        reportError("%d fields are in use; a dBase table holds at most %s", fields,
+        return fail(TTableError::notStorable, "%d fields are in use; a dBase table holds at most %s", fields,
                     groupedNumber(kDBaseWrittenFieldLimit).c_str());
-        return -1;
     }
     // The record is the buffer from byte 0: the fields in use lie back to back from byte 1.
     // With memo fields the record written is built from it: each memo field's text is
@@ -441,8 +437,8 @@ int16_t TDBaseTable::create() {
             continue;
         }
         if (position + f->length() > kRecordBufferSize) {
-            reportError("Field %s does not fit in the %d-byte record", f->name(), kRecordBufferSize);
-            return -1;
+            return fail(TTableError::notStorable, "Field %s does not fit in the %d-byte record", f->name(),
+                        kRecordBufferSize);
         }
         f->setData(recordBuffer_ + position);
         if (memo) segments_.push_back({recordBuffer_ + position, uint32_t(f->length()), false});
@@ -456,18 +452,18 @@ int16_t TDBaseTable::create() {
     struct stat st;
     if (memo &&
         (fileName_ == TDataFile::kStandardOutput || (stat(fileName_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))) {
-        reportError(
-            "Cannot write memo fields to %s: it is no regular file, and the memo file has no place beside "
-            "it; write the table to a file",
-            fileName_.c_str());
-        return -1;
+        return fail(TTableError::notStorable,
+                    "Cannot write memo fields to %s: it is no regular file, and the memo file has no place beside "
+                    "it; write the table to a file",
+                    fileName_.c_str());
     }
     if (file_.open(fileName_.c_str(), TDataFile::Mode::create) != 0) {
         openFlag_ = 0;
         return -1;
     }
     if (memo && memoWriter_.create(memoFileName()) != 0) {
-        reportError("Cannot create the memo file %s: %s", memoFileName().c_str(), memoWriter_.errorText());
+        fail(TTableError::cannotOpen, "Cannot create the memo file %s: %s", memoFileName().c_str(),
+             memoWriter_.errorText());
         file_.close();
         openFlag_ = 0;
         return -1;
@@ -484,7 +480,7 @@ int16_t TDBaseTable::create() {
     clearReadStatus();
 
     if (fields > kDBaseIIIFieldLimit || recordLength > kDBaseIIIRecordLimit)
-        reportError(
+        notice(
             "Warning: %s has %d fields and %s bytes a record: dBase III itself opens at most %d fields and "
             "%s bytes (FoxPro 255 and 65,500)",
             fileName_.c_str(), fields, groupedNumber(recordLength).c_str(), kDBaseIIIFieldLimit,
@@ -538,8 +534,7 @@ int16_t TDBaseTable::writeCodePageFile() {
         (number > 0 && textCodePage_.rfind("CP", 0) == 0 ? std::to_string(number) : textCodePage_) + "\n";
     if (file.open(name.c_str(), TDataFile::Mode::create) != 0 ||
         file.write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != text.size() || file.close() != 0) {
-        reportError("Cannot write the code page file %s: %s", name.c_str(), file.errorText());
-        return -1;
+        return fail(TTableError::cannotOpen, "Cannot write the code page file %s: %s", name.c_str(), file.errorText());
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "drivers/fixed/fixed_formats.h"
 
 #include "drivers/fixed/fixed_record_table.h"
+#include "drivers/fixed/fixed_type_lists.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ const TFileFormat kAsciiFixedFormat = {
     .extensions = {},
     .identify = nullptr,
     .make = make<TAsciiFixedTable>,
-    .typeList = TTypeListId::asciiFixed,
+    .typeList = asciiFixedTypeList,
+    .mapField = mapAsciiFixedField,
     .streamsOutput = true,
     .layoutEditable = true,
 };
@@ -31,7 +33,8 @@ const TFileFormat kBinaryFormat = {
     .extensions = {},
     .identify = nullptr,
     .make = make<TBinaryTable>,
-    .typeList = TTypeListId::binary,
+    .typeList = binaryTypeList,
+    .mapField = mapBinaryField,
     .streamsOutput = true,
     .layoutEditable = true,
     .memoAsFixedText = true,

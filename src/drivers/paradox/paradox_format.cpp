@@ -2,6 +2,7 @@
 #include "drivers/paradox/paradox_format.h"
 
 #include "drivers/paradox/paradox_table.h"
+#include "drivers/paradox/paradox_type_lists.h"
 #include "types/byte_order.h"
 
 namespace {
@@ -32,7 +33,8 @@ const TFileFormat kParadoxFormat = {
     .extensions = {"DB"},
     .identify = paradoxFile,
     .make = makeParadox,
-    .typeList = TTypeListId::paradox,
+    .typeList = paradoxTypeList,
+    .mapField = mapParadoxField,
     .describesOwnFields = true,
     .declaresCodePage = true,
     .memoAsFixedText = true,

@@ -10,10 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error_reporter.h"
-#include "core/type_lists.h"
 #include "drivers/paradox/paradox_engine.h"
 #include "drivers/paradox/paradox_field_codec.h"
+#include "drivers/paradox/paradox_type_lists.h"
 #include "types/byte_order.h"
 #include "types/code_page.h"
 #include "types/field_types.h"
@@ -87,7 +86,8 @@ TParadoxTable::TParadoxTable(const char* fileName, TSide side) : TTable(fileName
         gEngineStartedHere = status == pxSuccess;
         // Found running, the engine is all a table needs; the input side reports any other
         // failure, the output side stays silent.
-        if (status != pxSuccess && status != pxErrAlreadyInitialized && side == TSide::input) reportEngineError(status);
+        if (status != pxSuccess && status != pxErrAlreadyInitialized && side == TSide::input)
+            notice("ERROR: Paradox Engine reports error #%d", status);
     }
     setFormat(kParadoxFormat);
     maxFieldNameLength_ = 25;
@@ -130,10 +130,8 @@ bool TParadoxTable::noteSystemFailure(int16_t status) {
     return true;
 }
 
-void TParadoxTable::reportEngineError(int16_t status) const {
-    char text[64];
-    std::snprintf(text, sizeof text, "ERROR: Paradox Engine reports error #%d", status);
-    reportError("%s", text);
+int16_t TParadoxTable::engineFailure(int16_t status) {
+    return fail(TTableError::engine, "ERROR: Paradox Engine reports error #%d", status);
 }
 
 int16_t TParadoxTable::open() {
@@ -144,19 +142,15 @@ int16_t TParadoxTable::open() {
         // The engine's number alone names neither the file nor what is wrong with it.
         struct stat st;
         const int64_t size = stat(fileName_.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
-        reportError(
-            "ERROR: the Paradox table %s is damaged: its header and block chain point past the end of its "
-            "%s bytes or round in a loop",
-            fileName_.c_str(), groupedNumber(size).c_str());
-        return -1;
+        return fail(TTableError::corrupt,
+                    "ERROR: the Paradox table %s is damaged: its header and block chain point past the end of its "
+                    "%s bytes or round in a loop",
+                    fileName_.c_str(), groupedNumber(size).c_str());
     }
-    if (status != pxSuccess) {
-        reportEngineError(status);
-        return -1;
-    }
+    if (status != pxSuccess) return engineFailure(status);
     if ((status = PXRecBufOpen(tableHandle_, &recordHandle_)) != pxSuccess ||
         (status = PXRecBufEmpty(recordHandle_)) != pxSuccess) {
-        reportEngineError(status);
+        engineFailure(status);
         PXTblClose(tableHandle_);
         return -1;
     }
@@ -205,7 +199,7 @@ int16_t TParadoxTable::close() {
     // A table being written is finished here; a failure means records were lost.
     int16_t status = PXTblClose(tableHandle_);
     if (status != pxSuccess) {
-        if (!noteSystemFailure(status)) reportEngineError(status);
+        if (!noteSystemFailure(status)) engineFailure(status);
         return -1;
     }
     return 0;
@@ -283,14 +277,14 @@ int16_t TParadoxTable::loadFieldsFromFile() {
                 length = 0;
                 break;
             default:
-                reportError("Paradox field \"%s\" has type %s (%s), which cannot be converted", name, type,
+                return fail(TTableError::notStorable,
+                            "Paradox field \"%s\" has type %s (%s), which cannot be converted", name, type,
                             typeDescription(type[0]));
-                return -1;
         }
         // Text is fetched with its terminating zero, which needs a byte after the field.
         if (length < 0 || layoutCursor_ + length + 1 > kRecordBufferSize || (length == 0 && code != ftStrVar)) {
-            reportError("Paradox field \"%s\" does not fit in the %d-byte record", name, kRecordBufferSize);
-            return -1;
+            return fail(TTableError::notStorable, "Paradox field \"%s\" does not fit in the %d-byte record", name,
+                        kRecordBufferSize);
         }
         uint8_t* data = code == ftStrVar ? emptyText : recordBuffer_ + layoutCursor_;
         TTableField* f = appendField(name, nullptr, code, data, length, decimals);
@@ -313,7 +307,7 @@ int16_t TParadoxTable::loadFieldsFromFile() {
 
 int16_t TParadoxTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                 TConverterPtr converter) {
-    TFieldMapping m = mapAddField(TTypeListId::paradox, typeCode, length, decimals);
+    TFieldMapping m = mapParadoxField(typeCode, length, decimals);
     // An input's fields from a definition are the table's own: the codes its reading gives
     // the types beyond the type list stay as they are (the classic codes map to themselves).
     if (side_ == TSide::input && (typeCode == ftInt32 || typeCode == ftLogicBin || typeCode == ftTimeText ||
@@ -358,12 +352,11 @@ int16_t TParadoxTable::create() {
     for (const TTableField* f : fields_) inUse += f->isUsed() ? 1 : 0;
     // A field past the format's limits is refused, never left out.
     if (inUse == 0) {
-        reportError("No fields are in use; a Paradox table needs at least one");
-        return -1;
+        return fail(TTableError::notStorable, "No fields are in use; a Paradox table needs at least one");
     }
     if (inUse > pxMaxFields) {
-        reportError("%d fields are in use; a Paradox table holds at most %d", inUse, pxMaxFields);
-        return -1;
+        return fail(TTableError::notStorable, "%d fields are in use; a Paradox table holds at most %d", inUse,
+                    pxMaxFields);
     }
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
@@ -379,12 +372,11 @@ int16_t TParadoxTable::create() {
     if (codePage == 0 && declaresUnknownCodePage()) codePage = pxNoCodePage;
     int16_t status = PXTblCreate(fileName_.c_str(), int16_t(names.size()), names.data(), typePointers.data(), codePage);
     if (status == pxErrFieldCount) {
-        reportError("The fields in use need more than the %s bytes a Paradox record holds",
+        return fail(TTableError::notStorable, "The fields in use need more than the %s bytes a Paradox record holds",
                     groupedNumber(pxMaxRecordSize).c_str());
-        return -1;
     }
     if (status != pxSuccess) {
-        if (!noteSystemFailure(status)) reportEngineError(status);
+        if (!noteSystemFailure(status)) engineFailure(status);
         return -1;
     }
     return open();
@@ -419,8 +411,8 @@ void TParadoxTable::noteRecordsFound(int16_t moveStatus) {
         noteRecordsHeld(passed, announced, "its blocks hold no more");
     } else if (passed > announced && !countWarningShown_) {
         countWarningShown_ = true;
-        reportError("Warning: the header of %s counts %s records, its blocks hold %s; all are read", fileName_.c_str(),
-                    groupedNumber(announced).c_str(), groupedNumber(passed).c_str());
+        notice("Warning: the header of %s counts %s records, its blocks hold %s; all are read", fileName_.c_str(),
+               groupedNumber(announced).c_str(), groupedNumber(passed).c_str());
     }
 }
 
@@ -429,7 +421,8 @@ int16_t TParadoxTable::readFirst() {
     clearReadStatus();
     int16_t status = PXRecFirst(tableHandle_);
     // An empty table simply has no first record.
-    if (status != pxSuccess && status != pxErrEmptyTable && status != pxErrCorruptData) reportEngineError(status);
+    if (status != pxSuccess && status != pxErrEmptyTable && status != pxErrCorruptData)
+        notice("ERROR: Paradox Engine reports error #%d", status);
     // Messages about its values count the record being read from 1.
     recordNumber_ = 1;
     int16_t result = fetchRecord(status == pxErrEmptyTable ? int16_t(pxErrEndOfTable) : status, true);
@@ -509,7 +502,7 @@ void TParadoxTable::showDamage(TTableField* f, TFieldState& s, int16_t status) {
     if (status == pxErrBlobFileMissing && !blobWarningShown_) {
         blobWarningShown_ = true;
         std::string stem = fileName_.substr(0, fileName_.size() - 3);
-        reportError(
+        notice(
             "Warning: the memo file %s.MB of %s is missing: memo, binary and graphic values that are not "
             "held in the table itself are left empty",
             stem.c_str(), fileName_.c_str());
@@ -519,8 +512,8 @@ void TParadoxTable::showDamage(TTableField* f, TFieldState& s, int16_t status) {
     if (f->converter()) f->converter()->noteLoss(TValueLossKind::damaged);
     if (s.damageShown) return;
     s.damageShown = true;
-    reportError("Paradox field \"%s\" (%s) holds a damaged value in record %lld of %s; it is left empty", f->name(),
-                typeDescription(s.letter), static_cast<long long>(recordNumber_), fileName_.c_str());
+    notice("Paradox field \"%s\" (%s) holds a damaged value in record %lld of %s; it is left empty", f->name(),
+           typeDescription(s.letter), static_cast<long long>(recordNumber_), fileName_.c_str());
 }
 
 // The values of the types beyond the five of the type list.
@@ -598,8 +591,8 @@ void TParadoxTable::getExtendedValue(TTableField* f, TFieldState& s, int16_t num
                 // Counted for the run's report of changed values, and said once here.
                 f->converter()->noteCut(int(std::min<size_t>(length, INT32_MAX)), int(kept));
                 if (!cutWarningShown_)
-                    reportError("Warning: %s: memo and binary values longer than %d characters are cut to that length",
-                                fileName_.c_str(), kMaxTextValueLength);
+                    notice("Warning: %s: memo and binary values longer than %d characters are cut to that length",
+                           fileName_.c_str(), kMaxTextValueLength);
                 cutWarningShown_ = true;
             }
             f->setData(reinterpret_cast<uint8_t*>(s.text.data()));
@@ -671,7 +664,7 @@ int16_t TParadoxTable::writeRecord() {
     putFieldValues();
     int16_t status = PXRecAppend(tableHandle_, recordHandle_);
     if (status == pxSuccess) return 0;
-    if (!noteSystemFailure(status)) reportEngineError(status);
+    if (!noteSystemFailure(status)) engineFailure(status);
     return -1;  // not the engine's number: 1 would read as a filter's verdict
 }
 

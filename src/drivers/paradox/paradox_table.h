@@ -61,7 +61,7 @@ private:
     // Notes the system's reason of a failed create or write for the run (false when the
     // engine knows none, and its number is to be shown instead).
     bool noteSystemFailure(int16_t status);
-    void reportEngineError(int16_t status) const;
+    int16_t engineFailure(int16_t status);  // the engine's status as the last error; -1
     // The record just moved to into the record buffer; -1 when the engine cannot copy it.
     // forward: a move towards the end, after which a failure is checked against the
     // header's count.

@@ -23,7 +23,8 @@ const TFileFormat kPostgresFormat = {
     .extensions = {},
     .identify = nullptr,
     .make = makePostgres,
-    .typeList = TTypeListId::text,
+    .typeList = variableTypeList,
+    .mapField = mapToVariableType,
     .textRecords = true,
     .namesConnection = connectionName,
 };

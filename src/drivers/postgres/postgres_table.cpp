@@ -21,12 +21,6 @@ namespace {
 
 constexpr size_t kCopyChunk = 256 * 1024;
 
-int32_t digitsOf(int16_t code, int32_t length) {
-    if (code == ftCurrency) return 19;
-    if (code == ftPacked) return 2 * length - 1;
-    return length;
-}
-
 // "SCHEMA.NAME" as two quoted identifiers, "NAME" as one.
 std::string qualified(const std::string& name) {
     const size_t dot = name.find('.');
@@ -66,7 +60,7 @@ bool appendCopyText(std::string& out, const uint8_t* p, int32_t n) {
 
 }  // namespace
 
-TPostgresTable::TPostgresTable(const char* fileName, TSide side) : TTable(fileName, side) {
+TPostgresTable::TPostgresTable(const char* fileName, TSide side) : TSqlTable(fileName, side) {
     setFormat(kPostgresFormat);
     writtenNameLength_ = 63;
     maxFieldNameLength_ = 63;
@@ -187,106 +181,57 @@ std::string TPostgresTable::qualifiedName() const {
 
 int16_t TPostgresTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                  TConverterPtr converter) {
-    TColumnKind kind = TColumnKind::text;
-    int16_t code = ftStrVar;
-    uint8_t* data = nullptr;
-    int32_t bytes = 0, width = length;
-    switch (valueClassOf(typeCode)) {
-        case TValueClass::date:
-            kind = TColumnKind::date, code = ftDateVar;
-            break;
-        case TValueClass::time:
-            kind = TColumnKind::time, code = ftTimeVar;
-            break;
-        case TValueClass::logic:
-            kind = TColumnKind::logic, code = ftLogic10, bytes = 1;
-            break;
-        case TValueClass::numText:
-        case TValueClass::binary:
-            if (typeCode >= ftFloat && typeCode <= ftLongDouble && typeCode != ftCurrency) {
-                kind = TColumnKind::real, code = ftDouble, bytes = 8;
-                break;
-            }
-            code = ftNumVar;
-            switch (typeCode) {
-                case ftInt8:
-                case ftUInt8:
-                case ftInt16:
-                    kind = TColumnKind::smallint;
-                    break;
-                case ftUInt16:
-                case ftUInt24:
-                case ftInt32:
-                    kind = TColumnKind::integer;
-                    break;
-                case ftUInt32:
-                    kind = TColumnKind::bigint;
-                    break;
-                default:
-                    width = digitsOf(typeCode, length);
-                    if (typeCode == ftCurrency) decimals = 4;
-                    // A whole-number text by its width: a sign and 4, 9 or 18 digits.
-                    if (decimals <= 0 && width > 0 && width <= 18)
-                        kind = width <= 4   ? TColumnKind::smallint
-                               : width <= 9 ? TColumnKind::integer
-                                            : TColumnKind::bigint;
-                    else
-                        kind = TColumnKind::numeric;
-            }
-            break;
-        default:
-            break;
-    }
-    if (bytes > 0) {
-        if (layoutCursor_ + bytes > kRecordBufferSize) return -1;
-        data = recordBuffer_ + layoutCursor_;
-    }
-    TTableField* f = appendField(name, converter, code, data, bytes, 0);
-    copyMnemonicFromTypeList(f);
-    // A saved definition keeps a number column's width and decimals (an integer column a
-    // width of its kind), so that its run makes the same column: the field's own length
-    // is that of a variable text.
-    if (kind >= TColumnKind::smallint && kind <= TColumnKind::numeric) {
-        const int32_t saved = kind == TColumnKind::smallint  ? 4
-                              : kind == TColumnKind::integer ? 9
-                              : kind == TColumnKind::bigint  ? 18
-                                                             : width;
-        f->keepDefinitionLength(saved, int16_t(kind == TColumnKind::numeric && decimals > 0 ? decimals : 0));
-    }
-    if (kind == TColumnKind::date && f->converter() && valueClassOf(f->converter()->typeCode(0)) == TValueClass::string)
-        f->setFormatText("YYYY-MM-DD");
-    layoutCursor_ += bytes;
-    recordLength_ += bytes;
-    kinds_.push_back(kind);
-    widths_.push_back(width);
-    decimals_.push_back(decimals < 0 ? 0 : decimals);
-    return 0;
+    return addColumn(name, typeCode, length, decimals, converter);
 }
 
-std::string TPostgresTable::columnType(int index) const {
-    const size_t i = size_t(index);
-    if (i >= kinds_.size()) return "TEXT";
-    switch (kinds_[i]) {
+TSqlTable::TColumnKind TPostgresTable::numberKind(int16_t typeCode, int32_t width, int16_t decimals) const {
+    switch (typeCode) {
+        case ftInt8:
+        case ftUInt8:
+        case ftInt16:
+            return TColumnKind::smallint;
+        case ftUInt16:
+        case ftUInt24:
+        case ftInt32:
+            return TColumnKind::integer;
+        case ftUInt32:
+            return TColumnKind::bigint;
+        default:
+            // A whole-number text by its width: a sign and 4, 9 or 18 digits.
+            if (decimals <= 0 && width > 0 && width <= 18)
+                return width <= 4 ? TColumnKind::smallint : width <= 9 ? TColumnKind::integer : TColumnKind::bigint;
+            return TColumnKind::numeric;
+    }
+}
+
+// An integer column is saved with the width of its kind.
+int32_t TPostgresTable::savedWidth(TColumnKind kind, int32_t width) const {
+    switch (kind) {
+        case TColumnKind::smallint:
+            return 4;
+        case TColumnKind::integer:
+            return 9;
+        case TColumnKind::bigint:
+            return 18;
+        default:
+            return width;
+    }
+}
+
+std::string TPostgresTable::numberType(TColumnKind kind, int32_t width, int16_t decimals) const {
+    switch (kind) {
         case TColumnKind::smallint:
             return "SMALLINT";
         case TColumnKind::integer:
             return "INTEGER";
         case TColumnKind::bigint:
             return "BIGINT";
-        case TColumnKind::numeric:
-            // The width counts a sign and a point too: precision enough for every value.
-            if (widths_[i] <= 0 || widths_[i] > 1000 || decimals_[i] > widths_[i]) return "NUMERIC";
-            return "NUMERIC(" + std::to_string(widths_[i]) + "," + std::to_string(decimals_[i]) + ")";
         case TColumnKind::real:
             return "DOUBLE PRECISION";
-        case TColumnKind::date:
-            return "DATE";
-        case TColumnKind::time:
-            return "TIME";
-        case TColumnKind::logic:
-            return "BOOLEAN";
         default:
-            return "TEXT";
+            // The width counts a sign and a point too: precision enough for every value.
+            if (width <= 0 || width > 1000 || decimals > width) return "NUMERIC";
+            return "NUMERIC(" + std::to_string(width) + "," + std::to_string(decimals) + ")";
     }
 }
 
@@ -309,15 +254,7 @@ int16_t TPostgresTable::create() {
         return -1;
     }
     inTransaction_ = true;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        TTableField* f = fields_[i];
-        f->converter()->setTextMode(kTextIsoDates | kTextSourceNumbers | kTextEmptyBlanks);
-        // A number read from a text goes on as that text, which NUMERIC keeps exactly (a
-        // number text would go through a double); a Filter needs the number.
-        const bool fromText = valueClassOf(f->converter()->typeCode(0)) == TValueClass::string;
-        const bool number = kinds_[i] >= TColumnKind::smallint && kinds_[i] <= TColumnKind::numeric;
-        if (number && fromText && !f->filterText()[0] && !f->formatText()[0]) f->setType(ftStrVar);
-    }
+    prepareColumnValues();
     // Whether the table is there, as the server resolves the name (search path included).
     const std::string target = qualifiedName();
     const char* values[1] = {target.c_str()};
@@ -330,18 +267,15 @@ int16_t TPostgresTable::create() {
     }
     const bool exists = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
     PQclear(r);
-    std::set<std::string> seen;
     std::string columns, definition;
     std::vector<std::string> names;
+    const std::vector<std::string> columnName = columnNames(false);
     for (size_t i = 0; i < fields_.size(); ++i) {
-        TTableField* f = fields_[i];
-        if (!f->isUsed()) continue;
-        std::string name = f->name()[0] ? f->name() : "field_" + std::to_string(i + 1);
-        for (int k = 2; !seen.insert(name).second; ++k) name = std::string(f->name()) + "_" + std::to_string(k);
-        names.push_back(name);
+        if (columnName[i].empty()) continue;
+        names.push_back(columnName[i]);
         if (!columns.empty()) columns += ", ", definition += ", ";
-        columns += quotedIdentifier(name);
-        definition += quotedIdentifier(name) + " " + columnType(int(i));
+        columns += quotedIdentifier(columnName[i]);
+        definition += quotedIdentifier(columnName[i]) + " " + columnType(int(i));
     }
     if (names.empty()) {
         fail("no field to write");

@@ -9,17 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/database_target.h"
-#include "core/table.h"
+#include "core/sql_table.h"
 #include "drivers/postgres/postgres_format.h"
 
 struct pg_conn;
 
-class TPostgresTable : public TTable, public TDatabaseTarget {
+class TPostgresTable : public TSqlTable {
 public:
-    // How a column holds its values (chosen from the input field's type).
-    enum class TColumnKind : uint8_t { text, smallint, integer, bigint, numeric, real, date, time, logic };
-
     // fileName: a libpq connection URI or "key=value ..." string. The table's name shows it
     // without a password; the connection keeps it.
     TPostgresTable(const char* fileName, TSide side);
@@ -44,19 +40,18 @@ public:
     int16_t writeDefinition(TDataFile& file) override;
 
     // TDatabaseTarget; the table may be "SCHEMA.NAME".
-    void setTargetTable(const std::string& name) override { table_ = name; }
-    const std::string& targetTable() const override { return table_; }
-    void setExistingTable(TExisting rule) override { existing_ = rule; }
-    TExisting existingTable() const override { return existing_; }
     void discardWrites() override;
-
-    // The column type of an output field ("NUMERIC(10,2)").
-    std::string columnType(int index) const;
 
     // Whether a name is a PostgreSQL connection (a postgresql:// or postgres:// URI).
     static bool isConnectionName(const std::string& name);
     // The connection string with any password left out, for messages and definitions.
     static std::string withoutPassword(const std::string& connection);
+
+protected:
+    // SMALLINT, INTEGER or BIGINT by the integer's size or the whole number's width.
+    TColumnKind numberKind(int16_t typeCode, int32_t width, int16_t decimals) const override;
+    int32_t savedWidth(TColumnKind kind, int32_t width) const override;
+    std::string numberType(TColumnKind kind, int32_t width, int16_t decimals) const override;
 
 private:
     int16_t fail(const std::string& reason);
@@ -72,12 +67,7 @@ private:
 
     pg_conn* conn_ = nullptr;
     std::string connection_;  // with its password, never shown
-    std::string table_;
-    TExisting existing_ = TExisting::refuse;
     bool inTransaction_ = false, copying_ = false;
-    std::vector<TColumnKind> kinds_;
-    std::vector<int32_t> widths_;
-    std::vector<int16_t> decimals_;
     std::string line_;     // COPY text waiting to be sent; kept between records
     std::string sending_;  // the piece the sender has, or "" when it is idle
     std::thread sender_;

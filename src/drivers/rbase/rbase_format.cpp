@@ -3,6 +3,7 @@
 #include "drivers/rbase/rbase_format.h"
 
 #include "drivers/rbase/rbase_table.h"
+#include "drivers/rbase/rbase_type_lists.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ const TFileFormat kRbaseFormat = {
     .extensions = {"RBF"},
     .identify = rbaseFile,
     .make = makeRbase,
-    .typeList = TTypeListId::rbase,
+    .typeList = rbaseTypeList,
+    .mapField = mapRbaseField,
     .describesOwnFields = true,
     .hasTables = true,
     .namedByAnyOfItsFiles = true,

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/error_reporter.h"
-#include "core/type_lists.h"
 #include "drivers/rbase/rbase_names.h"
+#include "drivers/rbase/rbase_type_lists.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 #include "types/value_converter.h"
@@ -170,8 +169,8 @@ int16_t TRBaseTable::close() {
         result = -1;
     }
     if (refused_ > 1)
-        reportError("%d records were not written to %s: they did not fit in an R:BASE record", int(refused_),
-                    fileName_.c_str());
+        notice("%d records were not written to %s: they did not fit in an R:BASE record", int(refused_),
+               fileName_.c_str());
     refused_ = 0;
     fullSaid_ = false;
     recordsWritten_ = 0;
@@ -196,8 +195,8 @@ int16_t TRBaseTable::loadFieldsFromFile() {
     for (int k = 0; k < count; ++k) {
         if (schema_.seek(columnDirectory_ + (skip + k) * kColumnEntrySize) != 0 ||
             schema_.read(entry, sizeof entry) != sizeof entry) {
-            reportError("The schema %s ends inside the columns of table %s", schemaFileName_.c_str(), tableName_);
-            return -1;
+            return fail(TTableError::corrupt, "The schema %s ends inside the columns of table %s",
+                        schemaFileName_.c_str(), tableName_);
         }
         TColumn column;
         parseColumn(entry, column);
@@ -207,9 +206,9 @@ int16_t TRBaseTable::loadFieldsFromFile() {
         switch (code) {
             case ftStrPadded:
                 if (column.textLength > kMaxTextLength) {
-                    reportError("Column %s of table %s holds texts of %d characters; at most %d can be read",
+                    return fail(TTableError::notStorable,
+                                "Column %s of table %s holds texts of %d characters; at most %d can be read",
                                 column.name, tableName_, int(column.textLength), kMaxTextLength);
-                    return -1;
                 }
                 length = column.textLength;
                 break;
@@ -225,8 +224,8 @@ int16_t TRBaseTable::loadFieldsFromFile() {
                 break;
         }
         if (addField(column.name, code, length, 0, nullptr) != 0) {
-            reportError("The columns of table %s do not fit in the %d-byte record buffer", tableName_, kRecordSize);
-            return -1;
+            return fail(TTableError::notStorable, "The columns of table %s do not fit in the %d-byte record buffer",
+                        tableName_, kRecordSize);
         }
     }
     return 0;
@@ -236,7 +235,7 @@ int16_t TRBaseTable::addField(const char* name, int16_t typeCode, int32_t length
                               TConverterPtr converter) {
     char stored[9];
     columnName(name, stored);
-    TFieldMapping m = mapAddField(TTypeListId::rbase, typeCode, length, decimals);
+    TFieldMapping m = mapRbaseField(typeCode, length, decimals);
     int16_t used = m.length < 0 ? int16_t(0) : m.length;
     if (m.code == ftStrPadded && used > kMaxTextLength) used = kMaxTextLength;
     if (m.code == ftStrVar) used = 4;  // the fixed part: where the note text lies, and its length
@@ -257,7 +256,7 @@ int16_t TRBaseTable::setField(int index, const char* name, int16_t typeCode, con
     columnName(name, stored);
     // The add-field mapping keeps texts even and at least 4 long, as the word positions
     // of the columns need.
-    TFieldMapping m = mapAddField(TTypeListId::rbase, typeCode, length, decimals);
+    TFieldMapping m = mapRbaseField(typeCode, length, decimals);
     if (m.code == ftStrPadded && m.length > kMaxTextLength) m.length = kMaxTextLength;
     const TTypeListEntry* e = findInTypeList(typeList_, m.code);
     int16_t result = TTable::setField(index, stored, m.code, e ? e->mnemonic : mnemonic, m.length, m.decimals,
@@ -293,7 +292,7 @@ void TRBaseTable::layoutFields(int) {
         if (side_ == TSide::output && !f->isUsed()) continue;
         int slot = bufferSlot(f);
         if (offset + slot > kRecordSize) {
-            reportError("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordSize);
+            notice("Field %s does not fit in the %d-byte record and is not used", f->name(), kRecordSize);
             f->exclude();
             continue;
         }
@@ -308,8 +307,7 @@ int16_t TRBaseTable::create() {
     if (openFlag_) close();
     // The data file name always ends in "2.RBF": nothing before it names no database.
     if (std::strlen(lastComponent(fileName_)) <= 5) {
-        reportError("Invalid Filename");
-        return -1;
+        return fail(TTableError::cannotOpen, "Invalid Filename");
     }
     const int n = fieldCount();
     int total = 0, notes = 0;
@@ -318,9 +316,9 @@ int16_t TRBaseTable::create() {
         if (isNote(f)) ++notes;
     }
     if (total > kMaxDataLength) {
-        reportError("The %d columns of table %s need %d bytes a record; an R:BASE record holds at most %d", n,
+        return fail(TTableError::notStorable,
+                    "The %d columns of table %s need %d bytes a record; an R:BASE record holds at most %d", n,
                     tableName_, total, kMaxDataLength);
-        return -1;
     }
     TDataFile index;
     const std::string indexName = rbaseIndexFileName(fileName_);
@@ -441,7 +439,7 @@ int16_t TRBaseTable::prepareRecord(uint8_t* out, int& dataLength) {
         int room = roundEven(stored);
         if (length + room > kMaxDataLength) {
             if (refused_++ == 0)
-                reportError(
+                notice(
                     "Record %d of %s is not written: the note in field %s does not fit in the %d "
                     "bytes of "
                     "an R:BASE record",
@@ -470,7 +468,8 @@ int16_t TRBaseTable::writeRecord() {
     // Positions are 32-bit in the format.
     if (position + kRecordHeaderSize + dataLength > INT32_MAX) {
         // Not a record that did not fit: the close must not count it as one.
-        if (!fullSaid_) reportError("%s is full: an R:BASE data file holds at most 2 GB", fileName_.c_str());
+        if (!fullSaid_)
+            fail(TTableError::full, "%s is full: an R:BASE data file holds at most 2 GB", fileName_.c_str());
         fullSaid_ = true;
         return -1;
     }

@@ -23,24 +23,6 @@ namespace {
 constexpr int kNumberRoom = 32;
 constexpr int kMaxColumns = TTable::kRecordBufferSize / kNumberRoom;
 
-// Significant digits a numeric field of the code holds at most.
-int32_t digitsOf(int16_t code, int32_t length) {
-    switch (code) {
-        case ftCurrency:
-            return 19;
-        case ftPacked:
-            return 2 * length - 1;
-        default:
-            return length;
-    }
-}
-
-std::string upper(const char* text) {
-    std::string s = text ? text : "";
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool fileExists(const std::string& name) {
     struct stat st;
     return stat(name.c_str(), &st) == 0;
@@ -48,7 +30,7 @@ bool fileExists(const std::string& name) {
 
 }  // namespace
 
-TSqliteTable::TSqliteTable(const char* fileName, TSide side) : TTable(fileName, side) {
+TSqliteTable::TSqliteTable(const char* fileName, TSide side) : TSqlTable(fileName, side) {
     setFormat(kSqliteFormat);
     writtenNameLength_ = TTableField::kMaxNameLength;
     catalog_ = this;
@@ -258,81 +240,21 @@ int16_t TSqliteTable::readPrevious() {
 
 int16_t TSqliteTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
                                TConverterPtr converter) {
-    TColumnKind kind = TColumnKind::text;
-    int16_t code = ftStrVar;
-    uint8_t* data = nullptr;
-    int32_t bytes = 0;
-    int32_t width = length;
-    switch (valueClassOf(typeCode)) {
-        case TValueClass::date:
-            kind = TColumnKind::date, code = ftDateVar;
-            break;
-        case TValueClass::time:
-            kind = TColumnKind::time, code = ftTimeVar;
-            break;
-        case TValueClass::logic:
-            kind = TColumnKind::logic, code = ftLogic10, bytes = 1;
-            break;
-        case TValueClass::numText:
-        case TValueClass::binary:
-            if (typeCode >= ftFloat && typeCode <= ftLongDouble && typeCode != ftCurrency) {
-                // Binary floats go in as the double they are, not through a text.
-                kind = TColumnKind::real, code = ftDouble, bytes = 8;
-            } else {
-                code = ftNumVar;
-                width = digitsOf(typeCode, length);
-                if (typeCode == ftCurrency) decimals = 4;
-                const bool whole = decimals <= 0 && (typeCode >= ftInt8 || width > 0);
-                kind = whole && width <= 18 ? TColumnKind::integer : TColumnKind::numeric;
-            }
-            break;
-        default:
-            break;
-    }
-    if (bytes > 0) {
-        if (layoutCursor_ + bytes > kRecordBufferSize) return -1;
-        data = recordBuffer_ + layoutCursor_;
-    }
-    TTableField* f = appendField(name, converter, code, data, bytes, 0);
-    copyMnemonicFromTypeList(f);
-    // The column's width and decimals reach a saved definition, so that its run makes
-    // the same column.
-    if (kind == TColumnKind::integer || kind == TColumnKind::numeric)
-        f->keepDefinitionLength(width, int16_t(decimals < 0 ? 0 : decimals));
-    // A date read from a text is written in the Format; one of a date type takes the
-    // ISO form of the run's date mode, which keeps a blank date blank.
-    if (kind == TColumnKind::date && valueClassOf(f->converter()->typeCode(0)) == TValueClass::string)
-        f->setFormatText("YYYY-MM-DD");
-    layoutCursor_ += bytes;
-    recordLength_ += bytes;
-    kinds_.push_back(kind);
-    widths_.push_back(width);
-    decimals_.push_back(decimals < 0 ? 0 : decimals);
-    return 0;
+    return addColumn(name, typeCode, length, decimals, converter);
 }
 
-std::string TSqliteTable::columnType(int index) const {
-    const size_t i = size_t(index);
-    if (i >= kinds_.size()) return "TEXT";
-    switch (kinds_[i]) {
-        case TColumnKind::integer:
-            return "INTEGER";
-        case TColumnKind::real:
-            return "REAL";
-        case TColumnKind::numeric:
-            // Beyond 15 digits SQLite's NUMERIC would round the text to a double: such a
-            // column keeps the exact decimal text instead.
-            if (widths_[i] <= 0 || widths_[i] > 15) return "TEXT";
-            return "NUMERIC(" + std::to_string(widths_[i]) + "," + std::to_string(decimals_[i]) + ")";
-        case TColumnKind::date:
-            return "DATE";
-        case TColumnKind::time:
-            return "TIME";
-        case TColumnKind::logic:
-            return "BOOLEAN";
-        default:
-            return "TEXT";
-    }
+TSqlTable::TColumnKind TSqliteTable::numberKind(int16_t typeCode, int32_t width, int16_t decimals) const {
+    const bool whole = decimals <= 0 && (typeCode >= ftInt8 || width > 0);
+    return whole && width <= 18 ? TColumnKind::integer : TColumnKind::numeric;
+}
+
+std::string TSqliteTable::numberType(TColumnKind kind, int32_t width, int16_t decimals) const {
+    if (kind == TColumnKind::integer) return "INTEGER";
+    if (kind == TColumnKind::real) return "REAL";
+    // Beyond 15 digits SQLite's NUMERIC would round the text to a double: such a column
+    // keeps the exact decimal text instead.
+    if (width <= 0 || width > 15) return "TEXT";
+    return "NUMERIC(" + std::to_string(width) + "," + std::to_string(decimals) + ")";
 }
 
 std::string TSqliteTable::existingTableName() {
@@ -376,15 +298,7 @@ int16_t TSqliteTable::create() {
     if (table_.empty()) table_ = tableNameFromFile(fileName_);
     // Columns are typed: dates ISO 8601, numbers as their source holds them, and a blank
     // a NULL, whichever form a text output of the run would take.
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        TTableField* f = fields_[i];
-        f->converter()->setTextMode(kTextIsoDates | kTextSourceNumbers | kTextEmptyBlanks);
-        // A number read from a text goes on as that text, which the column's rule then
-        // stores exactly (a number text would go through a double); a Filter needs the number.
-        const bool fromText = valueClassOf(f->converter()->typeCode(0)) == TValueClass::string;
-        const bool number = kinds_[i] == TColumnKind::integer || kinds_[i] == TColumnKind::numeric;
-        if (number && fromText && !f->filterText()[0] && !f->formatText()[0]) f->setType(ftStrVar);
-    }
+    prepareColumnValues();
     createdFile_ = !fileExists(fileName_);
     if (sqlite3_open_v2(fileName_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         fail(sqlite3_errmsg(db_));
@@ -417,21 +331,17 @@ int16_t TSqliteTable::create() {
         }
     }
     // Column names are the fields' whole names; names equal but for case are one to SQLite.
-    std::set<std::string> seen;
+    const std::vector<std::string> names = columnNames(true);
     std::string columns, values;
     parameters_.assign(fields_.size(), 0);
     int parameter = 0;
     std::string definition;
     for (size_t i = 0; i < fields_.size(); ++i) {
-        TTableField* f = fields_[i];
-        if (!f->isUsed()) continue;
-        std::string name = f->name()[0] ? f->name() : "field_" + std::to_string(i + 1);
-        for (int k = 2; !seen.insert(upper(name.c_str())).second; ++k)
-            name = std::string(f->name()) + "_" + std::to_string(k);
+        if (names[i].empty()) continue;
         if (parameter) columns += ", ", values += ", ", definition += ", ";
-        columns += quotedIdentifier(name);
+        columns += quotedIdentifier(names[i]);
         values += "?";
-        definition += quotedIdentifier(name) + " " + columnType(int(i));
+        definition += quotedIdentifier(names[i]) + " " + columnType(int(i));
         parameters_[i] = ++parameter;
     }
     if (parameter == 0) {

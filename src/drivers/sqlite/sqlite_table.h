@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/database_target.h"
-#include "core/table.h"
+#include "core/sql_table.h"
 #include "core/table_catalog.h"
 #include "drivers/sqlite/sqlite_format.h"
 
@@ -17,11 +16,8 @@ struct sqlite3_stmt;
 // A SQLite file starts with these 16 bytes, whatever its name.
 inline constexpr char kSqliteHeader[] = "SQLite format 3";  // and its terminating zero
 
-class TSqliteTable : public TTable, public TTableCatalog, public TDatabaseTarget {
+class TSqliteTable : public TSqlTable, public TTableCatalog {
 public:
-    // How an output column holds its values (chosen from the input field's type).
-    enum class TColumnKind : uint8_t { text, integer, real, numeric, date, time, logic };
-
     // fileName may be "FILE:TABLE", which chooses the table as --table does.
     TSqliteTable(const char* fileName, TSide side);
     ~TSqliteTable() override;
@@ -58,15 +54,12 @@ public:
     }
 
     // TDatabaseTarget
-    void setTargetTable(const std::string& name) override { table_ = name; }
-    const std::string& targetTable() const override { return table_; }
-    void setExistingTable(TExisting rule) override { existing_ = rule; }
-    TExisting existingTable() const override { return existing_; }
     void discardWrites() override;
 
-    TColumnKind columnKind(int index) const { return kinds_[size_t(index)]; }
-    // The declared type of an output field's column ("NUMERIC(10,2)").
-    std::string columnType(int index) const;
+protected:
+    // One INTEGER for every whole number of up to 18 digits.
+    TColumnKind numberKind(int16_t typeCode, int32_t width, int16_t decimals) const override;
+    std::string numberType(TColumnKind kind, int32_t width, int16_t decimals) const override;
 
 private:
     int16_t fail(const std::string& reason);
@@ -78,16 +71,11 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
-    std::string table_, query_;
-    TExisting existing_ = TExisting::refuse;
+    std::string query_;
     bool inTransaction_ = false;
     bool createdFile_ = false;  // create made the database: a discarded run removes it
     bool noSuchTable_ = false;
     std::string openFailure_;
-    // Output: a kind per field, and the widths and decimals the column was declared with.
-    std::vector<TColumnKind> kinds_;
-    std::vector<int32_t> widths_;
-    std::vector<int16_t> decimals_;
     std::vector<int> parameters_;  // the statement's parameter of each field, 0 for one not used
     // Input: the current row's values, copied out of SQLite (whose pointers last only to
     // the next step), and where each starts; the buffers grow, but are not made per row.

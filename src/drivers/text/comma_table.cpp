@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/error_reporter.h"
 #include "core/field_shapes.h"
 #include "drivers/text/plain_text_scan.h"
 #include "types/field_types.h"
@@ -97,7 +96,7 @@ void TCommaTable::detectRecordDelimiter() {
     } else if (std::memchr(recordBuffer_, kLF, n)) {
         storeRecordDelimiter(&kLF, 1);
     } else {
-        reportError("The specified file does not use a standard record delimiter.\n");
+        notice("The specified file does not use a standard record delimiter.\n");
         recordDelimiterLength_ = 0;
     }
     probe.close();

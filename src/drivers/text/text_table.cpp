@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/error_reporter.h"
 #include "core/type_lists.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
@@ -53,8 +52,7 @@ int16_t TTextTable::open() {
     if (openFlag_) return -1;
     // Reading needs no write access, so a read-only input file opens as well.
     if (file_.open(fileName_.c_str(), TDataFile::Mode::read) != 0) {
-        reportError("File could not be opened");
-        return -1;
+        return fail(TTableError::cannotOpen, "File could not be opened");
     }
     openFlag_ = 1;
     hasRecord_ = false;
@@ -213,7 +211,7 @@ int16_t TTextTable::fillWindow() {
     return result;
 }
 
-void TTextTable::reportOversizeRecord(int64_t offset, bool endingThere) {
+void TTextTable::failOversizeRecord(int64_t offset, bool endingThere) {
     // Where the record is, in bytes from 1, and why it is refused: its delimiter lies
     // farther than the window reaches.
     char text[sizeof readError_];
@@ -222,9 +220,11 @@ void TTextTable::reportOversizeRecord(int64_t offset, bool endingThere) {
                   "within %s bytes",
                   endingThere ? "ending at" : "starting at", groupedNumber(offset + 1).c_str(), fileName_.c_str(),
                   groupedNumber(kWindowSize).c_str());
-    if (offset != oversizeSaid_) reportError("%s", text);
-    oversizeSaid_ = offset;
-    setReadError(text, true);
+    // The run reports it as the reason reading stopped; met again at the same place (a
+    // first pass, then the run) it is the same failure, said once.
+    if (offset != oversizeAt_ || lastErrorMessage().empty()) fail(TTableError::corrupt, "%s", text);
+    oversizeAt_ = offset;
+    setReadError(text);
 }
 
 int16_t TTextTable::findNextRecord() {
@@ -260,7 +260,7 @@ int16_t TTextTable::findNextRecord() {
                 moved = true;
                 if (loadWindowAt(windowPos_) == 0) continue;
             } else if (start == 0) {
-                reportOversizeRecord(windowPos_, false);
+                failOversizeRecord(windowPos_, false);
             } else {
                 // Refill from the start of the record being searched and search again.
                 moved = true;
@@ -438,7 +438,7 @@ int16_t TTextTable::moveToPreviousRecord() {
             if (loadWindowAt(earliest) != 0) return restoreRecordAt(current), -1;
             continue;
         }
-        reportOversizeRecord(previousEnd - 1, true);
+        failOversizeRecord(previousEnd - 1, true);
         restoreRecordAt(current);
         return -1;
     }

@@ -114,7 +114,7 @@ protected:
     int16_t loadWindowAt(int64_t offset);
     // Reports a record that does not fit in the window, the one starting (or ending) at
     // the file offset (also as the table's read error).
-    void reportOversizeRecord(int64_t offset, bool endingThere);
+    void failOversizeRecord(int64_t offset, bool endingThere);
     // Sets the delimiters directly, for constructors and the definition file.
     void storeRecordDelimiter(const uint8_t* bytes, int count);
     // parseRecord with a CR before an LF record end left out of the last field.
@@ -190,9 +190,7 @@ private:
     bool namesRowSkipped_ = false;
     int64_t rangeStart_ = -1, rangeEnd_ = -1;  // setByteRange
     int64_t rangeStop_ = -1;
-    // The record said to be too long: reading the file again (a first pass, then the run)
-    // says it once.
-    int64_t oversizeSaid_ = -1;
+    int64_t oversizeAt_ = -1;  // the record last found too long
     static constexpr int kCheckpoints = 1024;
     static constexpr int kCheckpointSpacing = 4096;  // bytes between record starts noted
     int64_t nextCheckpointAt_ = 0;

@@ -8,6 +8,8 @@
 #include "btrieve_test_files.h"
 #include "core/test_support.h"
 #include "core/type_lists.h"
+#include "format_codes.h"
+#include "support/table_error.h"
 #include "types/field_types.h"
 
 using namespace btrtest;
@@ -36,7 +38,7 @@ void makeFile(const std::string& path, uint16_t length, uint32_t n) {
 TEST(BtrieveTable, StartsClosedWithItsTypeAndBufferLength) {
     TBtrieveTable t("X.DAT", TSide::input);
     EXPECT_EQ(t.fileType(), fileBtrieve);
-    EXPECT_EQ(t.typeList(), typeList(TTypeListId::btrieve));
+    EXPECT_EQ(t.typeList(), kBtrieveFormat.types());
     EXPECT_EQ(t.btrieveFile().dataBufferLength(), 256);
     EXPECT_EQ(t.describesOwnFields(), 0);
     EXPECT_EQ(t.loadFieldsFromFile(), 0);
@@ -81,7 +83,8 @@ TEST(BtrieveTable, OpenFailuresSayWhy) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             TCaptureReporter reporter;
             EXPECT_EQ(t.open(), -1);
-            EXPECT_EQ(reporter.messages, c.messages);
+            EXPECT_EQ(lastErrorLines(t), c.messages);
+            EXPECT_EQ(reporter.all(), "");
             EXPECT_EQ(t.isOpen(), 0);
         }
     }
@@ -164,7 +167,8 @@ TEST(BtrieveTable, LayoutsStayWithinACallAndNewRecordsWithinAPage) {
         ASSERT_EQ(out.recordLength(), length);
         const bool fits = length <= 4096 - 6;
         EXPECT_EQ(out.create(), fits ? 0 : -1);
-        EXPECT_EQ(reporter.all().find("at most the page size less 6") != std::string::npos, !fits) << reporter.all();
+        EXPECT_EQ(out.lastErrorDetail().find("at most the page size less 6") != std::string::npos, !fits)
+            << out.lastErrorDetail();
         out.close();
     }
 }
@@ -265,11 +269,11 @@ TEST(BtrieveTable, CreateTakesThePageSizeAndReportsRefusals) {
     t.setPageSize(1000);
     TCaptureReporter reporter;
     EXPECT_EQ(t.create(), -1);
-    ASSERT_GE(reporter.messages.size(), 1u);
-    EXPECT_EQ(reporter.messages[0], "ERROR: Btrieve reports error #24");
+    EXPECT_EQ(t.lastErrorMessage(), "ERROR: Btrieve reports error #24");
+    EXPECT_EQ(t.lastErrorCode(), TTableError::engine);
     TBtrieveTable empty(dir.file("E.DAT").c_str(), TSide::output);  // no fields: record length 0
     EXPECT_EQ(empty.create(), -1);
-    EXPECT_EQ(reporter.messages[reporter.messages.size() - 2], "ERROR: Btrieve reports error #28");
+    EXPECT_EQ(empty.lastErrorMessage(), "ERROR: Btrieve reports error #28");
 }
 
 TEST(BtrieveTable, ADamagedFileIsAReadErrorNotTheEnd) {

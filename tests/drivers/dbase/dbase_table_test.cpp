@@ -11,6 +11,7 @@
 #include "core/table_field.h"
 #include "drivers/dbase/dbase_fixture.h"
 #include "drivers/registry.h"
+#include "support/table_error.h"
 #include "types/field_types.h"
 
 namespace {
@@ -117,11 +118,13 @@ TEST(DBaseTableTest, AnUnknownTypeLetterRefusesTheTableNamingFieldAndType) {
         std::string path = openFile("letter.dbf", dbfImage({{"A", 'C', 5, 0}, {"RATE", letter, 20, 4}}, {}));
         TDBaseTable t(path.c_str(), TSide::input);
         EXPECT_EQ(-1, t.open());
-        ASSERT_EQ(1u, kept.messages.size());
-        EXPECT_NE(std::string::npos, kept.messages[0].find("RATE")) << kept.all();
+        EXPECT_EQ(kept.all(), "");  // the caller says it
+        EXPECT_EQ(t.lastErrorCode(), TTableError::corrupt);
+        const std::string& said = t.lastErrorMessage();
+        EXPECT_NE(std::string::npos, said.find("RATE")) << said;
         char shown[8];
         std::snprintf(shown, sizeof shown, letter > 0x20 ? "\"%c\"" : "0x%02X", letter);
-        EXPECT_NE(std::string::npos, kept.messages[0].find(shown)) << kept.all();
+        EXPECT_NE(std::string::npos, said.find(shown)) << said;
     }
 }
 
@@ -277,8 +280,9 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
     EXPECT_EQ(-1, t.create());
     EXPECT_EQ(0, t.isOpen());
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_EQ(1u, kept.messages.size());
-    EXPECT_NE(std::string::npos, kept.messages[0].find("NAME")) << kept.all();
+    EXPECT_EQ(kept.all(), "");
+    EXPECT_EQ(t.lastErrorCode(), TTableError::notStorable);
+    EXPECT_NE(std::string::npos, t.lastErrorMessage().find("NAME")) << t.lastErrorMessage();
 
     // The header keeps the record length and its own length in 16 bits: at most 65,535
     // bytes a record and 2,046 descriptors. Zero-length fields cost no record bytes but
@@ -301,8 +305,13 @@ TEST(DBaseTableTest, CreateRefusesWhatTheFormatCannotHoldBeforeWriting) {
         for (int i = 0; i < c.fields; ++i)
             ASSERT_EQ(0, wide.addField("F", ftStrPadded, i + 1 < c.fields ? c.length : c.last, 0, nullptr));
         EXPECT_EQ(c.written ? 0 : -1, wide.create());
-        ASSERT_EQ(1u, kept.messages.size());
-        EXPECT_NE(std::string::npos, kept.messages[0].find(c.message)) << kept.all();
+        // A refusal is the table's last error, for its caller to say; a warning is said at once.
+        const std::vector<std::string> said = c.written ? kept.messages : lastErrorLines(wide);
+        ASSERT_EQ(1u, said.size()) << kept.all();
+        EXPECT_NE(std::string::npos, said[0].find(c.message)) << said[0];
+        if (!c.written) {
+            EXPECT_EQ(kept.all(), "");
+        }
         EXPECT_EQ(c.written, wide.close() == 0 && std::filesystem::exists(path));
     }
 
@@ -338,8 +347,10 @@ TEST(DBaseTableTest, HeadersThatCannotBeReadAreRefusedWithAMessage) {
             EXPECT_EQ(-1, t.loadFieldsFromFile()) << c.file;
             t.close();
         }
-        ASSERT_EQ(1u, kept.messages.size()) << c.file;
-        EXPECT_NE(std::string::npos, kept.messages[0].find(c.reason)) << kept.all();
+        EXPECT_EQ(kept.all(), "") << c.file;
+        const std::vector<std::string> said = lastErrorLines(t);
+        ASSERT_EQ(1u, said.size()) << c.file;
+        EXPECT_NE(std::string::npos, said[0].find(c.reason)) << said[0];
     }
     TCaptureReporter kept;
     TDBaseTable missing(tempPath("no-such-file.dbf").c_str(), TSide::input);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/error_reporter.h"
+#include "support/table_error.h"
 #include "support/test_support.h"
 #include "types/field_types.h"
 
@@ -162,7 +163,8 @@ TEST(FixedRecordTable, LoadSampleReadsRawBytesAfterTheHeader) {
     reporter.messages.clear();
     TBinaryTable missing(tempPath("no-such-sample.bin").c_str(), TSide::input);
     EXPECT_EQ(missing.loadSample(), -1);
-    EXPECT_EQ(reporter.all(), "Unable to open file\n");
+    EXPECT_EQ(lastErrorLines(missing), std::vector<std::string>{"Unable to open file"});
+    EXPECT_EQ(reporter.all(), "");
 }
 
 // A record may fill the whole 64 KiB record buffer: 257 fields of 255 bytes and one of

@@ -17,8 +17,10 @@ extern "C" {
 #include "core/test_support.h"
 #include "core/type_lists.h"
 #include "drivers/paradox/paradox_engine.h"
+#include "drivers/paradox/paradox_format.h"
 #include "drivers/paradox/paradox_pxlib_reference.h"
 #include "drivers/paradox/paradox_test_support.h"
+#include "support/table_error.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 
@@ -105,7 +107,7 @@ TEST_F(ParadoxTable, ConstructionSetsTheFormatAndStaysQuietOnASecondStart) {
     TParadoxTable another("IN2", TSide::input);
     EXPECT_TRUE(reporter.messages.empty()) << reporter.all();
     EXPECT_EQ(input.fileType(), fileParadox);
-    EXPECT_EQ(input.typeList(), typeList(TTypeListId::paradox));
+    EXPECT_EQ(input.typeList(), kParadoxFormat.types());
     EXPECT_EQ(input.maxFieldNameLength(), 25);
     EXPECT_STREQ(input.fileName(), "IN.DB");
     EXPECT_EQ(input.describesOwnFields(), 1);
@@ -221,7 +223,9 @@ TEST_F(ParadoxTable, UnknownFieldTypeIsRefusedByName) {
     file.close();
     auto t = openInput(path);
     EXPECT_EQ(t->loadFieldsFromFile(), -1);
-    EXPECT_EQ(reporter.all(), "Paradox field \"Odd\" has type ?7 (unknown), which cannot be converted\n");
+    EXPECT_EQ(lastErrorLines(*t),
+              std::vector<std::string>{"Paradox field \"Odd\" has type ?7 (unknown), which cannot be converted"});
+    EXPECT_EQ(reporter.all(), "");
     EXPECT_EQ(t->fieldCount(), 1) << "the fields before it stay";
     t->close();
 }
@@ -283,7 +287,10 @@ TEST_F(ParadoxTable, OpenFailuresReportTheEngineStatus) {
         TParadoxTable t(c.file.c_str(), TSide::input);
         EXPECT_EQ(t.open(), -1);
         EXPECT_EQ(t.isOpen(), 0);
-        EXPECT_EQ(reporter.all(), "ERROR: Paradox Engine reports error #" + std::to_string(c.status) + "\n");
+        EXPECT_EQ(lastErrorLines(t),
+                  std::vector<std::string>{"ERROR: Paradox Engine reports error #" + std::to_string(c.status)});
+        EXPECT_EQ(t.lastErrorCode(), TTableError::engine);
+        EXPECT_EQ(reporter.all(), "");
         EXPECT_EQ(t.readFirst(), -1);
         EXPECT_EQ(t.loadFieldsFromFile(), -1);
     }
@@ -407,7 +414,8 @@ TEST_F(ParadoxTable, CreateRefusesMoreThanATableHolds) {
         for (int i = 0; i < c.fields; ++i)
             ASSERT_EQ(out.addField(("F" + std::to_string(i)).c_str(), ftStrPadded, c.length, 0, nullptr), 0);
         EXPECT_EQ(out.create(), c.message ? -1 : 0);
-        EXPECT_EQ(reporter.all(), c.message ? std::string(c.message) + "\n" : "");
+        EXPECT_EQ(out.lastErrorMessage(), c.message ? c.message : "");
+        EXPECT_EQ(reporter.all(), "");
         EXPECT_EQ(std::filesystem::exists(name + ".DB"), !c.message);
         out.close();
     }

@@ -11,6 +11,7 @@
 #include "drivers/rbase/rbase_fixture.h"
 #include "drivers/rbase/rbase_schema.h"
 #include "drivers/registry.h"
+#include "support/table_error.h"
 #include "types/byte_order.h"
 #include "types/field_types.h"
 
@@ -309,7 +310,8 @@ TEST_F(RBaseTable, OutputNameTooShortIsRefused) {
             continue;
         }
         EXPECT_EQ(t.create(), -1) << name;
-        EXPECT_EQ(capture_.all(), "Invalid Filename\n") << name;
+        EXPECT_EQ(lastErrorLines(t), std::vector<std::string>{"Invalid Filename"}) << name;
+        EXPECT_EQ(capture_.all(), "") << name;
         EXPECT_EQ(t.isOpen(), 0);
     }
 }

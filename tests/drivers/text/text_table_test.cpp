@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/data_file.h"
+#include "support/table_error.h"
 #include "text_fixture.h"
 #include "types/field_types.h"
 
@@ -176,18 +177,23 @@ TEST_F(TextTable, RecordLongerThanTheWindowIsAReadError) {
     ASSERT_EQ(t->readFirst(), 0);
     EXPECT_STREQ(t->readError(), "");
     EXPECT_EQ(t->readNext(), -1);
-    // The message says where the record starts and how far its delimiter was looked for.
-    ASSERT_EQ(capture_.messages.size(), 1u);
-    EXPECT_EQ(capture_.messages[0].rfind("Size of record exceeds buffer length: the record starting at byte 7 of ", 0),
-              0u)
-        << capture_.messages[0];
-    EXPECT_NE(capture_.messages[0].find("has no record delimiter within 1,048,576 bytes"), std::string::npos);
-    EXPECT_EQ(t->readError(), capture_.messages[0]);
-    // Met again (a first pass, then the run), it is said once, and is still the read error.
+    // The message, the table's last error for its caller to say, says where the record
+    // starts and how far its delimiter was looked for.
+    EXPECT_EQ(capture_.all(), "");
+    const std::string said = t->lastErrorMessage();
+    EXPECT_EQ(said.rfind("Size of record exceeds buffer length: the record starting at byte 7 of ", 0), 0u) << said;
+    EXPECT_NE(said.find("has no record delimiter within 1,048,576 bytes"), std::string::npos);
+    EXPECT_EQ(t->readError(), said);
+    EXPECT_TRUE(reportLastError(*t));
+    EXPECT_EQ(capture_.messages, Texts{said});
+    // Met again (a first pass, then the run), it is the same failure, said once, and is
+    // still the read error.
     ASSERT_EQ(t->readFirst(), 0);
     EXPECT_EQ(t->readNext(), -1);
+    EXPECT_TRUE(t->lastErrorSaid());
+    EXPECT_FALSE(reportLastError(*t));
     EXPECT_EQ(capture_.messages.size(), 1u);
-    EXPECT_EQ(t->readError(), capture_.messages[0]);
+    EXPECT_EQ(t->readError(), said);
     // The current record is still the one before, and readFirst starts again cleanly.
     EXPECT_EQ(texts(*t), Texts{"short"});
     ASSERT_EQ(t->readFirst(), 0);
@@ -216,14 +222,15 @@ TEST_F(TextTable, EmptyDelimitersStayInsideTheWindow) {
     // Neither, over more than a window: one record too long, reported.
     auto v = openDelimited(std::string(3 * TTextTable::kWindowSize, 'q'), "", "");
     EXPECT_EQ(v->loadFieldsFromFile(), -1);
-    EXPECT_EQ(capture_.messages.size(), 1u);
+    EXPECT_EQ(v->lastErrorMessage().rfind("Size of record exceeds buffer length", 0), 0u);
     v->close();
 }
 
 TEST_F(TextTable, OpenAndReadStates) {
     TTextTable missing(path("missing.txt").c_str(), TSide::input);
     EXPECT_EQ(missing.open(), -1);
-    EXPECT_EQ(capture_.messages, Texts{"File could not be opened"});
+    EXPECT_EQ(lastErrorLines(missing), Texts{"File could not be opened"});
+    EXPECT_EQ(capture_.all(), "");
     EXPECT_EQ(missing.readFirst(), -1);
     EXPECT_EQ(missing.readNext(), -1);
     EXPECT_EQ(missing.readPrevious(), -1);

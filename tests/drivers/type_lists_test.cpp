@@ -1,9 +1,11 @@
-// The seven type lists and the add-field mappings of every format.
+// The type lists and the add-field mappings every format row names.
 #include "core/type_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "format_codes.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ struct Row {
     int l, d, f, b;
 };
 
-void expectList(TTypeListId id, std::initializer_list<Row> rows) {
-    const TTypeListEntry* list = typeList(id);
+void expectList(const TFileFormat& format, std::initializer_list<Row> rows) {
+    const TTypeListEntry* list = format.types();
     ASSERT_EQ(typeListCount(list), int(rows.size()));
     int i = 0;
     for (const Row& r : rows) {
@@ -39,72 +41,72 @@ void expectList(TTypeListId id, std::initializer_list<Row> rows) {
 }
 
 TEST(TypeLists, TextAsciiDbaseParadoxRbase) {
-    expectList(TTypeListId::text, {{"Character String", 4, "S", 0, 0, 1, 0},
-                                   {"Date", 13, "D", 0, 0, 1, 0},
-                                   {"Time", 25, "T", 0, 0, 1, 0},
-                                   {"Numeric String", 41, "N", 0, 0, 1, 0}});
-    expectList(TTypeListId::asciiFixed, {{"Character String", 1, "S", 1, 0, 1, 0},
-                                         {"Date", 10, "D", 1, 0, 1, 0},
-                                         {"Time", 20, "T", 1, 0, 1, 0},
-                                         {"Logic", 32, "L", 0, 0, 1, 0},
-                                         {"Numeric String", 40, "N", 1, 1, 1, 0}});
-    expectList(TTypeListId::dbase, {{"Character String", 1, "C", 1, 0, 1, 0},
-                                    {"Date", 12, "D", 0, 0, 1, 0},
-                                    {"Logic", 30, "L", 0, 0, 1, 0},
-                                    {"Numeric String", 40, "N", 1, 1, 1, 0}});
-    expectList(TTypeListId::paradox, {{"Alphanumeric", 1, "A", 1, 0, 1, 0},
-                                      {"Currency", 60, "$", 0, 0, 1, 0},
-                                      {"Date", 18, "D", 0, 0, 1, 0},
-                                      {"Number", 60, "N", 0, 0, 1, 0},
-                                      {"Short Numeric", 52, "S", 0, 0, 1, 0}});
-    expectList(TTypeListId::rbase, {{"ASCII Text/Numeric", 1, "A", 1, 0, 1, 0},
-                                    {"Currency", 63, "C", 1, 0, 1, 0},
-                                    {"Date", 15, "D", 0, 0, 1, 0},
-                                    {"Double", 60, "BD", 0, 0, 1, 0},
-                                    {"Integer", 55, "BI", 0, 0, 1, 0},
-                                    {"Note", 4, "N", 0, 0, 1, 0},
-                                    {"Real", 57, "BR", 0, 0, 1, 0},
-                                    {"Time", 24, "T", 0, 0, 1, 0}});
+    expectList(kCommaFormat, {{"Character String", 4, "S", 0, 0, 1, 0},
+                              {"Date", 13, "D", 0, 0, 1, 0},
+                              {"Time", 25, "T", 0, 0, 1, 0},
+                              {"Numeric String", 41, "N", 0, 0, 1, 0}});
+    expectList(kAsciiFixedFormat, {{"Character String", 1, "S", 1, 0, 1, 0},
+                                   {"Date", 10, "D", 1, 0, 1, 0},
+                                   {"Time", 20, "T", 1, 0, 1, 0},
+                                   {"Logic", 32, "L", 0, 0, 1, 0},
+                                   {"Numeric String", 40, "N", 1, 1, 1, 0}});
+    expectList(kDbaseFormat, {{"Character String", 1, "C", 1, 0, 1, 0},
+                              {"Date", 12, "D", 0, 0, 1, 0},
+                              {"Logic", 30, "L", 0, 0, 1, 0},
+                              {"Numeric String", 40, "N", 1, 1, 1, 0}});
+    expectList(kParadoxFormat, {{"Alphanumeric", 1, "A", 1, 0, 1, 0},
+                                {"Currency", 60, "$", 0, 0, 1, 0},
+                                {"Date", 18, "D", 0, 0, 1, 0},
+                                {"Number", 60, "N", 0, 0, 1, 0},
+                                {"Short Numeric", 52, "S", 0, 0, 1, 0}});
+    expectList(kRbaseFormat, {{"ASCII Text/Numeric", 1, "A", 1, 0, 1, 0},
+                              {"Currency", 63, "C", 1, 0, 1, 0},
+                              {"Date", 15, "D", 0, 0, 1, 0},
+                              {"Double", 60, "BD", 0, 0, 1, 0},
+                              {"Integer", 55, "BI", 0, 0, 1, 0},
+                              {"Note", 4, "N", 0, 0, 1, 0},
+                              {"Real", 57, "BR", 0, 0, 1, 0},
+                              {"Time", 24, "T", 0, 0, 1, 0}});
 }
 
 TEST(TypeLists, BinaryList) {
-    expectList(TTypeListId::binary, {
-                                        {"String - Space Padded", 1, "S", 1, 0, 1, 0},
-                                        {"String - \"C\" Type", 3, "SC", 1, 0, 1, 0},
-                                        {"String - Pascal Type", 2, "SP", 1, 0, 1, 0},
-                                        {"Date - String", 10, "DS", 1, 1, 1, 0},
-                                        {"Date - Binary Packed Integer", 14, "DP", 0, 1, 0, 0},
-                                        {"Date - Binary Integer", 16, "DI", 0, 1, 0, 1},
-                                        {"Date - Binary Long Integer", 15, "DL", 0, 1, 0, 1},
-                                        {"Date - Binary 3 Byte MDY", 17, "D3", 0, 1, 0, 0},
-                                        {"Date - Binary \"C\" Type", 18, "DC", 0, 1, 0, 0},
-                                        {"Time - String", 20, "TS", 1, 1, 1, 0},
-                                        {"Time - \"C\" Type", 22, "TC", 0, 1, 0, 0},
-                                        {"Time - Binary Long Integer", 24, "TL", 0, 1, 0, 0},
-                                        {"Logic - T/F", 32, "TF", 0, 0, 1, 0},
-                                        {"Logic - Y/N", 30, "YN", 0, 0, 1, 0},
-                                        {"Logic - 1/0", 31, "10", 0, 0, 1, 0},
-                                        {"Logic - Binary", 33, "LB", 0, 0, 1, 0},
-                                        {"Numeric String", 40, "N", 1, 1, 1, 0},
-                                        {"Binary Byte (Signed)", 50, "BB+", 0, 0, 1, 0},
-                                        {"Binary Byte (Unsigned)", 51, "BB", 0, 0, 1, 0},
-                                        {"Binary Integer (Signed)", 52, "BI+", 0, 0, 1, 0},
-                                        {"Binary Integer (Unsigned)", 53, "BI", 0, 0, 1, 0},
-                                        {"Binary Integer (3 Bytes)", 54, "B3", 0, 0, 1, 0},
-                                        {"Binary Long Integer (Signed)", 55, "BL+", 0, 0, 1, 0},
-                                        {"Binary Long Integer (Unsigned)", 56, "BL", 0, 0, 1, 0},
-                                        {"Binary Floating Point", 57, "BF", 0, 0, 1, 0},
-                                        {"Binary Pascal Real", 59, "BR", 0, 0, 1, 0},
-                                        {"Binary Double Floating Point", 60, "BD", 0, 0, 1, 0},
-                                        {"Binary Long Double Floating Pt", 62, "BLD", 0, 0, 1, 0},
-                                        {"Binary BFloat (4-Byte)", 58, "BBS", 0, 0, 1, 0},
-                                        {"Binary BFloat (8-Byte)", 61, "BBD", 0, 0, 1, 0},
-                                        {"Binary Packed Decimal", 64, "BPD", 1, 1, 1, 0},
-                                    });
+    expectList(kBinaryFormat, {
+                                  {"String - Space Padded", 1, "S", 1, 0, 1, 0},
+                                  {"String - \"C\" Type", 3, "SC", 1, 0, 1, 0},
+                                  {"String - Pascal Type", 2, "SP", 1, 0, 1, 0},
+                                  {"Date - String", 10, "DS", 1, 1, 1, 0},
+                                  {"Date - Binary Packed Integer", 14, "DP", 0, 1, 0, 0},
+                                  {"Date - Binary Integer", 16, "DI", 0, 1, 0, 1},
+                                  {"Date - Binary Long Integer", 15, "DL", 0, 1, 0, 1},
+                                  {"Date - Binary 3 Byte MDY", 17, "D3", 0, 1, 0, 0},
+                                  {"Date - Binary \"C\" Type", 18, "DC", 0, 1, 0, 0},
+                                  {"Time - String", 20, "TS", 1, 1, 1, 0},
+                                  {"Time - \"C\" Type", 22, "TC", 0, 1, 0, 0},
+                                  {"Time - Binary Long Integer", 24, "TL", 0, 1, 0, 0},
+                                  {"Logic - T/F", 32, "TF", 0, 0, 1, 0},
+                                  {"Logic - Y/N", 30, "YN", 0, 0, 1, 0},
+                                  {"Logic - 1/0", 31, "10", 0, 0, 1, 0},
+                                  {"Logic - Binary", 33, "LB", 0, 0, 1, 0},
+                                  {"Numeric String", 40, "N", 1, 1, 1, 0},
+                                  {"Binary Byte (Signed)", 50, "BB+", 0, 0, 1, 0},
+                                  {"Binary Byte (Unsigned)", 51, "BB", 0, 0, 1, 0},
+                                  {"Binary Integer (Signed)", 52, "BI+", 0, 0, 1, 0},
+                                  {"Binary Integer (Unsigned)", 53, "BI", 0, 0, 1, 0},
+                                  {"Binary Integer (3 Bytes)", 54, "B3", 0, 0, 1, 0},
+                                  {"Binary Long Integer (Signed)", 55, "BL+", 0, 0, 1, 0},
+                                  {"Binary Long Integer (Unsigned)", 56, "BL", 0, 0, 1, 0},
+                                  {"Binary Floating Point", 57, "BF", 0, 0, 1, 0},
+                                  {"Binary Pascal Real", 59, "BR", 0, 0, 1, 0},
+                                  {"Binary Double Floating Point", 60, "BD", 0, 0, 1, 0},
+                                  {"Binary Long Double Floating Pt", 62, "BLD", 0, 0, 1, 0},
+                                  {"Binary BFloat (4-Byte)", 58, "BBS", 0, 0, 1, 0},
+                                  {"Binary BFloat (8-Byte)", 61, "BBD", 0, 0, 1, 0},
+                                  {"Binary Packed Decimal", 64, "BPD", 1, 1, 1, 0},
+                              });
 }
 
 TEST(TypeLists, BtrieveListHasItsOwnNamesAndCodes) {
-    const TTypeListEntry* list = typeList(TTypeListId::btrieve);
+    const TTypeListEntry* list = kBtrieveFormat.types();
     ASSERT_EQ(typeListCount(list), 31);
     const char* names[] = {"Character String",
                            "C String",
@@ -158,22 +160,32 @@ TEST(TypeLists, BtrieveListHasItsOwnNamesAndCodes) {
 }
 
 TEST(TypeLists, FindTakesTheFirstEntryOfACode) {
-    const TTypeListEntry* px = findInTypeList(typeList(TTypeListId::paradox), 60);
+    const TTypeListEntry* px = findInTypeList(kParadoxFormat.types(), 60);
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(nameOf(*px), "Currency");
     EXPECT_STREQ(px->mnemonic, "$");
-    EXPECT_EQ(findInTypeList(typeList(TTypeListId::paradox), 4), nullptr);
+    EXPECT_EQ(findInTypeList(kParadoxFormat.types(), 4), nullptr);
     EXPECT_EQ(findInTypeList(nullptr, 1), nullptr);
 }
 
+// The formats by the lists they name.
+namespace F {
+constexpr const TFileFormat* text = &kCommaFormat;
+constexpr const TFileFormat* asciiFixed = &kAsciiFixedFormat;
+constexpr const TFileFormat* binary = &kBinaryFormat;
+constexpr const TFileFormat* btrieve = &kBtrieveFormat;
+constexpr const TFileFormat* dbase = &kDbaseFormat;
+constexpr const TFileFormat* paradox = &kParadoxFormat;
+constexpr const TFileFormat* rbase = &kRbaseFormat;
+}  // namespace F
+
 struct MapCase {
-    TTypeListId format;
+    const TFileFormat* format;
     int16_t code, length, decimals;
     TFieldMapping want;
 };
 
 TEST(AddFieldMapping, EdgeCases) {
-    using F = TTypeListId;
     const MapCase cases[] = {
         // Codes without a row store nothing.
         {F::binary, 63, 8, 2, {0, 0, 0}},
@@ -261,8 +273,8 @@ TEST(AddFieldMapping, EdgeCases) {
         {F::rbase, 1, 255, 0, {1, 254, 0}},
     };
     for (const MapCase& c : cases) {
-        TFieldMapping m = mapAddField(c.format, c.code, c.length, c.decimals);
-        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << " code " << c.code << " length " << c.length
+        TFieldMapping m = c.format->mapAddField(c.code, c.length, c.decimals);
+        SCOPED_TRACE(testing::Message() << c.format->listName << " code " << c.code << " length " << c.length
                                         << " decimals " << c.decimals);
         EXPECT_EQ(m.code, c.want.code);
         EXPECT_EQ(m.length, c.want.length);
@@ -273,12 +285,11 @@ TEST(AddFieldMapping, EdgeCases) {
 // Every stored code of a format is one its own list offers, so the added field finds a
 // mnemonic; the exception is Btrieve, whose mapping keeps 54 and 62 though its list lacks them.
 TEST(AddFieldMapping, StoredCodesAreOfferedByTheFormat) {
-    using F = TTypeListId;
-    for (F f : {F::text, F::asciiFixed, F::binary, F::btrieve, F::dbase, F::paradox, F::rbase})
+    for (const TFileFormat* f : formatRegistry().formats())
         for (int code = 0; code <= 70; ++code) {
-            TFieldMapping m = mapAddField(f, int16_t(code), 10, 2);
+            TFieldMapping m = f->mapAddField(int16_t(code), 10, 2);
             if (m.code == 0 || (f == F::btrieve && (m.code == 54 || m.code == 62))) continue;
-            EXPECT_NE(findInTypeList(typeList(f), m.code), nullptr) << int(f) << " " << code;
+            EXPECT_NE(findInTypeList(f->types(), m.code), nullptr) << f->listName << " " << code;
         }
 }
 

@@ -1,0 +1,10 @@
+// The dBase type list and the mapping by which a .DBF turns a requested type into one it
+// stores.
+#pragma once
+
+#include <cstdint>
+
+#include "core/type_lists.h"
+
+const TTypeListEntry* dbaseTypeList();
+TFieldMapping mapDbaseField(int16_t code, int32_t length, int16_t decimals);
