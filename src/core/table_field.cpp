@@ -118,6 +118,7 @@ void TTableField::setDateBase(int month, int day, int year) {
 }
 
 const char* TTableField::valueText() {
+    converter_->finishStored();
     // An output text of variable length is already display text, terminated in its value
     // buffer; the display conversion would size it by the field's length, which is 0.
     if (side_ == TSide::output && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1))
@@ -126,6 +127,7 @@ const char* TTableField::valueText() {
 }
 
 const char* TTableField::valueText(int32_t& length) {
+    converter_->finishStored();
     if (side_ == TSide::output && ownsValueBuffer_ && isVariableTextType(typeCode()) && converter_->address(1)) {
         length = valueLength();
         return reinterpret_cast<const char*>(converter_->address(1));

@@ -52,7 +52,12 @@ public:
     // input's value, or an output text made from one).
     const char* valueText(int32_t& length);
     // An output field's variable-length text, terminated; nullptr for any other field.
-    virtual uint8_t* valueBuffer() const { return ownsValueBuffer_ ? converter_->address(1) : nullptr; }
+    // A value the writer could have taken from its source is converted first.
+    virtual uint8_t* valueBuffer() const {
+        if (!ownsValueBuffer_) return nullptr;
+        converter_->finishStored();
+        return converter_->address(1);
+    }
     virtual const TConverterPtr& converter() const { return converter_; }
     // Takes another converter (null is ignored); the old one forgets this field's address.
     virtual void setConverter(TConverterPtr converter);
@@ -80,7 +85,11 @@ public:
     int32_t valueRoom() const { return ownsValueBuffer_ ? converter_->destinationRoom() : 0; }
     // The bytes of valueBuffer()'s text: a text's zero bytes count (a delimited input's
     // field keeps them), so a writer that can hold them writes this many.
-    int32_t valueLength() const { return ownsValueBuffer_ ? converter_->destinationTextLength() : 0; }
+    int32_t valueLength() const {
+        if (!ownsValueBuffer_) return 0;
+        converter_->finishStored();
+        return converter_->destinationTextLength();
+    }
     // Puts a text of the writer's own (a names row's name) into valueBuffer(), cut to its room.
     void setValueText(const char* text, int32_t n) {
         if (ownsValueBuffer_) converter_->putDestinationText(text, n);

@@ -151,9 +151,24 @@ TValueConverter::~TValueConverter() = default;
 
 void TValueConverter::enable() {
     enabled_ = 1;
+    refreshStored();
 }
 void TValueConverter::disable() {
     enabled_ = 0;
+    refreshStored();
+}
+
+void TValueConverter::refreshStored() {
+    stored_ = kStoredNone;
+    storedCandidate_ = kStoredNone;
+    if (!storedAllowed_ || !enabled_ || s_.display || !s_.src.address || !s_.dst.address || s_.format[0] || s_.filter)
+        return;
+    if ((storedAllowed_ & kStoredPaddedText) && s_.src.code == ftStrPadded && s_.dst.code == ftStrVar &&
+        !s_.transcoder && s_.src.length <= s_.dst.room)
+        storedCandidate_ = kStoredPaddedText;
+    else if ((storedAllowed_ & kStoredPlainNumber) && s_.src.code == ftNumText && s_.dst.code == ftNumVar &&
+             (s_.textMode & kTextSourceNumbers) && s_.src.length + 2 <= kMaxValueLength)
+        storedCandidate_ = kStoredPlainNumber;
 }
 
 void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t length, int16_t decimals) {
@@ -168,6 +183,7 @@ void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t 
     if (side == 0) s_.sourceExact = false;  // until a text reader's piece says so
     choosePath();
     if (!sameNeed) fitBuffers();
+    refreshStored();
 }
 
 void TValueConverter::keepDestinationText(bool keep) {
@@ -181,6 +197,7 @@ void TValueConverter::keepDestinationText(bool keep) {
     destinationTextRoom_ = 0;
     s_.dst.room = kMaxValueLength - 1;
     s_.dst.textLength = 0;
+    refreshStored();
 }
 
 void TValueConverter::fitBuffers() {
@@ -207,6 +224,7 @@ void TValueConverter::fitBuffers() {
         valueClassOf(s_.src.code) == TValueClass::string && s_.dst.code >= ftStrPadded && s_.dst.code <= ftStrVar;
     if (strings && (s_.format[0] || s_.filter || s_.dst.code == ftStrPascal || s_.dst.code == ftStrC))
         reserveText(longest + 1);
+    refreshStored();  // the destination's room and the recoding decide it too
 }
 
 void TValueConverter::reserveText(int32_t bytes) {
@@ -242,6 +260,7 @@ void TValueConverter::putDestinationText(const char* text, int32_t n) {
 
 void TValueConverter::setAddress(int side, uint8_t* address) {
     sideOf(side).address = address;
+    refreshStored();
 }
 
 void TValueConverter::setType(int side, int16_t code) {
@@ -292,6 +311,7 @@ void TValueConverter::setFilter(const char* text) {
     s_.filter = nullptr;
     if (!text || !*text) {
         filterText_[0] = '\0';
+        refreshStored();
         return;
     }
     const size_t n = strnlen(text, 63);
@@ -311,12 +331,17 @@ void TValueConverter::setDateBase(int side, int month, int day, int year) {
 }
 
 void TValueConverter::blankFill() {
+    // Filled into the destination itself: the source goes right after.
+    const uint8_t allowed = storedAllowed_;
+    storedAllowed_ = 0;
     setSide(0, kBlanks, ftStrPadded, 8, 0);
     convert();
     clearSide(0);
+    storedAllowed_ = allowed;
 }
 
 const char* TValueConverter::displayText(int side) {
+    if (side != 0) finishStored();  // the output's value is shown from its destination
     // Everything a display changes is saved and put back, so a display can run between
     // two transfer conversions.
     const TValueSide saveSrc = s_.src, saveDst = s_.dst;
@@ -324,6 +349,7 @@ const char* TValueConverter::displayText(int side) {
     const char saveFormat0 = s_.format[0];
     const int16_t saveVerdict = s_.verdict;
     const TConversionPath savePath = path_;
+    const TStoredText saveStored = stored_;
 
     s_.filter = nullptr;
     s_.format[0] = '\0';
@@ -387,5 +413,6 @@ const char* TValueConverter::displayText(int side) {
     s_.format[0] = saveFormat0;
     s_.verdict = saveVerdict;
     path_ = savePath;
+    stored_ = saveStored;
     return s_.text;
 }

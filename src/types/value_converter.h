@@ -37,6 +37,7 @@ public:
         s_.src.length = capFieldLength(s_.src.code, length);
         s_.src.decimals = decimals;
         s_.sourceExact = exact;
+        if (storedAllowed_) refreshStored();
     }
     bool sourceExact() const { return s_.sourceExact; }
 
@@ -79,16 +80,53 @@ public:
     bool destinationBlank() const { return s_.sourceBlank && enabled_; }
 
     // kText* bits (converter_state.h) for a destination in a text output; 0 = as classic.
-    void setTextMode(uint8_t bits) { s_.textMode = bits; }
+    void setTextMode(uint8_t bits) {
+        s_.textMode = bits;
+        refreshStored();
+    }
     uint8_t textMode() const { return s_.textMode; }
 
     void setFormat(const char* text);  // at most 31 characters; also the destination date format
     void setFilter(const char* text);  // empty clears the filter
 
+    // What a text writer may take straight from the source instead of the destination:
+    // a blank-padded text into a variable text, and a numeric text that is already the
+    // plain decimal the mode for modern tools prints, each without Format, Filter or
+    // recoding. The writer still checks the bytes and calls convertStored() for a value
+    // that is not such a text (a zero byte, a number to reprint).
+    enum TStoredText : uint8_t { kStoredNone = 0, kStoredPaddedText = 1, kStoredPlainNumber = 2 };
+    // Set by a text writer for the run it writes (kinds as bits; 0 when it ends).
+    void allowStoredText(uint8_t kinds) {
+        storedAllowed_ = kinds;
+        refreshStored();
+    }
+    // What the last convert() left in the source rather than converting it.
+    TStoredText storedText() const { return stored_; }
+    // Whatever reads the destination first has the value left stored converted.
+    void finishStored() {
+        if (stored_) convertStored();
+    }
+    // Converts the value convert() left stored, into the destination as usual.
+    void convertStored() {
+        stored_ = kStoredNone;
+        run();
+        s_.sourceCut = false;
+        s_.sourceReplaced = false;
+    }
+
     // Runs the conversion of the current source value into the destination. Nothing is
     // written while disabled, or when either side has no address.
     void convert() {
         s_.verdict = 1;
+        // Decided per value (a blank, a disabled field and the settings all change it),
+        // and only when a writer asked.
+        if (storedCandidate_) {
+            if (!s_.display && !s_.sourceBlank && !s_.sourceExact && !s_.sourceCut && !s_.sourceReplaced) {
+                stored_ = storedCandidate_;
+                return;
+            }
+            stored_ = kStoredNone;
+        }
         if (!enabled_ && !s_.display) return;
         if (!s_.src.address || !s_.dst.address) return;
         // A piece read as a number, date or time ends at a zero byte (a text keeps it).
@@ -108,6 +146,7 @@ public:
     TDateValue& dateValue(int side) { return side == 0 ? sourceDate_ : destDate_; }
 
     uint8_t* address(int side) const { return sideOf(side).address; }
+    const TValueSide& source() const { return s_.src; }
     int16_t typeCode(int side) const { return sideOf(side).code; }
     int32_t length(int side) const { return sideOf(side).length; }
     int16_t decimals(int side) const { return sideOf(side).decimals; }
@@ -168,6 +207,12 @@ private:
     std::unique_ptr<TFieldFilter> filter_;  // s_.filter points to it outside a display
     int16_t enabled_ = 1;
     int32_t displayLength_ = 0;
+    uint8_t storedAllowed_ = 0;
+    TStoredText stored_ = kStoredNone;
+    // The kind the settings allow, decided whenever one of them changes; each value
+    // still needs a source that is neither blank nor already cut or recoded.
+    TStoredText storedCandidate_ = kStoredNone;
+    void refreshStored();
 
     TValueSide& sideOf(int side) { return side == 0 ? s_.src : s_.dst; }
     const TValueSide& sideOf(int side) const { return side == 0 ? s_.src : s_.dst; }

@@ -262,12 +262,109 @@ bool TCommaTable::backwardSearchIsExact() const {
     return false;
 }
 
+TCommaTable::~TCommaTable() {
+    allowStoredText(0);
+}
+
 int16_t TCommaTable::create() {
+    allowStoredText(0);
     // Bytes that make a text need quotes: CR, LF and the first bytes of both delimiters.
     const uint8_t triggers[4] = {kCR, kLF, fieldDelimiterLength_ > 0 ? fieldDelimiter_[0] : kCR,
                                  recordDelimiterLength_ > 0 ? recordDelimiter_[0] : kCR};
     for (int k = 0; k < 4; ++k) triggerLanes_[k] = TChunk{} + triggers[k];
-    return TTextTable::create();
+    const int16_t result = TTextTable::create();
+    if (result != 0 || side_ != TSide::output) return result;
+    // A plain decimal goes bare unless a delimiter byte is one of its characters.
+    bool numbersBare = true;
+    for (uint8_t t : triggers) numbersBare &= !((t >= '0' && t <= '9') || t == '-' || t == '.');
+    allowStoredText(
+        uint8_t(TValueConverter::kStoredPaddedText | (numbersBare ? TValueConverter::kStoredPlainNumber : 0)));
+    return result;
+}
+
+int16_t TCommaTable::close() {
+    allowStoredText(0);
+    return TTextTable::close();
+}
+
+void TCommaTable::allowStoredText(uint8_t kinds) {
+    for (TTableField* f : fields_) {
+        // Only fields written from their converter's destination: others write nothing.
+        const bool written = f->isUsed() && f->valueBuffer();
+        if (const TConverterPtr& c = f->converter(); c && (written || kinds == 0)) c->allowStoredText(kinds);
+    }
+}
+
+namespace {
+// -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, not "-0": the text a numeric text reprints as when
+// it is already the shortest plain decimal of its value.
+bool isPlainDecimal(const uint8_t* p, int n) {
+    int i = 0;
+    const bool negative = n > 0 && p[0] == '-';
+    if (negative) ++i;
+    if (i >= n || p[i] < '0' || p[i] > '9') return false;
+    if (p[i] == '0') {
+        ++i;
+        if (i == n) return !negative;
+    } else {
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        if (i == n) return true;
+    }
+    if (p[i] != '.' || i + 1 == n || p[n - 1] == '0') return false;
+    for (++i; i < n; ++i)
+        if (p[i] < '0' || p[i] > '9') return false;
+    return true;
+}
+}  // namespace
+
+[[gnu::always_inline]] inline uint8_t* TCommaTable::putStoredText(uint8_t* out, const TValueConverter& c,
+                                                                  bool always) const {
+    const TValueSide& src = c.source();
+    const uint8_t* p = src.address;
+    int n = src.length;
+    if (c.storedText() == TValueConverter::kStoredPlainNumber) {
+        int i = 0;
+        while (i < n && p[i] == ' ') ++i;
+        while (n > i && p[n - 1] == ' ') --n;
+        if (!isPlainDecimal(p + i, n - i)) return nullptr;
+        std::memcpy(out, p + i, size_t(n - i));
+        return out + (n - i);
+    }
+    // A padded text without its trailing blanks, eight at a time first.
+    constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+    for (uint64_t w; n >= 8 && (std::memcpy(&w, p + n - 8, 8), w == kEightBlanks);) n -= 8;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    // Copied first, then looked at in the copy, whose room has the chunks' spill.
+    uint8_t* const text = out + (always ? 1 : 0);
+    std::memcpy(text, p, size_t(n));
+    bool trigger = false, zero = false;
+    int firstQuote = n;
+    const TChunk quotes = TChunk{} + kQuote, zeros = TChunk{};
+    for (int at = 0; at < n; at += 16) {
+        TChunk chunk;
+        std::memcpy(&chunk, text + at, 16);
+        const unsigned live = at + 16 > n ? (1u << (n - at)) - 1 : 0xFFFFu;
+        trigger |= (byteMask((chunk == triggerLanes_[0]) | (chunk == triggerLanes_[1]) | (chunk == triggerLanes_[2]) |
+                             (chunk == triggerLanes_[3])) &
+                    live) != 0;
+        zero |= (byteMask(chunk == zeros) & live) != 0;
+        const unsigned q = byteMask(chunk == quotes) & live;
+        if (q && firstQuote == n) firstQuote = at + std::countr_zero(q);
+    }
+    // A zero byte ends the text, which the conversion counts.
+    if (zero) return nullptr;
+    if (!always) {
+        if (!trigger && !(n > 0 && firstQuote == 0)) return out + n;
+        std::memmove(out + 1, out, size_t(n));
+    }
+    out[0] = kQuote;
+    uint8_t* o = out + 1 + firstQuote;
+    for (int i = firstQuote; i < n; ++i) {
+        *o++ = p[i];
+        if (p[i] == kQuote) *o++ = kQuote;  // and once more
+    }
+    *o++ = kQuote;
+    return o;
 }
 
 // Every field of every record comes here, so the bytes that would need quotes and the
@@ -370,6 +467,25 @@ int16_t TCommaTable::writeRecord() {
     bool first = true;
     for (TTableField* f : fields_) {
         if (!f->isUsed()) continue;
+        if (TValueConverter& c = *f->converter(); c.storedText()) {
+            // Its source's bytes at most twice over (quotes doubled), the delimiters and the spill.
+            const size_t need = size_t(2 * c.source().length + 18 + 2 * kMaxDelimiterLength);
+            if (size_t(end - out) >= need) {
+                uint8_t* at = out;
+                if (!first) {
+                    if (single)
+                        *at++ = separator;
+                    else
+                        for (int k = 0; k < fieldDelimiterLength_; ++k) *at++ = fieldDelimiter_[k];
+                }
+                if (uint8_t* done = putStoredText(at, c, quoteTexts_ && f->typeCode() != ftNumVar)) {
+                    out = done;
+                    first = false;
+                    continue;
+                }
+            }
+            c.convertStored();
+        }
         const TFieldText t = scanFieldText(f);
         // Its text, the delimiter before it and the record delimiter after it.
         const size_t need = t.room() + 2 * kMaxDelimiterLength;

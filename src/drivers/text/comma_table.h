@@ -19,7 +19,10 @@ public:
     // The delimiters of comma and tab tables are fixed (or restored from a definition).
     void setFieldDelimiter(const uint8_t* bytes, int16_t count) override;
     void setRecordDelimiter(const uint8_t* bytes, int16_t count) override;
+    ~TCommaTable() override;
+    // Values that need no conversion are taken from their source while the file is written.
     int16_t create() override;
+    int16_t close() override;
 
     void parseRecord() override;
     int nextField(int& fieldStart, int index) override;
@@ -66,6 +69,11 @@ private:
         size_t room() const { return quoted ? size_t(2 + 2 * length + 16) : size_t(length + 16); }
     };
     TFieldText scanFieldText(TTableField* field) const;
+    // A value its converter left in the source (TValueConverter::storedText) put at out as
+    // putFieldText would put its conversion; null when its bytes are not such a text.
+    uint8_t* putStoredText(uint8_t* out, const TValueConverter& c, bool always) const;
+    // Lets (kinds) or stops (0) the converters of the fields written leave values stored.
+    void allowStoredText(uint8_t kinds);
     uint8_t* putFieldText(uint8_t* out, const TFieldText& t) const;
     // The same bytes through plain writes, for a text too long to build in place.
     void writeScannedText(const TFieldText& t);

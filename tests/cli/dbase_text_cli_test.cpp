@@ -1,0 +1,115 @@
+// End to end: the texts and numbers of a .DBF in comma, tab and delimited text, byte for
+// byte: quoting, doubled quotes, zero bytes, blanks and the shortest decimals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+TProcessTempDir scratch("dbase_text");
+
+TRun korvane(const std::string& args) {
+    return runCaught(scratch, "'" + kKorvane + "' " + args);
+}
+
+// A dBase III table of a character field T (20 bytes, the value left-aligned) and a
+// number field N (10 bytes, 2 decimals, right-aligned), one record per row.
+std::string table(const std::vector<std::pair<std::string, std::string>>& rows) {
+    TBytes b;
+    b.u8(3).u8(126).u8(1).u8(1).u32(uint32_t(rows.size())).u16(32 + 64 + 1).u16(1 + 20 + 10);
+    b.zeros(20);
+    b.text("T", 11).u8('C').zeros(4).u8(20).u8(0).zeros(14);
+    b.text("N", 11).u8('N').zeros(4).u8(10).u8(2).zeros(14);
+    b.u8(0x0D);
+    for (const auto& [t, n] : rows)
+        b.u8(' ').raw(t + std::string(20 - t.size(), ' ') + std::string(10 - n.size(), ' ') + n);
+    b.u8(0x1A);
+    return b.s;
+}
+
+const std::vector<std::pair<std::string, std::string>> kRows = {
+    {"plain", "12.5"},
+    {"  leading blanks", "-0.5"},
+    {"", "0"},
+    {"a,comma", "-0"},
+    {"\"starts quoted", "1.50"},
+    {"in\"si\"de", "007"},
+    {"line\r\nend", ".5"},
+    {"sixteen bytes ok\"", "5."},
+    {std::string("zero\0cut", 8), "+5"},
+    {std::string("zero\0", 5), "1.2E1"},
+    {"twenty bytes exactly", "-12.25"},
+    {"tab\there", "1 2"},
+};
+
+TEST(DbaseTextCli, TextsAndNumbersAreWrittenAsTheyConvert) {
+    const std::string in = scratch.path("edge.dbf");
+    writeBytes(in, table(kRows));
+    struct TCase {
+        const char* output;
+        const char* options;
+        const char* expected;
+    } cases[] = {
+        {"edge.csv", "",
+         "\"T\",N\r\n"
+         "\"plain\",12.5\r\n"
+         "\"  leading blanks\",-0.5\r\n"
+         "\"\",0\r\n"
+         "\"a,comma\",0\r\n"
+         "\"\"\"starts quoted\",1.5\r\n"
+         "\"in\"\"si\"\"de\",7\r\n"
+         "\"line\r\nend\",0.5\r\n"
+         "\"sixteen bytes ok\"\"\",5\r\n"
+         "\"zero\",5\r\n"
+         "\"zero\",12\r\n"
+         "\"twenty bytes exactly\",-12.25\r\n"
+         "\"tab\there\",1.00\r\n"},
+        {"edge.tsv", "",
+         "T\tN\r\n"
+         "plain\t12.5\r\n"
+         "  leading blanks\t-0.5\r\n"
+         "\t0\r\n"
+         "a,comma\t0\r\n"
+         "\"\"\"starts quoted\"\t1.5\r\n"
+         "in\"si\"de\t7\r\n"
+         "\"line\r\nend\"\t0.5\r\n"
+         "sixteen bytes ok\"\t5\r\n"
+         "zero\t5\r\n"
+         "zero\t12\r\n"
+         "twenty bytes exactly\t-12.25\r\n"
+         "\"tab\there\"\t1.00\r\n"},
+        // A digit as the delimiter: numbers that hold it go between quotes; texts only
+        // when they would not read back bare.
+        {"edge.txt", "--to delimited --field-delimiter 5",
+         "T5N\r\n"
+         "plain5\"12.5\"\r\n"
+         "  leading blanks5\"-0.5\"\r\n"
+         "50\r\n"
+         "a,comma50\r\n"
+         "\"\"\"starts quoted\"5\"1.5\"\r\n"
+         "in\"si\"de57\r\n"
+         "\"line\r\nend\"5\"0.5\"\r\n"
+         "sixteen bytes ok\"5\"5\"\r\n"
+         "zero5\"5\"\r\n"
+         "zero512\r\n"
+         "twenty bytes exactly5\"-12.25\"\r\n"
+         "tab\there51.00\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string out = scratch.path(c.output);
+        for (const char* threads : {"1", "3"}) {
+            TRun r = korvane("convert '" + in + "' '" + out + "' " + c.options + " --threads " + threads);
+            // The text a zero byte cut is the one value lost.
+            EXPECT_EQ(r.status, 3);
+            EXPECT_NE(r.err.find("T: 1 value cut at a zero byte"), std::string::npos) << r.err;
+            EXPECT_EQ(readBytes(out), c.expected);
+        }
+    }
+}
+
+}  // namespace
