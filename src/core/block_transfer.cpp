@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/converted_records.h"
 #include "core/error_reporter.h"
 #include "core/table.h"
 #include "core/table_field.h"
@@ -37,6 +38,9 @@ constexpr int64_t kBlockBytes = 1024 * 1024;
 struct TBlock {
     int64_t first = 0, count = -1;  // by record number
     int64_t start = -1, end = -1;   // by bytes (text): records that start in [start, end)
+    // Of those, the first `skip` are read and passed over, and at most `limit` read after
+    // them (-1: all): a text block that holds the start or the end of a range of records.
+    int64_t skip = 0, limit = -1;
 };
 
 // What converting one block gave.
@@ -54,7 +58,9 @@ struct TBlockResult {
     int64_t trailing = 0;
     bool writeFailed = false;
     std::string writeError;
-    int64_t stop = -1;  // bytes: where the record after the block starts; -1 at the end of the data
+    int64_t stop = -1;          // bytes: where the record after the block starts; -1 at the end of the data
+    int64_t passed = 0;         // records passed over (skip) before those read
+    TConvertedRecords records;  // an output that takes records one by one: those that pass the filters
 };
 
 // Keeps a thread's messages for the block it converts.
@@ -76,9 +82,12 @@ public:
 
     // On the run's thread: loads the copy and creates its output. Its messages (what
     // opening the input says again) are not the run's.
-    bool load(const TConversion& main, const std::string& definition) {
-        memory_ = memfd_create("korvane-block", MFD_CLOEXEC);
-        if (memory_ < 0) return false;
+    // ordered: the output takes records one by one; the copy's output is not created,
+    // its fields only hold the converted records the run's own output writes.
+    bool load(const TConversion& main, const std::string& definition, bool ordered) {
+        ordered_ = ordered;
+        if (!ordered) memory_ = memfd_create("korvane-block", MFD_CLOEXEC);
+        if (!ordered && memory_ < 0) return false;
         conversion_ = std::make_unique<TConversion>(main.factory());
         if (conversion_->load(definition.c_str()) != 0) return false;
         TTable* in = conversion_->inputTable();
@@ -90,10 +99,27 @@ public:
             return false;
         out->setTextCodePage(mainOut->textCodePage());
         out->setDeclaresUnknownCodePage(mainOut->declaresUnknownCodePage());
+        if (ordered) {
+            takeCreatedFields(*mainOut, *out);
+            out->prefillUnmappedFields();
+            return TConvertedRecords::sameFields(*mainOut, *out);
+        }
         if (!createInMemory(*out)) return false;
         out->prefillUnmappedFields();
         base_ = out->outputPosition();  // what create wrote (a names row, a header) is the run's
         return true;
+    }
+
+    // What creating the output changed in its fields (a database column's type, the text
+    // form of its values) the copy's fields take over.
+    static void takeCreatedFields(const TTable& main, TTable& copy) {
+        for (int i = 0; i < copy.fieldCount(); ++i) {
+            TTableField& f = *copy.field(i);
+            const TTableField& m = *main.field(i);
+            if (f.typeCode() != m.typeCode()) f.setType(m.typeCode());
+            if (f.length() != m.length() || f.decimals() != m.decimals()) f.setLength(m.length(), m.decimals());
+            f.converter()->setTextMode(m.converter()->textMode());
+        }
     }
 
     // The output is created on the memory file through a link of a name every format keeps
@@ -136,32 +162,43 @@ public:
         r.writeFailed = false;
         r.writeError.clear();
         r.stop = -1;
+        r.passed = 0;
+        r.records.clear();
         kept_.into = &r.messages;
         TErrorReporter* const before = threadErrorReporter();
         setThreadErrorReporter(&kept_);
         TTable& in = *conversion_->inputTable();
         TTable& out = *conversion_->outputTable();
-        out.seekOutput(base_);
+        if (!ordered_) out.seekOutput(base_);
         const bool byBytes = block.start >= 0 || block.end >= 0;
         const bool ranged =
             (byBytes ? in.setByteRange(block.start, block.end) : in.setRecordRange(block.first, block.count)) == 0;
         int16_t status = ranged ? in.readFirst() : -1;
+        // What the records passed over held past the fields is not counted.
+        int32_t pastBefore = 0, fewerBefore = 0;
+        while (status == 0 && r.passed < block.skip) {
+            ++r.passed;
+            pastBefore = in.recordsWithValuesPastFields();
+            fewerBefore = in.recordsWithFewerValues();
+            status = in.readNext();
+        }
         int32_t past = 0, fewer = 0;
         while (status == 0) {
             ++r.read;
-            const int32_t p = in.recordsWithValuesPastFields();
+            const int32_t p = in.recordsWithValuesPastFields() - pastBefore;
             if (p != past) {
                 if (past == 0) r.firstPast = r.read;
                 past = p;
             }
-            const int32_t f = in.recordsWithFewerValues();
+            const int32_t f = in.recordsWithFewerValues() - fewerBefore;
             if (f != fewer) {
                 if (fewer == 0) r.firstFewer = r.read;
                 fewer = f;
             }
             in.convertRecord();
-            const int16_t written = out.writeRecord();
-            if (written == 0) {
+            if (ordered_) {
+                if (out.recordPassesFilters()) r.records.add(out, r.read);
+            } else if (const int16_t written = out.writeRecord(); written == 0) {
                 ++r.written;
             } else if (written != TTable::kFilteredOut) {
                 r.writeFailed = true;
@@ -169,6 +206,7 @@ public:
                 r.writeError = out.lastFileError();
                 break;
             }
+            if (block.limit >= 0 && r.read >= block.limit) break;
             if ((r.read & 255) == 0 && stop.load(std::memory_order_relaxed)) break;
             status = in.readNext();
         }
@@ -188,7 +226,7 @@ public:
             r.losses[size_t(i)] = c->loss();
             c->resetLoss();
         }
-        takeBytes(out, r);
+        if (!ordered_) takeBytes(out, r);
         setThreadErrorReporter(before);
         kept_.into = nullptr;
     }
@@ -219,6 +257,7 @@ private:
     TKeptMessages kept_;
     int memory_ = -1;
     int64_t base_ = 0;
+    bool ordered_ = false;
 };
 
 // A copy of the conversion as a definition file, loaded by each worker and removed after.
@@ -283,7 +322,6 @@ std::vector<TBlock> blocksByNumber(TTable& input, const TTransferOptions& option
 // The blocks of a text input: each starts at a likely record start found near its share of
 // the file; the last reads to the end.
 std::vector<TBlock> blocksByBytes(TTable& input, const TTransferOptions& options) {
-    if (options.firstRecord > 0 || options.recordCount >= 0) return {};
     if (input.setByteRange(-1, -1) != 0) return {};
     struct stat st;
     if (stat(input.fileName(), &st) != 0) return {};
@@ -317,26 +355,36 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
     const int threads = transferThreads(options.threads);
     TTable* input = conversion.inputTable();
     TTable* output = conversion.outputTable();
-    if (threads < 2 || !input || !output || !input->isOpen() || !output->appendsIndependentRecords()) return false;
+    if (threads < 2 || !input || !output || !input->isOpen() || options.recordCount == 0) return false;
+    // An output whose records depend on those before it (a database, a table of pages, a
+    // memo file) is written here record by record from the workers' converted records;
+    // one of independent records takes each block's bytes whole.
+    const bool ordered = !output->appendsIndependentRecords();
     std::vector<TBlock> blocks = blocksByNumber(*input, options);
     const bool byBytes = blocks.empty();
     if (byBytes) blocks = blocksByBytes(*input, options);
     if (blocks.size() < 2) return false;
+    // A range of a text input's records is found as the blocks are joined in order.
+    const bool rangedText = byBytes && (options.firstRecord > 0 || options.recordCount >= 0);
+    const int64_t rangeFrom = options.firstRecord;
+    const int64_t rangeTo = options.recordCount < 0 ? INT64_MAX : options.firstRecord + options.recordCount;
 
     // The copies are loaded here, their messages (the input's warnings again) kept from the run.
     TDefinitionCopy definition;
     std::vector<std::unique_ptr<TWorker>> workers;
     const int count = int(std::min<size_t>(size_t(threads), blocks.size()));
+    // One more copy reads a block again on this thread: from its true start (text), or
+    // only up to a record that could not be written.
+    const bool fixes = byBytes || ordered;
     {
         std::vector<std::string> ignored;
         TKeptMessages quiet;
         quiet.into = &ignored;
         setThreadErrorReporter(&quiet);
         bool loaded = definition.write(conversion);
-        // A text block that starts at a wrong guess is converted again on this thread.
-        for (int i = 0; loaded && i < count + (byBytes ? 1 : 0); ++i) {
+        for (int i = 0; loaded && i < count + (fixes ? 1 : 0); ++i) {
             workers.push_back(std::make_unique<TWorker>());
-            loaded = workers.back()->load(conversion, definition.name());
+            loaded = workers.back()->load(conversion, definition.name(), ordered);
         }
         setThreadErrorReporter(nullptr);
         definition.remove();
@@ -389,15 +437,17 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             }
         });
     }
-    TWorker* fixer = byBytes ? workers.back().get() : nullptr;
+    TWorker* fixer = fixes ? workers.back().get() : nullptr;
     if (fixer && !fixer->start(inputCodePage, outputCodePage)) ++failedStarts;
     TBlockResult redone;
 
     std::vector<TValueLoss> losses(size_t(output->fieldCount()));
     int64_t expectedStart = -1;  // text: where the next block must start to be kept
     int64_t trailing = 0;
+    int64_t seen = byBytes ? 0 : options.firstRecord;  // the input's records before the block
     for (size_t i = 0; i < blocks.size(); ++i) {
-        TBlockResult* r = &slots[i % inFlight];
+        TBlockResult* const slot = &slots[i % inFlight];
+        TBlockResult* r = slot;
         {
             std::unique_lock<std::mutex> l(lock);
             while (!(r->done && r->index == int64_t(i))) {
@@ -422,41 +472,105 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             p.reason = "the text could not be recoded on a worker thread";
             break;
         }
+        auto release = [&] {
+            {
+                std::lock_guard<std::mutex> l(lock);
+                slot->done = false;
+                writtenUpTo = i + 1;
+            }
+            workReady.notify_all();
+        };
+        TBlock used = blocks[i];
         if (byBytes && i > 0 && blocks[i].start != expectedStart) {
             // The block before it ran past its guessed start: read from where it ended.
             if (expectedStart < 0) break;  // it reached the end of the data
-            TBlock again = blocks[i];
-            again.start = expectedStart;
-            fixer->convert(again, redone, stop);
+            used.start = expectedStart;
+            fixer->convert(used, redone, stop);
             r = &redone;
         }
+        if (rangedText) {
+            // Records before the range are read and passed over, as one thread does: a block
+            // of them only is dropped when reading them noted nothing; a block that did, or
+            // that holds an end of the range, is read again with its records counted.
+            bool anyLoss = false;
+            for (const TValueLoss& l : r->losses) anyLoss = anyLoss || l.any();
+            const bool before = seen + r->read <= rangeFrom && r->readError.empty();
+            if (before && !anyLoss && r->messages.empty()) {
+                seen += r->read;
+                trailing = r->trailing;
+                expectedStart = r->stop;
+                release();
+                if (expectedStart < 0) break;
+                continue;
+            }
+            if (before || seen < rangeFrom || seen + r->read > rangeTo) {
+                used.skip = std::max<int64_t>(0, rangeFrom - seen);
+                used.limit = rangeTo == INT64_MAX ? -1 : rangeTo - std::max(seen, rangeFrom);
+                fixer->convert(used, redone, stop);
+                r = &redone;
+            }
+        }
+        const int64_t base = seen + r->passed;  // the input's records before the block's first read
+        // Past the range's end no record is read, so none fails to be.
+        if (rangedText && base + r->read >= rangeTo) r->readError.clear();
         // A message is said once, as a table says its warnings: not again when another
         // worker's copy meets it, nor when the table said it before the run.
         for (const std::string& m : r->messages)
             if (!reportedRecently(m.c_str())) reportError("%s", m.c_str());
+        bool appended = true;
+        int32_t written = r->written;
+        int32_t failedAt = 0;  // an output of records one by one: the record that could not be written
+        if (ordered) {
+            written = 0;
+            for (size_t k = 0; k < r->records.size(); ++k) {
+                r->records.restore(k, *output);
+                const int16_t w = output->writeRecord();
+                if (w == 0) {
+                    ++written;
+                } else if (w != TTable::kFilteredOut) {
+                    failedAt = r->records.number(k);
+                    break;
+                }
+            }
+            if (failedAt > 0) {
+                // Counted as one thread counts: up to the record that failed.
+                used.limit = failedAt;
+                fixer->convert(used, redone, stop);
+                r = &redone;
+            }
+        } else {
+            appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
+            if (appended) output->noteAppendedRecords(r->written);
+        }
         if (r->past > 0) {
             if (result.recordsWithValuesPastFields == 0)
-                result.firstRecordWithValuesPastFields =
-                    int32_t(options.firstRecord + result.recordsRead + r->firstPast);
+                result.firstRecordWithValuesPastFields = int32_t(base + r->firstPast);
             result.recordsWithValuesPastFields += r->past;
         }
         if (r->fewer > 0) {
-            if (result.recordsWithFewerValues == 0)
-                result.firstRecordWithFewerValues = int32_t(options.firstRecord + result.recordsRead + r->firstFewer);
+            if (result.recordsWithFewerValues == 0) result.firstRecordWithFewerValues = int32_t(base + r->firstFewer);
             result.recordsWithFewerValues += r->fewer;
         }
         for (size_t f = 0; f < losses.size() && f < r->losses.size(); ++f) losses[f].add(r->losses[f]);
-        const bool appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
-        if (appended) output->noteAppendedRecords(r->written);
         result.recordsRead += r->read;
-        result.recordsWritten += r->written;
+        result.recordsWritten += written;
+        seen = base + r->read;
         trailing = r->trailing;
         expectedStart = r->stop;
+        if (failedAt > 0) {
+            result.end = TTransferEnd::writeFailed;
+            TTransferProblem& p = result.problems.emplace_back();
+            p.kind = TTransferProblemKind::writeFailed;
+            p.record = int32_t(base + failedAt);
+            p.fileName = output->failedFileName()[0] ? output->failedFileName() : output->fileName();
+            p.reason = output->lastFileError();
+            break;
+        }
         if (!appended || r->writeFailed) {
             result.end = TTransferEnd::writeFailed;
             TTransferProblem& p = result.problems.emplace_back();
             p.kind = TTransferProblemKind::writeFailed;
-            p.record = int32_t(options.firstRecord + result.recordsRead);
+            p.record = int32_t(base + r->read);
             p.fileName = output->fileName();
             p.reason = appended ? r->writeError : output->lastFileError();
             if (appended) p.fileName = output->fileName();
@@ -466,25 +580,21 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             result.end = TTransferEnd::readFailed;
             TTransferProblem& p = result.problems.emplace_back();
             p.kind = TTransferProblemKind::readFailed;
-            p.record = int32_t(options.firstRecord + result.recordsRead + 1);
+            p.record = int32_t(base + r->read + 1);
             p.fileName = input->fileName();
             p.reason = r->readError;
             if (!r->readMessage.empty()) p.messages.push_back(r->readMessage);
             break;
         }
-        {
-            std::lock_guard<std::mutex> l(lock);
-            if (r != &redone) r->done = false;
-            writtenUpTo = i + 1;
-        }
-        workReady.notify_all();
-        observer.showBytesRead(bytesRead(options.firstRecord + result.recordsRead, expectedStart));
+        release();
+        observer.showBytesRead(bytesRead(seen, expectedStart));
         observer.showCounts(result.recordsRead, result.recordsWritten);
         if (observer.cancelRequestedNow()) {
             result.end = TTransferEnd::cancelled;
             break;
         }
-        if (byBytes && expectedStart < 0) break;  // the input ended in this block
+        if (rangedText && seen >= rangeTo) break;  // the range ended in this block
+        if (byBytes && expectedStart < 0) break;   // the input ended in this block
     }
     {
         std::lock_guard<std::mutex> l(lock);

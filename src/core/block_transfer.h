@@ -10,11 +10,12 @@
 class TConversion;
 
 // Reads, converts and writes the records the options name in blocks, when the run can:
-// more than one thread, an output of independent records, an input read by record number
-// or by bytes, and more than one block of it. The output, the counts, the problems and the
-// values counted as changed are what one thread gives. False, with nothing read or
-// written, when it cannot: the caller then reads on its own thread. The conversion's
-// output is created, prefilled and open; its input is open.
+// more than one thread, an input read by record number or by bytes, and more than one
+// block of it. An output of independent records takes each block's bytes; any other is
+// handed the converted records one by one in input order. The output, the counts, the
+// problems and the values counted as changed are what one thread gives. False, with
+// nothing read or written, when it cannot: the caller then reads on its own thread. The
+// conversion's output is created, prefilled and open; its input is open.
 bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTransferOptions& options,
                  TTransferResult& result);
 

@@ -140,6 +140,9 @@ public:
     // The bytes of the last displayText: a text record's piece shows its zero bytes too.
     int32_t displayLength() const { return displayLength_; }
     int16_t filterVerdict() const { return s_.verdict; }
+    // A record converted by another converter of the same field (a worker's) is written
+    // here with the verdict it had there.
+    void setFilterVerdict(int16_t verdict) { s_.verdict = verdict; }
 
     void dateBase(int side, int& month, int& day, int& year) const;
     void setDateBase(int side, int month, int day, int year);

@@ -166,6 +166,10 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
         {"a definition's filter and values cut to its fields",
          "run samples/orders.KDF --input '" + ordersCsv + "' --output OUT", "orders.txt", 300},
         {"values past the fields", "convert '" + raggedCsv + "' OUT", "ragged.tsv", 100},
+        {"quoted comma text to SQLite, written record by record", "convert '" + csv + "' OUT", "quoted.sqlite", 300},
+        {"the same to Paradox", "convert '" + csv + "' OUT --to paradox", "quoted.db", 300},
+        {"a range of quoted comma text", "convert '" + csv + "' OUT --records 37:200", "quoted-range.tsv", 200},
+        {"a range over its last record, to SQLite", "convert '" + csv + "' OUT --records 590:100", "last.sqlite", 300},
     };
     for (const TThreadCase& c : cases) expectSameOnEveryThreadCount(c);
 }
