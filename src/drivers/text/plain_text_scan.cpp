@@ -114,10 +114,23 @@ struct TQuickFacts {
 // places of its non-digits and kept in the field's quick facts; everything else, and
 // every value with a blank at either end, goes to the scan by the general rules. At
 // least 16 bytes past the value are readable.
+[[gnu::noinline]] void addOtherValue(TShapeScan& scan, TQuickFacts& f, int field, const uint8_t* t, int n);
+
+// Texts, the commonest values, are kept in the loop that splits (their test is a few
+// instructions); the rest are classified apart, so that the loop keeps its registers.
 [[gnu::always_inline]] inline void addPlainValue(TShapeScan& scan, TQuickFacts& f, int field, const uint8_t* t, int n) {
     if (n == 0) return;
-    const uint8_t kind = kStarts.kind[t[0]];
+    if (t[0] > '9' && t[n - 1] != ' ') {  // letters and every byte past the digits start a text
+        f.seen |= TQuickFacts::kText;
+        f.longest = std::max(f.longest, n);
+        return;
+    }
+    addOtherValue(scan, f, field, t, n);
+}
+
+void addOtherValue(TShapeScan& scan, TQuickFacts& f, int field, const uint8_t* t, int n) {
     const bool blankEnd = t[n - 1] == ' ';
+    const uint8_t kind = kStarts.kind[t[0]];
     if (kind == kStartsText) {
         if (!blankEnd) {
             f.seen |= TQuickFacts::kText;
@@ -262,19 +275,21 @@ void TBlockSplit::addUnquoted(const uint8_t* b, size_t from, size_t to, int inde
     scan_.addValue(index, reinterpret_cast<const char*>(unquoted_), size);
 }
 
-bool TBlockSplit::split(const uint8_t* b, size_t limit, size_t n, bool end) {
+[[gnu::noinline]] bool TBlockSplit::split(const uint8_t* b, size_t limit, size_t n, bool end) {
     const uint8_t d = delimiter_;
-    const int fields = fields_;
     TQuickFacts* const facts = facts_;
+    TQuickFacts* const lastFacts = facts_ + fields_ - 1;
+    TQuickFacts* f = facts;  // the field of the piece now open
     size_t recordStart = 0, fieldStart = 0;
-    int index = 0;
-    // The piece now open: 0 bare, 1 quoted, 2 quoted with doubled quotes inside; a quoted
-    // one ends just past its closing quote (`resume`): ends listed before are inside it.
+    // A quoted piece open: 1, or 2 with doubled quotes inside; its value lies inside the
+    // quotes, and the piece ends listed before `resume` (just past the closing quote) are
+    // inside it.
     int quoted = 0;
     size_t resume = 0;
-    auto startPiece = [&](size_t at) {
+    // Only values go to these (no hot variable is taken by reference: they stay in registers).
+    auto startQuoted = [this, b, limit, n](size_t at, int& quoted, size_t& resume) {
         quoted = 0;
-        if (at >= limit || b[at] != kQuote) return true;
+        if (at >= limit) return true;
         size_t close = 0;
         bool doubled = false;
         if (!closeQuote(b, at, limit, n, close, doubled)) return false;
@@ -282,41 +297,55 @@ bool TBlockSplit::split(const uint8_t* b, size_t limit, size_t n, bool end) {
         resume = close + 1;
         return true;
     };
-    // One piece [fieldStart, to) of field `index`.
-    auto addPiece = [&](size_t to) __attribute__((always_inline)) {
-        if (index >= fields) return false;
-        if (quoted < 2)
-            addPlainValue(scan_, facts[index], index, b + fieldStart + size_t(quoted),
-                          int(to - fieldStart) - 2 * quoted);
+    // The quoted piece [from, to) of the field.
+    auto addQuoted = [this, b, facts](TQuickFacts* f, size_t from, size_t to, int quoted) {
+        const int field = int(f - facts);
+        if (quoted == 1)
+            addPlainValue(scan_, *f, field, b + from + 1, int(to - from) - 2);
         else
-            addUnquoted(b, fieldStart, to, index);
-        return true;
+            addUnquoted(b, from, to, field);
     };
-    if (!startPiece(0)) return false;
+    if (b[0] == kQuote && !startQuoted(0, quoted, resume)) return false;
     for (size_t from = 0; from < limit; from += kRun) {
         uint32_t* listed = ends_;
         if (!findEnds(b, from, std::min(limit, from + kRun), limit, listed)) return false;
-        for (const uint32_t* e = ends_; e < listed; ++e) {
-            const size_t q = *e;
-            if (q < resume) continue;  // inside the quotes
+        const uint32_t* e = ends_;
+        if (quoted)
+            while (e < listed && *e < resume) ++e;
+        while (e < listed) {
+            const size_t q = *e++;
             if (b[q] == d) {
-                if (!addPiece(q)) return false;
-                ++index;
+                if (f > lastFacts) return false;
+                if (!quoted)
+                    addPlainValue(scan_, *f, int(f - facts), b + fieldStart, int(q - fieldStart));
+                else
+                    addQuoted(f, fieldStart, q, quoted);
+                ++f;
             } else {
-                if (!addPiece(q > fieldStart && b[q - 1] == kCR ? q - 1 : q) || index + 1 != fields ||
-                    q - recordStart >= kLongestRecord)
-                    return false;
-                index = 0;
+                const size_t to = q > fieldStart && b[q - 1] == kCR ? q - 1 : q;
+                if (f != lastFacts || q - recordStart >= kLongestRecord) return false;
+                if (!quoted)
+                    addPlainValue(scan_, *f, int(f - facts), b + fieldStart, int(to - fieldStart));
+                else
+                    addQuoted(f, fieldStart, to, quoted);
+                f = facts;
                 recordStart = q + 1;
             }
             fieldStart = q + 1;
             quoted = 0;
-            if (b[fieldStart] == kQuote && !startPiece(fieldStart)) return false;
+            if (b[fieldStart] == kQuote) [[unlikely]] {
+                if (!startQuoted(fieldStart, quoted, resume)) return false;
+                while (e < listed && *e < resume) ++e;
+            }
         }
     }
     if (end && recordStart < n && !(n - recordStart == 1 && b[recordStart] == kDosEndOfFile)) {
         // Bytes after the last LF are a last record, unless they are one DOS end-of-file byte.
-        if (!addPiece(n) || index + 1 != fields || n - recordStart >= kLongestRecord) return false;
+        if (f != lastFacts || n - recordStart >= kLongestRecord) return false;
+        if (!quoted)
+            addPlainValue(scan_, *f, int(f - facts), b + fieldStart, int(n - fieldStart));
+        else
+            addQuoted(f, fieldStart, n, quoted);
     }
     return true;
 }
