@@ -27,31 +27,42 @@ constexpr uint8_t kDosEndOfFile = 0x1A;
 constexpr size_t kLongestRecord = 64 * 1024;
 constexpr size_t kPadding = 64;  // what a last mask and a last value's test read past the data
 
-// Sixteen bytes compared at once (a GCC and Clang vector type; plain code where the
-// machine has no vector unit).
-using TChunk = uint8_t __attribute__((vector_size(16)));
-
-inline TChunk load(const uint8_t* p) {
-    TChunk c;
-    std::memcpy(&c, p, 16);
-    return c;
-}
-
-// One bit per byte of a comparison's result (all ones where it held), bit i for byte i.
-inline uint64_t byteMask(TChunk marks) {
+// Sixteen bytes tested at once, one bit per byte (bit i for byte i): SSE2 on x86-64 (all
+// of its processors have it), a plain loop elsewhere.
 #if defined(__SSE2__)
-    return uint64_t(unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(marks))));
-#else
-    uint64_t mask = 0;
-    for (int i = 0; i < 16; ++i) mask |= uint64_t(marks[i] >> 7) << i;
-    return mask;
-#endif
+inline __m128i load16(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-
-// The bits of 16 bytes that are not digits.
+inline __m128i equal16(__m128i v, uint8_t c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(char(c)));
+}
+// The bytes equal to a or b.
+inline unsigned either16(const uint8_t* p, uint8_t a, uint8_t b) {
+    const __m128i v = load16(p);
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(equal16(v, a), equal16(v, b))));
+}
+// The bytes that are not digits.
 inline unsigned nonDigits(const uint8_t* p) {
-    const TChunk offset = load(p) - uint8_t('0');
-    return unsigned(byteMask(offset > uint8_t(9)));
+    const __m128i offset = _mm_sub_epi8(load16(p), _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+    return ~unsigned(_mm_movemask_epi8(digits)) & 0xFFFFu;
+}
+#else
+inline unsigned either16(const uint8_t* p, uint8_t a, uint8_t b) {
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i) mask |= unsigned(p[i] == a || p[i] == b) << i;
+    return mask;
+}
+inline unsigned nonDigits(const uint8_t* p) {
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i) mask |= unsigned(p[i] < '0' || p[i] > '9') << i;
+    return mask;
+}
+#endif
+// The same for 64 bytes.
+inline uint64_t either64(const uint8_t* p, uint8_t a, uint8_t b) {
+    return uint64_t(either16(p, a, b)) | uint64_t(either16(p + 16, a, b)) << 16 |
+           uint64_t(either16(p + 32, a, b)) << 32 | uint64_t(either16(p + 48, a, b)) << 48;
 }
 
 // How a value's first byte starts it: a text by its first byte alone, or one that needs
@@ -217,14 +228,10 @@ private:
 };
 
 bool TBlockSplit::findEnds(const uint8_t* b, size_t from, size_t to, size_t limit, uint32_t*& out) const {
-    const TChunk delimiters = TChunk{} + delimiter_, lfs = TChunk{} + kLF, crs = TChunk{} + kCR, zeros = TChunk{};
     uint32_t* o = out;
     for (size_t p = from; p < to; p += 64) {
-        const TChunk c0 = load(b + p), c1 = load(b + p + 16), c2 = load(b + p + 32), c3 = load(b + p + 48);
-        auto ends = [&](TChunk c) { return byteMask((c == delimiters) | (c == lfs)); };
-        auto odd = [&](TChunk c) { return byteMask((c == crs) | (c == zeros)); };
-        uint64_t pieces = ends(c0) | ends(c1) << 16 | ends(c2) << 32 | ends(c3) << 48;
-        uint64_t rare = odd(c0) | odd(c1) << 16 | odd(c2) << 32 | odd(c3) << 48;
+        uint64_t pieces = either64(b + p, delimiter_, kLF);
+        uint64_t rare = either64(b + p, kCR, 0);
         if (to - p < 64) {
             const uint64_t inside = (uint64_t(1) << (to - p)) - 1;
             pieces &= inside;
@@ -242,11 +249,9 @@ bool TBlockSplit::findEnds(const uint8_t* b, size_t from, size_t to, size_t limi
 }
 
 bool TBlockSplit::closeQuote(const uint8_t* b, size_t at, size_t limit, size_t n, size_t& close, bool& doubled) const {
-    const TChunk quotes = TChunk{} + kQuote, lfs = TChunk{} + kLF, crs = TChunk{} + kCR, zeros = TChunk{};
     doubled = false;
     for (size_t p = at + 1; p < limit;) {
-        const TChunk chunk = load(b + p);
-        const uint64_t hits = byteMask((chunk == quotes) | (chunk == lfs) | (chunk == crs) | (chunk == zeros));
+        const unsigned hits = either16(b + p, kQuote, kLF) | either16(b + p, kCR, 0);
         if (!hits) {
             p += 16;
             continue;
