@@ -58,6 +58,73 @@ bool guessFromFileBytes(const TTable& input, TCodePageGuess& guess) {
     return ok;
 }
 
+// The text fields as the guess reads them, picked once: a field's type does not change
+// between records.
+struct TTextField {
+    const TTableField* field;
+    bool pascal;    // a length byte, then the text
+    bool zeroEnds;  // a fixed-width text ends at its first zero byte; a text record's piece is whole
+};
+
+// One value of n bytes at p. Most values are ASCII through, and tell nothing.
+void addValue(TCodePageGuess& guess, const TTextField& t, const uint8_t* p, size_t n) {
+    if (t.pascal) {
+        n = std::min<size_t>(p[0], n - 1);
+        ++p;
+    }
+    const size_t ascii = TCodePageGuess::asciiLength(p, n);
+    if (ascii == n) return;
+    if (t.zeroEnds)
+        if (const void* z = std::memchr(p, 0, n)) n = size_t(static_cast<const uint8_t*>(z) - p);
+    if (n > ascii) guess.add(p + ascii, n - ascii);
+}
+
+// The records straight from the file, where the table can hand them on and every text
+// field lies in its record: a record of ASCII only adds nothing to the guess, so passing
+// it over unread gives the verdict reading every record gives. False when the records
+// must be read.
+bool guessFromRecordBytes(TTable& input, const std::vector<TTextField>& texts, TCodePageGuess& guess) {
+    struct TPlace {
+        const TTextField* text;
+        size_t offset, length;
+    };
+    std::vector<TPlace> places;
+    const uint8_t* buffer = input.recordBuffer();
+    for (const TTextField& t : texts) {
+        const uint8_t* p = t.field->data();
+        const int32_t length = t.field->length();
+        if (!p || length <= 0) continue;
+        if (p < buffer || p >= buffer + TTable::kRecordBufferSize) return false;  // shown from elsewhere
+        places.push_back({&t, size_t(p - buffer), size_t(length)});
+    }
+    if (places.empty()) return true;  // the names alone give the verdict
+    bool outside = false;
+    const bool read = input.visitHighByteRecords([&](const uint8_t* record, size_t size) {
+        if (guess.settled()) return false;  // where reading the records would stop too
+        for (const TPlace& place : places) {
+            if (place.offset + place.length > size) {
+                outside = true;
+                return false;
+            }
+            addValue(guess, *place.text, record + place.offset, place.length);
+        }
+        return true;
+    });
+    return read && !outside;
+}
+
+// The field names go into the guess; the text fields are picked.
+std::vector<TTextField> textFieldsOf(const TTable& input, TCodePageGuess& guess) {
+    std::vector<TTextField> texts;
+    for (const TTableField* f : input.fields()) {
+        guess.add(reinterpret_cast<const uint8_t*>(f->name()), std::strlen(f->name()));
+        const int16_t code = f->typeCode();
+        if (code >= ftStrPadded && code <= ftStrVar)
+            texts.push_back({f, code == ftStrPascal, !f->converter()->sourceExact()});
+    }
+    return texts;
+}
+
 }  // namespace
 
 std::string guessTextCodePage(TTable& input) {
@@ -67,37 +134,22 @@ std::string guessTextCodePage(TTable& input) {
         if (guessFromFileBytes(input, bytes)) return bytes.verdict();
     }
     TCodePageGuess guess;
-    // The text fields are picked once: a field's type does not change between records.
-    struct Text {
-        const TTableField* field;
-        bool pascal;    // a length byte, then the text
-        bool zeroEnds;  // a fixed-width text ends at its first zero byte; a text record's piece is whole
-    };
-    std::vector<Text> texts;
-    for (const TTableField* f : input.fields()) {
-        guess.add(reinterpret_cast<const uint8_t*>(f->name()), std::strlen(f->name()));
-        const int16_t code = f->typeCode();
-        if (code >= ftStrPadded && code <= ftStrVar)
-            texts.push_back({f, code == ftStrPascal, !f->converter()->sourceExact()});
-    }
+    const std::vector<TTextField> texts = textFieldsOf(input, guess);
     if (texts.empty()) return guess.verdict();
-    for (int16_t status = input.readFirst(); status == 0 && !guess.settled(); status = input.readNext()) {
-        for (const Text& t : texts) {
+    if (guessFromRecordBytes(input, texts, guess)) return guess.verdict();
+    return guessTextCodePageFromRecords(input);
+}
+
+std::string guessTextCodePageFromRecords(TTable& input) {
+    if (!input.isOpen()) return "";
+    TCodePageGuess guess;
+    const std::vector<TTextField> texts = textFieldsOf(input, guess);
+    if (texts.empty()) return guess.verdict();
+    for (int16_t status = input.readFirst(); status == 0 && !guess.settled(); status = input.readNext())
+        for (const TTextField& t : texts) {
             const uint8_t* p = t.field->data();
             const int32_t length = t.field->length();
-            if (!p || length <= 0) continue;
-            size_t n = size_t(length);
-            if (t.pascal) {
-                n = std::min<size_t>(p[0], n - 1);
-                ++p;
-            }
-            // Most values are ASCII through, and tell nothing.
-            const size_t ascii = TCodePageGuess::asciiLength(p, n);
-            if (ascii == n) continue;
-            if (t.zeroEnds)
-                if (const void* z = std::memchr(p, 0, n)) n = size_t(static_cast<const uint8_t*>(z) - p);
-            if (n > ascii) guess.add(p + ascii, n - ascii);
+            if (p && length > 0) addValue(guess, t, p, size_t(length));
         }
-    }
     return guess.verdict();
 }

@@ -440,6 +440,9 @@ void TTable::noteAppendedRecords(int64_t) {}
 bool TTable::scanShapes(TShapeScan&) {
     return false;
 }
+bool TTable::visitHighByteRecords(const std::function<bool(const uint8_t*, size_t)>&) {
+    return false;
+}
 
 int16_t TTable::recordPassesFilters() const {
     if (side_ != TSide::output) return 1;

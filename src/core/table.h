@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,13 @@ public:
     // reading records; false (the scan left unfinished) when the table cannot prove those
     // are the values reading gives: the caller reads the records then.
     virtual bool scanShapes(TShapeScan& scan);
+    // For a pass that looks only at the bytes from 0x80 up (the code page guess): hands
+    // visit each live record holding such a byte, straight from the file's bytes, laid out
+    // as a read puts it in the record buffer (size bytes from its start), in file order,
+    // until visit answers false; records of ASCII only are passed over unseen. false when
+    // the table cannot read its records so, or a read failed (some records may have been
+    // visited): the caller reads the records then.
+    virtual bool visitHighByteRecords(const std::function<bool(const uint8_t* record, size_t size)>& visit);
 
     // Non-virtual operations.
     // For an output whose records are independent: bytes of whole records written by

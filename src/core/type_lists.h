@@ -25,7 +25,7 @@ inline int typeNameLength(const TTypeListEntry& e) {
     return n;
 }
 
-// First entry with the code (Paradox 60 finds "Currency" before "Number"), or nullptr.
+// First entry with the code (a list may offer one code under two names), or nullptr.
 const TTypeListEntry* findInTypeList(const TTypeListEntry* list, int16_t code);
 
 // Number of entries before the terminating one.

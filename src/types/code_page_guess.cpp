@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The length of the UTF-8 character at p (n bytes left), 0 when none starts there.
@@ -26,10 +30,20 @@ bool isCp850Letter(uint8_t b) {
 
 }  // namespace
 
-// Bytes of ASCII, the bulk of almost every text, are passed over a word at a time.
+// Bytes of ASCII, the bulk of almost every text, are passed over 64 or 8 at a time (a
+// table's whole record area goes through here).
 size_t TCodePageGuess::asciiLength(const uint8_t* p, size_t n) {
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) break;
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);

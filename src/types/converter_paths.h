@@ -16,6 +16,10 @@ void clearDestination(TConverterState& s);
 // The n bytes at p, a plain number, into the Numeric Text destination as a decimal (no
 // binary double on the way); false (nothing done) for a text that is no plain number.
 bool putDecimalText(TConverterState& s, const char* p, int n);
+// The n bytes at p, a plain number, into a packed decimal or currency destination without
+// a Format, digit for digit (counted when it saturates or loses digits); false (nothing
+// done) for another destination or a text that is no plain number.
+bool putDecimalBinary(TConverterState& s, const char* p, int n);
 
 // A template argument Binary picks the binary number (true) or numeric text (false)
 // destination, or for number sources the source; each file instantiates its own.

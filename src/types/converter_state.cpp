@@ -20,9 +20,11 @@ int TConverterState::copySourceText() {
         std::memcpy(text, p + 1, size_t(n));
         n = boundedLength(reinterpret_cast<const uint8_t*>(text), n);
     } else {
-        int span = sourceSpan();
+        // A variable text's span already ends at its first zero byte.
+        const bool variable = isVariableTextType(src.code);
+        int span = variable ? sourceSpan() : src.length;
         if (span > textCapacity - 1) span = textCapacity - 1;
-        n = boundedLength(p, span);
+        n = variable ? span : boundedLength(p, span);
         std::memcpy(text, p, size_t(n));
         // A number, date or time is read up to a zero byte; one inside a text record's
         // piece cuts the value there, which is counted.

@@ -2,24 +2,26 @@
 // the date and time text parsers and the time format writer.
 #include "types/date_time.h"
 
+#include <array>
 #include <cstring>
 
 #include "types/byte_order.h"
 #include "types/field_types.h"
+#include "types/number_text.h"
 #include "types/text_out.h"
 
 namespace {
 
-bool isDigit(char c) {
+constexpr bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isLetter(char c) {
+constexpr bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
 }
-bool isDateSeparator(char c) {
+constexpr bool isDateSeparator(char c) {
     return c == ' ' || c == ',' || c == '-' || c == '.' || c == '/' || c == '\\';
 }
 
@@ -43,6 +45,19 @@ int textLimit(int16_t code, int length) {
     if ((code == ftDateVar || code == ftTimeVar) && (length <= 0 || length > kMaxValueLength)) return kMaxValueLength;
     return length > 0 ? length : 0;
 }
+
+// Each byte's class for the date parser: the zero byte ends the text, separators split
+// it, and a part is classed by its first byte.
+enum : uint8_t { kEnd, kSeparator, kDigit, kLetter, kOther };
+constexpr auto kDateClass = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 1; c < 256; ++c)
+        classes[size_t(c)] = isDateSeparator(char(c)) ? kSeparator
+                             : isDigit(char(c))       ? kDigit
+                             : isLetter(char(c))      ? kLetter
+                                                      : kOther;
+    return classes;
+}();
 
 struct TPart {
     const char* text;
@@ -74,36 +89,39 @@ int monthOf(const TPart& p) {
 
 void parseDateText(const char* text, int count, int& year, int& day, int& month) {
     year = 1900, day = 1, month = 1;
-    // Never read past count: the text need not be terminated within it.
-    char buf[64];
-    int n = 0;
-    if (text)
-        while (n < 63 && n < count && text[n]) buf[n] = text[n], ++n;
-    buf[n] = 0;
-
+    // Never read past count (the text need not be terminated within it), nor past its
+    // first 63 characters or a zero byte. The parts are read where they stand.
+    const int limit = text ? (count < 63 ? count : 63) : 0;
     TPart parts[8];
-    char pattern[9];
+    char pattern[8];
     int np = 0;
-    for (int i = 0; i < n && np < 8;) {
-        while (i < n && isDateSeparator(buf[i])) ++i;
-        if (i >= n) break;
-        int start = i;
-        while (i < n && !isDateSeparator(buf[i])) ++i;
-        parts[np] = {buf + start, i - start};
-        char c = buf[start];
-        pattern[np++] = isLetter(c) ? 'A' : isDigit(c) ? 'N' : '0';
+    bool letters = false;
+    const auto* t = reinterpret_cast<const uint8_t*>(text);
+    for (int i = 0; i < limit && np < 8;) {
+        while (i < limit && kDateClass[t[i]] == kSeparator) ++i;
+        if (i >= limit || kDateClass[t[i]] == kEnd) break;
+        const int start = i;
+        const uint8_t c = kDateClass[t[i]];
+        while (i < limit && kDateClass[t[i]] >= kDigit) ++i;
+        parts[np] = {text + start, i - start};
+        letters |= c == kLetter;
+        pattern[np++] = c == kLetter ? 'A' : c == kDigit ? 'N' : '0';
     }
-    pattern[np] = 0;
-
-    const char* at;
-    if ((at = std::strstr(pattern, "ANN"))) {
-        const TPart* p = parts + (at - pattern);
+    // The first place the parts run as the three classes say, or -1.
+    auto find = [&](char a, char b, char c) {
+        for (int k = 0; k + 3 <= np; ++k)
+            if (pattern[k] == a && pattern[k + 1] == b && pattern[k + 2] == c) return k;
+        return -1;
+    };
+    int at;
+    if (letters && (at = find('A', 'N', 'N')) >= 0) {
+        const TPart* p = parts + at;
         month = monthOf(p[0]), day = leadingValue(p[1].text, p[1].length), year = yearOf(p[2]);
-    } else if ((at = std::strstr(pattern, "NAN"))) {
-        const TPart* p = parts + (at - pattern);
+    } else if (letters && (at = find('N', 'A', 'N')) >= 0) {
+        const TPart* p = parts + at;
         day = leadingValue(p[0].text, p[0].length), month = monthOf(p[1]), year = yearOf(p[2]);
-    } else if ((at = std::strstr(pattern, "NNN"))) {
-        const TPart* p = parts + (at - pattern);
+    } else if ((at = find('N', 'N', 'N')) >= 0) {
+        const TPart* p = parts + at;
         if (leadingValue(p[0].text, p[0].length) > 12)
             year = yearOf(p[0]), month = monthOf(p[1]), day = leadingValue(p[2].text, p[2].length);
         else
@@ -294,6 +312,17 @@ void encodeDate(int16_t code, const TDateValue& dest, uint8_t* dst, int length) 
     dest.monthDayYear(m, d, y);
     switch (code) {
         case ftDateYmd: {
+            if (unsigned(y) < 10000 && unsigned(m) < 100 && unsigned(d) < 100) {
+                // Every usual date: four digit pairs, the text the general writer gives.
+                const auto pair = [](uint8_t* at, int v) {
+                    std::memcpy(at, number_text::detail::kDigitPairs + 2 * v, 2);
+                };
+                pair(dst, y / 100);
+                pair(dst + 2, y % 100);
+                pair(dst + 4, m);
+                pair(dst + 6, d);
+                break;
+            }
             char buf[40];
             TTextOut out(buf, sizeof buf);
             out.number(y, 4);

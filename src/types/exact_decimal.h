@@ -26,10 +26,10 @@ TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d);
 
 // The value's blank markers alone (see TDecimalRead::blank), without reading a number.
 bool isBlankNumberTextScan(const uint8_t* p, int n);
-// Asked of every number of every record: a number stands at one end of its field, so a
-// digit there answers at once, inline.
+// Asked of every number of every record: a number stands at one end of its field (most
+// often the right one), so a digit there answers at once, inline.
 inline bool isBlankNumberText(const uint8_t* p, int n) {
-    if (n > 0 && (uint8_t(p[0] - '0') < 10 || uint8_t(p[n - 1] - '0') < 10)) return false;
+    if (n > 0 && (uint8_t(p[n - 1] - '0') < 10 || uint8_t(p[0] - '0') < 10)) return false;
     return isBlankNumberTextScan(p, n);
 }
 

@@ -196,28 +196,41 @@ bool putDecimalText(TConverterState& s, const char* p, int n) {
 
 namespace {
 
-// A decimal into a currency field, digit for digit: a double would round amounts of 16
-// digits and halves such as 1.005. Counted when it saturates.
-void putCurrencyDecimal(TConverterState& s, const TExactDecimal& d) {
-    if (!writeCurrencyDecimal(d, s.dst.address) && !s.display) s.loss.note(TValueLossKind::outOfRange);
+// A decimal into a currency or packed decimal field, digit for digit: a double would round
+// amounts of 16 digits and halves such as 1.005. Counted when it saturates or loses digits.
+void putDecimalDigits(TConverterState& s, const TExactDecimal& d) {
+    const bool fits = s.dst.code == ftCurrency ? writeCurrencyDecimal(d, s.dst.address)
+                                               : writePackedDecimal(d, s.dst.address, s.dst.length, s.dst.decimals);
+    if (!fits && !s.display) s.loss.note(TValueLossKind::outOfRange);
 }
 
-// Numeric text without a Format (whose arithmetic is a double's) into a currency field.
-bool putNumericTextAsCurrency(TConverterState& s) {
-    if (s.dst.code != ftCurrency || s.format[0] || s.display || s.src.code == ftStrPascal) return false;
+bool isDecimalBinary(int16_t code) {
+    return code == ftCurrency || code == ftPacked;
+}
+
+// Numeric text without a Format (whose arithmetic is a double's) into a currency or
+// packed decimal field.
+bool putNumericTextAsDecimal(TConverterState& s) {
+    if (s.src.code == ftStrPascal) return false;
     const int n = boundedLength(s.src.address, s.sourceSpan());
-    TExactDecimal d;
-    if (readExactDecimal(reinterpret_cast<const char*>(s.src.address), n, d) != TDecimalRead::number) return false;
+    if (!putDecimalBinary(s, reinterpret_cast<const char*>(s.src.address), n)) return false;
     if (s.filter) s.testNumber(numberFromNumericText(s));
-    putCurrencyDecimal(s, d);
     return true;
 }
 
 }  // namespace
 
+bool putDecimalBinary(TConverterState& s, const char* p, int n) {
+    if (!isDecimalBinary(s.dst.code) || s.format[0] || s.display) return false;
+    TExactDecimal d;
+    if (readExactDecimal(p, n, d) != TDecimalRead::number) return false;
+    putDecimalDigits(s, d);
+    return true;
+}
+
 template <bool Binary>
 void numericTextToNumber(TConverterState& s) {
-    if (Binary && putNumericTextAsCurrency(s)) return;
+    if (Binary && putNumericTextAsDecimal(s)) return;
     if (!Binary && s.textMode && printNumericTextAsHeld(s)) return;
     if (!Binary && reprintNumericText(s)) return;
     if (!Binary && s.dst.code == ftNumText && !s.format[0] &&
@@ -352,9 +365,8 @@ void binaryToBinary(TConverterState& s) {
         const uint32_t bits = uint32_t(binarySourceInteger(s));
         const int w = integerWidth(s.dst.code);
         for (int i = 0; i < w; ++i) d[i] = uint8_t(bits >> (8 * i));
-    } else if (TExactDecimal x; s.dst.code == ftCurrency && (s.src.code == ftPacked || s.src.code == ftCurrency) &&
-                                decimalOfBinary(s, x)) {
-        putCurrencyDecimal(s, x);
+    } else if (TExactDecimal x; isDecimalBinary(s.dst.code) && isDecimalBinary(s.src.code) && decimalOfBinary(s, x)) {
+        putDecimalDigits(s, x);
     } else if (s.src.code == ftLongDouble && s.dst.code == ftLongDouble) {
         std::memmove(d, p, 10);  // the extended value itself, not through a double
     } else {

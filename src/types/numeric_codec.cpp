@@ -280,6 +280,32 @@ bool writeCurrencyDecimal(const TExactDecimal& d, uint8_t* dst) {
     return fits;
 }
 
+bool writePackedDecimal(const TExactDecimal& d, uint8_t* dst, int n, int decimals) {
+    if (n <= 0) return d.count == 0;
+    // The value scaled to the last decimal is the integer of digits[0, whole); the digit
+    // after it rounds.
+    const int64_t whole = int64_t(d.count) + d.exponent + std::max(decimals, 0);
+    const int count = std::min(2 * n - 1, 2 * kMaxValueLength - 1);
+    uint8_t digits[2 * kMaxValueLength - 1];  // least significant first
+    for (int i = 0; i < count; ++i) {
+        const int64_t k = whole - 1 - i;
+        digits[i] = k >= 0 && k < d.count ? uint8_t(d.digits[k] - '0') : 0;
+    }
+    const bool up = whole >= 0 && whole < d.count && d.digits[whole] >= '5';
+    bool carry = up;
+    for (int i = 0; carry && i < count; ++i) {
+        carry = digits[i] == 9;
+        digits[i] = carry ? 0 : uint8_t(digits[i] + 1);
+    }
+    const bool fits = whole < count || (whole == count && !carry) || d.count == 0;
+    const bool negative = d.negative && d.count > 0 && (whole > 0 || up);
+    auto digit = [&](int i) -> uint8_t { return i < count ? digits[i] : 0; };
+    dst[n - 1] = uint8_t((digit(0) << 4) | (negative ? 0x0D : 0x0F));
+    int i = 1;
+    for (int b = n - 2; b >= 0; --b, i += 2) dst[b] = uint8_t(digit(i) | (digit(i + 1) << 4));
+    return fits;
+}
+
 double shortestReal6(const uint8_t* src) {
     const double v = readReal6(src);
     if (src[0] == 0) return v;

@@ -36,6 +36,11 @@ bool numberFits(int16_t code, double x, int length, int decimals);
 // to hundredths, saturating at +-99 999 999 999 999.99 as writeNumber does; false when it
 // saturated.
 bool writeCurrencyDecimal(const TExactDecimal& d, uint8_t* dst);
+// A decimal into a packed field of length bytes without a double: rounded half away from
+// zero to the field's decimals, the highest digits that do not fit lost, a value that
+// rounds to zero +0, as writeNumber stores the double of the same value; false when
+// digits were lost.
+bool writePackedDecimal(const TExactDecimal& d, uint8_t* dst, int length, int decimals);
 
 // Stores the low 1, 2, 3 or 4 bytes of v for an integer code (50-56); other codes write nothing.
 void writeInteger(int16_t code, int32_t v, uint8_t* dst);

@@ -164,6 +164,32 @@ void stringToLogic(TConverterState& s) {
 
 template <bool Binary>
 void stringToNumber(TConverterState& s) {
+    if constexpr (!Binary) {
+        // A text record's piece that is nothing but a plain decimal (a minus, digits and
+        // points) is its own cleaned text: into a Numeric Text without a Format it prints
+        // from where it stands, as the general steps below would print it.
+        const uint8_t* p = s.src.address;
+        const int n = s.src.length;
+        if (s.dst.code == ftNumText && !s.format[0] && !s.display && s.sourceExact && s.src.code == ftStrVar && n > 0 &&
+            n < 40 && n < s.textCapacity) {
+            bool plain = true;
+            for (int i = p[0] == '-' ? 1 : 0; i < n; ++i) plain &= (p[i] >= '0' && p[i] <= '9') || p[i] == '.';
+            if (plain) {
+                std::memcpy(s.text, p, size_t(n));
+                s.text[n] = '\0';
+                char buf[720];
+                double x = 0;
+                const char* t = reinterpret_cast<const char*>(p);
+                const int m = number_text::reprintFixed(t, t + n, s.dst.length, s.dst.decimals, buf, sizeof buf,
+                                                        s.filter ? &x : nullptr);
+                if (m >= 0 && m <= s.dst.length) {
+                    s.testNumber(x);
+                    s.putNumericText(buf, m, false);
+                    return;
+                }
+            }
+        }
+    }
     const int n = s.copySourceText();
     // Cleaning keeps digits and points, and one leading minus: "$1,234.50-" is 1234.50.
     char clean[kValueBufferSize];
@@ -200,6 +226,12 @@ void stringToNumber(TConverterState& s) {
                 s.putNumericText(buf, m, false);
                 return;
             }
+        }
+    }
+    if constexpr (Binary) {
+        if (putDecimalBinary(s, clean, k)) {
+            if (s.filter) s.testNumber(number_text::readDecimal(clean, clean + k));
+            return;
         }
     }
     // Into a binary code as a double source (code 60) would go.

@@ -41,6 +41,7 @@ TTextTranscoder::~TTextTranscoder() {
 
 bool TTextTranscoder::prepare(const std::string& from, const std::string& to, std::string& reason) {
     mode_ = Mode::none;
+    keepsAscii_ = true;
     if (decode_) iconv_close(asIconv(decode_));
     if (encode_) iconv_close(asIconv(encode_));
     decode_ = encode_ = nullptr;
@@ -86,6 +87,7 @@ bool TTextTranscoder::prepare(const std::string& from, const std::string& to, st
             }
         }
         mode_ = singleTo ? Mode::byteMap : Mode::byteSequences;
+        for (int b = 0; b < 0x80; ++b) keepsAscii_ &= sequenceLength_[b] == 1 && sequence_[b][0] == b;
         return true;
     }
     decode_ = from == "MAZOVIA" ? iconv_t(-1) : iconv_open("UTF-32LE", from.c_str());
@@ -95,6 +97,7 @@ bool TTextTranscoder::prepare(const std::string& from, const std::string& to, st
         return false;
     }
     mode_ = Mode::decoded;
+    keepsAscii_ = false;  // a byte below 0x80 may end a character of several
     return true;
 }
 

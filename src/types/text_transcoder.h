@@ -18,6 +18,8 @@ public:
     // reason when iconv cannot convert between them.
     bool prepare(const std::string& from, const std::string& to, std::string& reason);
     bool active() const { return mode_ != Mode::none; }
+    // Every byte below 0x80 becomes itself: a text of such bytes alone needs no recoding.
+    bool keepsAscii() const { return keepsAscii_; }
 
     // Recodes n bytes at in into out (capacity bytes). Answers the bytes written; fit is
     // the longest prefix of them, at most room bytes, that ends on a whole character, and
@@ -30,6 +32,7 @@ private:
     int runDecoded(const uint8_t* in, int n, char* out, int capacity, int room, int& fit, int32_t& replaced);
 
     Mode mode_ = Mode::none;
+    bool keepsAscii_ = true;
     // byteMap and byteSequences: what each source byte becomes (length 0: the target
     // lacks it). A sequence is at most 4 bytes.
     uint8_t sequence_[256][4] = {};

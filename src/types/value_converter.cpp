@@ -11,6 +11,7 @@
 
 #include "types/field_filter.h"
 #include "types/field_types.h"
+#include "types/text_transcoder.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ void TValueConverter::refreshStored() {
     if (!storedAllowed_ || !enabled_ || s_.display || !s_.src.address || !s_.dst.address || s_.format[0] || s_.filter)
         return;
     if ((storedAllowed_ & kStoredPaddedText) && s_.src.code == ftStrPadded && s_.dst.code == ftStrVar &&
-        !s_.transcoder && s_.src.length <= s_.dst.room)
-        storedCandidate_ = kStoredPaddedText;
+        (!s_.transcoder || s_.transcoder->keepsAscii()) && s_.src.length <= s_.dst.room)
+        storedCandidate_ = s_.transcoder ? kStoredAsciiText : kStoredPaddedText;
     else if ((storedAllowed_ & kStoredPlainNumber) && s_.src.code == ftNumText && s_.dst.code == ftNumVar &&
              (s_.textMode & kTextSourceNumbers) && s_.src.length + 2 <= kMaxValueLength)
         storedCandidate_ = kStoredPlainNumber;

@@ -94,7 +94,8 @@ public:
     // plain decimal the mode for modern tools prints, each without Format, Filter or
     // recoding. The writer still checks the bytes and calls convertStored() for a value
     // that is not such a text (a zero byte, a number to reprint).
-    enum TStoredText : uint8_t { kStoredNone = 0, kStoredPaddedText = 1, kStoredPlainNumber = 2 };
+    // A text recoded between code pages that keep ASCII is stored only while its bytes are.
+    enum TStoredText : uint8_t { kStoredNone = 0, kStoredPaddedText = 1, kStoredPlainNumber = 2, kStoredAsciiText = 4 };
     // Set by a text writer for the run it writes (kinds as bits; 0 when it ends).
     void allowStoredText(uint8_t kinds) {
         storedAllowed_ = kinds;

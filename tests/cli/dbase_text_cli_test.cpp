@@ -18,10 +18,11 @@ TRun korvane(const std::string& args) {
 
 // A dBase III table of a character field T (20 bytes, the value left-aligned) and a
 // number field N (10 bytes, 2 decimals, right-aligned), one record per row.
-std::string table(const std::vector<std::pair<std::string, std::string>>& rows) {
+// codePage: the header's code page mark (0: none).
+std::string table(const std::vector<std::pair<std::string, std::string>>& rows, uint8_t codePage = 0) {
     TBytes b;
     b.u8(3).u8(126).u8(1).u8(1).u32(uint32_t(rows.size())).u16(32 + 64 + 1).u16(1 + 20 + 10);
-    b.zeros(20);
+    b.zeros(17).u8(codePage).zeros(2);
     b.text("T", 11).u8('C').zeros(4).u8(20).u8(0).zeros(14);
     b.text("N", 11).u8('N').zeros(4).u8(10).u8(2).zeros(14);
     b.u8(0x0D);
@@ -110,6 +111,22 @@ TEST(DbaseTextCli, TextsAndNumbersAreWrittenAsTheyConvert) {
             EXPECT_EQ(readBytes(out), c.expected);
         }
     }
+}
+
+// Recoded texts: those of ASCII bytes alone come out as they are, the others recoded, a
+// byte the code page lacks as "?".
+TEST(DbaseTextCli, TextsOfACodePageAreRecodedIntoUtf8) {
+    const std::string in = scratch.path("latin.dbf");
+    writeBytes(in, table({{"plain", "1"}, {"caf\xE9", "2"}, {"\"qu\xF6te\"", "3"}, {"no \x81 here", "4"}}, 0x57));
+    const std::string out = scratch.path("latin.csv");
+    TRun r = korvane("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(readBytes(out),
+              "\"T\",N\r\n"
+              "\"plain\",1\r\n"
+              "\"caf\xC3\xA9\",2\r\n"
+              "\"\"\"qu\xC3\xB6te\"\"\",3\r\n"
+              "\"no ? here\",4\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -279,3 +280,36 @@ TEST_F(PostgresCli, AStoppedOrKilledRunLeavesNoTableOrTheOldOne) {
 }
 
 }  // namespace
+
+// Converted on several threads in small blocks, the rows reach the server one by one in
+// input order: the same table, counts and messages as one thread gives.
+TEST_F(PostgresCli, RowsConvertedOnThreadsArriveAsOneThreadSendsThem) {
+    const std::string csv = temp("threads.csv");
+    {
+        std::ofstream f(csv, std::ios::binary);
+        f << "id,name,amount,note\n";
+        for (int i = 0; i < 700; ++i)
+            f << i << ",name " << i % 37 << "," << (i * 7919) % 20000 - 10000 << "." << i % 100 << ","
+              << (i % 11 == 0 ? "\"two\nlines, " + std::to_string(i) + "\"" : "note " + std::to_string(i % 5))
+              << (i % 97 == 5 ? ",extra" : "") << "\n";
+    }
+    std::string first;
+    TRun one;
+    for (int threads : {1, 3, 8}) {
+        const std::string table = "threads" + std::to_string(threads);
+        TRun r = korvane("convert '" + csv + "' '" + uri() + "' --table " + table +
+                         " --replace --block-bytes 300 --threads " + std::to_string(threads));
+        const std::string rows = psql("SELECT * FROM " + table);
+        if (threads == 1) {
+            ASSERT_EQ(r.status, 3) << r.err;  // the values past the fields are said
+            first = rows;
+            one = r;
+            continue;
+        }
+        EXPECT_EQ(r.status, one.status) << threads;
+        EXPECT_EQ(r.out, one.out) << threads;
+        EXPECT_EQ(r.err, one.err) << threads;
+        EXPECT_EQ(rows, first) << threads;
+    }
+    EXPECT_EQ(std::count(first.begin(), first.end(), '|'), 700 * 3);
+}

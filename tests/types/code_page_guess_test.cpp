@@ -49,19 +49,20 @@ TEST(CodePageGuess, NamesThePageTheBytesBelongTo) {
     for (const Case& c : cases) EXPECT_EQ(c.verdict, verdictOf(c.values)) << c.what;
 }
 
-// ASCII is passed over eight bytes at a time: a high byte or a character must be seen
-// wherever it stands against those words, and the ASCII before it measured exactly.
+// ASCII is passed over 64 or eight bytes at a time: a high byte or a character must be
+// seen wherever it stands against those blocks, and the ASCII before it measured exactly.
 TEST(CodePageGuess, SeesHighBytesAtEveryPlaceOfALongValue) {
-    for (size_t at = 0; at < 26; ++at) {
-        std::string value(26, 'a');
+    constexpr size_t kLength = 140;
+    for (size_t at = 0; at < kLength; ++at) {
+        std::string value(kLength, 'a');
         value[at] = '\xE9';
         EXPECT_EQ(at, TCodePageGuess::asciiLength(reinterpret_cast<const uint8_t*>(value.data()), value.size())) << at;
         EXPECT_EQ("CP1252", verdictOf({value})) << at;
-        std::string utf8 = std::string(at, 'a') + "\xC3\xA9" + std::string(25 - at, 'a');
+        std::string utf8 = std::string(at, 'a') + "\xC3\xA9" + std::string(kLength - 1 - at, 'a');
         EXPECT_EQ("UTF-8", verdictOf({utf8})) << at;
         EXPECT_EQ("CP1252", verdictOf({utf8, value})) << at;
     }
-    const std::string ascii(40, 'a');
+    const std::string ascii(kLength, 'a');
     EXPECT_EQ(ascii.size(), TCodePageGuess::asciiLength(reinterpret_cast<const uint8_t*>(ascii.data()), ascii.size()));
     EXPECT_EQ("", verdictOf({ascii}));
 }

@@ -847,6 +847,47 @@ TEST(ValueConverter, DecimalsIntoCurrencyWithoutADouble) {
     }
 }
 
+// Decimals reach a packed decimal field digit for digit: a double would lose the last of
+// 18 digits and round 2.675 down; digits that do not fit are counted.
+TEST(ValueConverter, DecimalsIntoPackedWithoutADouble) {
+    const Bytes packed19 = H("12 34 56 78 90 12 34 56 78 9C");
+    Bytes largestAmount(8);
+    for (int i = 0; i < 4; ++i) putU16(&largestAmount[size_t(2 * i)], uint16_t(-9999));
+    const struct {
+        const char* what;
+        int16_t code;
+        Bytes src;
+        int16_t srcDecimals, length, decimals;
+        Bytes packed;
+        bool lost;
+    } cases[] = {
+        {"18 digits of numeric text", ftNumText, T("123456789012345678"), 0, 10, 0, H("01 23 45 67 89 01 23 45 67 8F"),
+         false},
+        {"18 digits and decimals", ftNumText, T("-1234567890123456.78"), 0, 10, 2, H("01 23 45 67 89 01 23 45 67 8D"),
+         false},
+        {"a half a double holds below it", ftNumText, T(" 2.675"), 0, 3, 2, H("00 26 8F"), false},
+        {"E-notation", ftNumText, T("1.2345E+3"), 0, 3, 1, H("12 34 5F"), false},
+        {"rounds to zero", ftNumText, T("-0.004"), 0, 2, 2, H("00 0F"), false},
+        {"digits that do not fit", ftNumText, T("123456"), 0, 2, 0, H("45 6F"), true},
+        {"rounds past the digits", ftNumText, T("999.5"), 0, 2, 0, H("00 0F"), true},
+        {"18 digits of text", ftStrPadded, T("123456789012345678  "), 0, 10, 0, H("01 23 45 67 89 01 23 45 67 8F"),
+         false},
+        {"packed of 19 digits", ftPacked, packed19, 0, 10, 0, H("12 34 56 78 90 12 34 56 78 9F"), false},
+        {"packed to fewer decimals", ftPacked, packed19, 2, 10, 1, H("01 23 45 67 89 01 23 45 67 9F"), false},
+        {"packed into fewer digits", ftPacked, packed19, 0, 5, 0, H("12 34 56 78 9F"), true},
+        {"the largest currency", ftCurrency, largestAmount, 0, 10, 2, H("00 09 99 99 99 99 99 99 99 9D"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wired w(c.code, c.src, ftPacked, c.length, c.decimals);
+        w.v.setSide(0, w.src, c.code, int16_t(c.src.size()), c.srcDecimals);
+        w.v.convert();
+        EXPECT_EQ(Bytes(w.dst, w.dst + c.length), c.packed);
+        EXPECT_EQ(w.v.loss().of(TValueLossKind::outOfRange), c.lost ? 1 : 0);
+        EXPECT_EQ(w.v.loss().any(), c.lost);
+    }
+}
+
 // A delimited field's piece is its whole length: its zero bytes reach every text
 // destination that can hold them, and a destination ended by a zero byte (a C string, a
 // number read from the text) is cut there and counted.

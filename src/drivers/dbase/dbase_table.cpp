@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/table_field.h"
+#include "drivers/dbase/dbase_record_scan.h"
 #include "drivers/dbase/dbase_type_lists.h"
 #include "drivers/dbase/dbase_values.h"
 #include "types/byte_order.h"
@@ -77,14 +78,15 @@ int16_t TDBaseTable::readHeader() {
     }
     // Where the shown values live: a fixed place per field for the table's life.
     std::vector<uint32_t> at(layout.fields.size(), UINT32_MAX);
-    std::vector<size_t> copied, memos, numbers;
+    std::vector<size_t> copied, memos;
+    std::vector<TNumberMark> numbers;
     const bool nullFlags = layout.nullFlagsSize > 0;
     size_t need = 0;
     for (size_t i = 0; i < layout.fields.size(); ++i) {
         const TDBaseFieldPlan& f = layout.fields[i];
         bool memo = f.kind == TDBaseValueKind::memoText || f.kind == TDBaseValueKind::memoBytes;
         if (!memo && !dbaseValueIsCopied(f, nullFlags)) {
-            if (isMarkedNumber(f)) numbers.push_back(i);
+            if (isMarkedNumber(f)) numbers.push_back({i, f.offset, f.size, kBlankUntold});
             continue;
         }
         at[i] = uint32_t(need);
@@ -114,6 +116,7 @@ int16_t TDBaseTable::readHeader() {
     copied_ = std::move(copied);
     memos_ = std::move(memos);
     numbers_ = std::move(numbers);
+    forgetBlankMarks();
     memoEnds_.assign(layout_.fields.size(), 0);
     for (const std::string& w : layout_.warnings) warnOnce(w);
     for (size_t i : memos_)
@@ -176,6 +179,7 @@ uint8_t* TDBaseTable::addressOf(size_t i) {
 }
 
 void TDBaseTable::bindFields() {
+    forgetBlankMarks();
     // Fields made before the file was opened (from a definition file) take their places
     // from the descriptors, by position and name, where their type agrees.
     for (size_t i = 0; i < fields_.size() && i < layout_.fields.size(); ++i) {
@@ -208,7 +212,26 @@ bool TDBaseTable::holds(const uint8_t* p, size_t n) const {
     return inside(recordBuffer_, kRecordBufferSize) || (shown_ && inside(shown_.get(), shownSize_));
 }
 
-void TDBaseTable::showRecord() {
+void TDBaseTable::forgetBlankMarks() {
+    for (TNumberMark& m : numbers_) m.told = kBlankUntold;
+}
+
+void TDBaseTable::markBlankNumbers() {
+    // Writers store "no value" in a number as blanks, zero bytes or asterisks (dBase's own
+    // mark of a number too wide for its field when it was written), or a lone "." or "-".
+    // Only a change from the record before reaches the field's converter: most numbers of
+    // most tables are never blank.
+    for (TNumberMark& m : numbers_) {
+        const uint8_t* at = recordBuffer_ + m.offset;
+        const uint8_t blank = isBlankNumberText(at, int(m.size));
+        if (blank == m.told) continue;
+        m.told = blank;
+        if (m.plan < fields_.size() && fields_[m.plan]->data() == at)
+            fields_[m.plan]->converter()->setSourceBlank(blank);
+    }
+}
+
+void TDBaseTable::showCopiesAndMemos() {
     const uint8_t* flags = layout_.nullFlagsSize ? recordBuffer_ + layout_.nullFlagsOffset : nullptr;
     for (size_t i : copied_) {
         uint8_t* out = shown_.get() + shownAt_[i];
@@ -218,14 +241,7 @@ void TDBaseTable::showRecord() {
         // A null is no 0: the field's converter gives its destination the empty form.
         if (i < fields_.size() && fields_[i]->data() == out) fields_[i]->converter()->setSourceBlank(none);
     }
-    // Writers store "no value" in a number as blanks, zero bytes or asterisks (dBase's own
-    // mark of a number too wide for its field when it was written), or a lone "." or "-".
-    for (size_t i : numbers_) {
-        const TDBaseFieldPlan& p = layout_.fields[i];
-        const uint8_t* at = recordBuffer_ + p.offset;
-        if (i < fields_.size() && fields_[i]->data() == at)
-            fields_[i]->converter()->setSourceBlank(isBlankNumberText(at, int(p.size)));
-    }
+    markBlankNumbers();
     for (size_t i : memos_) {
         readMemo(i);
         if (i < fields_.size() && fields_[i]->data() == shown_.get() + shownAt_[i]) {
@@ -340,6 +356,7 @@ int16_t TDBaseTable::describesOwnFields() {
 
 int16_t TDBaseTable::loadFieldsFromFile() {
     if (!openFlag_) return -1;
+    forgetBlankMarks();
     for (size_t i = 0; i < layout_.fields.size(); ++i) {
         const TDBaseFieldPlan& p = layout_.fields[i];
         TTableField* f = appendField(p.descriptor.name, nullptr, p.code, addressOf(i), p.length, p.decimals);
@@ -390,6 +407,7 @@ int16_t TDBaseTable::setField(int index, const char* name, int16_t typeCode, con
                               const char* filterText) {
     char stored[12];
     normaliseDBaseFieldName(name ? name : "", stored);
+    forgetBlankMarks();
     return TTable::setField(index, stored, typeCode, mnemonic, length, decimals, baseMonth, baseDay, baseYear,
                             formatText, filterText);
 }
@@ -566,6 +584,7 @@ void TDBaseTable::restoreRecordEndingAt(int64_t p, bool reread) {
 int16_t TDBaseTable::readFirst() {
     if (!openFlag_) return -1;
     clearReadStatus();
+    forgetBlankMarks();  // the fields may have changed since the last read
     const size_t rl = header_.recordLength;
     const int64_t start = headerLength_ + rangeFirst_ * int64_t(rl);
     rangeEnd_ = rangeCount_ < 0 ? -1 : start + rangeCount_ * int64_t(rl);
@@ -595,6 +614,7 @@ int16_t TDBaseTable::readNext() {
     const size_t rl = header_.recordLength;
     int64_t p = file_.tell();
     if (p < headerLength_) {  // nothing read yet: start at the first record
+        forgetBlankMarks();
         p = headerLength_;
         if (file_.seek(p) != 0) return -1;
     }
@@ -689,6 +709,11 @@ int16_t TDBaseTable::setRecordRange(int64_t first, int64_t count) {
     rangeCount_ = count;
     rangeEnd_ = -1;
     return 0;
+}
+
+bool TDBaseTable::visitHighByteRecords(const std::function<bool(const uint8_t*, size_t)>& visit) {
+    if (!openFlag_ || side_ != TSide::input || !memos_.empty() || rangeFirst_ != 0 || rangeCount_ >= 0) return false;
+    return scanDBaseRecords(fileName_.c_str(), headerLength_, header_.recordLength, visit);
 }
 
 void TDBaseTable::noteAppendedRecords(int64_t count) {

@@ -55,6 +55,9 @@ public:
     // Records by their number in the file, deleted ones counted (they are passed over).
     int16_t setRecordRange(int64_t first, int64_t count) override;
     int64_t recordsInFile() override;
+    // Straight from the file while every value a read shows lies in the record itself: no
+    // memo file to read, no record range set.
+    bool visitHighByteRecords(const std::function<bool(const uint8_t*, size_t)>& visit) override;
     // Without memo fields a record is its bytes alone; the header counts them at close.
     bool appendsIndependentRecords() const override { return side_ == TSide::output && openFlag_ && segments_.empty(); }
     void noteAppendedRecords(int64_t count) override;
@@ -78,8 +81,19 @@ private:
     void noteReadFailure();
     // At the end of the data: fewer records than the header counts is a read error.
     void noteMissingRecords();
-    // The shown values of the record just read: copies, decoded values and memo texts.
-    void showRecord();
+    // The shown values of the record just read: copies, decoded values and memo texts, and
+    // the blank numbers' marks (a table of plain fields has only those).
+    void showRecord() {
+        if (copied_.empty() && memos_.empty())
+            markBlankNumbers();
+        else
+            showCopiesAndMemos();
+    }
+    void showCopiesAndMemos();
+    void markBlankNumbers();
+    // The next record tells every number's converter whether it is blank (the fields may
+    // have changed).
+    void forgetBlankMarks();
     void readMemo(size_t slot);
     // Points fields (from descriptors or a definition file) at where the layout puts them.
     void bindFields();
@@ -128,8 +142,16 @@ private:
     std::vector<uint32_t> shownAt_;  // per plan: offset in shown_, or UINT32_MAX
     std::vector<size_t> copied_;     // plans shown from a copy
     std::vector<size_t> memos_;      // plans read from the memo file
-    std::vector<size_t> numbers_;    // N and F plans read in place, whose text may say "no value"
-    std::vector<size_t> memoEnds_;   // per plan: bytes the last memo value used in its slot
+    // An N or F plan read in place, whose text may say "no value", and what its field's
+    // converter was last told (0 a value, 1 blank).
+    static constexpr uint8_t kBlankUntold = 2;
+    struct TNumberMark {
+        size_t plan;
+        uint32_t offset, size;
+        uint8_t told;
+    };
+    std::vector<TNumberMark> numbers_;
+    std::vector<size_t> memoEnds_;  // per plan: bytes the last memo value used in its slot
     TDBaseMemoFile memoFile_;
     std::string memoName_;
     bool memoFaultSaid_ = false, memoCutSaid_ = false;

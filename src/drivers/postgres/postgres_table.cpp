@@ -12,7 +12,6 @@
 #include <set>
 
 #include "core/sql_values.h"
-#include "core/type_lists.h"
 #include "types/byte_order.h"
 #include "types/converter_state.h"
 #include "types/field_types.h"

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <set>
 
 #include "core/sql_values.h"
 #include "types/byte_order.h"
@@ -300,7 +299,10 @@ int16_t TSqliteTable::create() {
     // a NULL, whichever form a text output of the run would take.
     prepareColumnValues();
     createdFile_ = !fileExists(fileName_);
-    if (sqlite3_open_v2(fileName_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // One thread writes the table (a run on several hands it the records in order): the
+    // connection takes no lock around every call.
+    if (sqlite3_open_v2(fileName_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         fail(sqlite3_errmsg(db_));
         finish();
         return -1;

@@ -103,14 +103,32 @@ void TCommaTable::detectRecordDelimiter() {
     std::memset(recordBuffer_, 0, kProbe);
 }
 
+int16_t TCommaTable::addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                              TConverterPtr converter) {
+    const int16_t result = TTextTable::addField(name, typeCode, length, decimals, converter);
+    // Room to note every field's piece and the one after them, made here rather than
+    // while reading.
+    if (side_ == TSide::input && fieldCount() + 1 > pieceRoom_) {
+        const int room = std::max(2 * pieceRoom_, std::max(fieldCount() + 1, 16));
+        pieces_.reset(new TPiece[size_t(room)]);
+        pieceRoom_ = room;
+        piecesFrom_ = -1;
+    }
+    return result;
+}
+
 void TCommaTable::setFieldDelimiter(const uint8_t*, int16_t) {}
 void TCommaTable::setRecordDelimiter(const uint8_t*, int16_t) {}
 
 int TCommaTable::findRecordDelimiterFrom(int from) {
+    piecesFrom_ = -1;
+    const uint8_t r0 = recordDelimiter_[0], f0 = fieldDelimiter_[0];
+    if (recordDelimiterLength_ == 1 && fieldDelimiterLength_ == 1 && f0 != r0 && f0 != kQuote && r0 != kQuote &&
+        f0 != kCR && f0 != kLF)
+        return splitRecordFrom(from);
     const int n = sampleLength_;
     const uint8_t* w = recordBuffer_;
     const bool haveRecord = recordDelimiterLength_ > 0, haveField = fieldDelimiterLength_ > 0;
-    const uint8_t r0 = recordDelimiter_[0], f0 = fieldDelimiter_[0];
     if (!haveRecord && !haveField) return -1;
     const uint8_t first = haveRecord ? r0 : f0, second = haveField ? f0 : r0;
     const TChunk lanes[2] = {TChunk{} + first, TChunk{} + second};
@@ -154,6 +172,77 @@ int TCommaTable::findRecordDelimiterFrom(int from) {
     return -1;
 }
 
+int TCommaTable::splitRecordFrom(int from) {
+    const int n = sampleLength_;
+    const uint8_t* w = recordBuffer_;
+    const uint8_t r0 = recordDelimiter_[0], f0 = fieldDelimiter_[0];
+    const int room = pieceRoom_;
+    TPiece* pieces = pieces_.get();
+    const TChunk records = TChunk{} + r0, fields = TChunk{} + f0, quotes = TChunk{} + kQuote;
+    int count = 0;
+    int pieceStart = from;
+    int close = -1;
+    bool doubled = false;
+    openQuoteAt_ = -1;
+    // Sixteen bytes at a time, every delimiter and quote among them taken in turn; a quote
+    // counts only where a piece begins, and its text is stepped over to the closing quote.
+    for (int base = from; base < n;) {
+        unsigned hits;
+        if (base + 16 <= kWindowSize) {
+            TChunk chunk;
+            std::memcpy(&chunk, w + base, 16);
+            hits = byteMask((chunk == records) | (chunk == fields) | (chunk == quotes));
+            if (n - base < 16) hits &= (1u << (n - base)) - 1;
+        } else {
+            hits = 0;
+            for (int k = 0; k < 16 && base + k < n; ++k) {
+                const uint8_t c = w[base + k];
+                if (c == r0 || c == f0 || c == kQuote) hits |= 1u << k;
+            }
+        }
+        int next = base + 16;
+        for (; hits; hits &= hits - 1) {
+            const int q = base + std::countr_zero(hits);
+            const uint8_t c = w[q];
+            if (c == kQuote) {
+                if (q != pieceStart) continue;  // inside an unquoted piece, a quote is text
+                int p = q + 1;
+                for (;;) {
+                    p = findEither(w, p, n, quotes, quotes);
+                    if (p >= n) {  // the closing quote lies beyond the bytes read, or nowhere
+                        if (windowAtEnd_) openQuoteAt_ = windowPos_ + q;
+                        return -1;
+                    }
+                    ++p;
+                    if (p < n && w[p] == kQuote) {
+                        doubled = true;
+                        ++p;
+                        continue;
+                    }
+                    // A quote that ends the bytes read may be the first of a doubled pair.
+                    if (p >= n && !windowAtEnd_) return -1;
+                    break;
+                }
+                close = p - 1;
+                next = p;  // the search goes on after the closing quote
+                break;
+            }
+            if (count < room) pieces[count] = {q, close, doubled};
+            ++count;
+            if (c == r0) {
+                pieceCount_ = count;
+                piecesFrom_ = windowPos_ + from;
+                return q;
+            }
+            pieceStart = q + 1;
+            close = -1;
+            doubled = false;
+        }
+        base = next;
+    }
+    return -1;
+}
+
 int TCommaTable::nextField(int& fieldStart, int index) {
     stepOverFieldDelimiter(index);
     fieldStart = scanPos_;
@@ -180,7 +269,83 @@ int TCommaTable::nextField(int& fieldStart, int index) {
     return scanPos_ - fieldStart;
 }
 
+[[gnu::always_inline]] inline void TCommaTable::takePiece(int i, int start, int length, int close, bool doubled,
+                                                          int& used) {
+    uint8_t* data = recordBuffer_ + start;
+    int size = length;
+    if (length > 0 && data[0] == kQuote) {
+        if (!doubled && (close < 0 || close == length - 1)) {
+            ++data;
+            size = close < 0 ? length - 1 : close - 1;
+        } else {
+            data = unquotePiece(data, length, used, size);
+        }
+    }
+    TTableField* f = fields_[size_t(i)];
+    if (size > kMaxTextValueLength) [[unlikely]]  // the field it feeds reports it
+        f->converter()->noteCut(size, kMaxTextValueLength);
+    f->setTextPiece(data, std::min(size, kMaxTextValueLength), namesRow_);
+}
+
+uint8_t* TCommaTable::unquotePiece(const uint8_t* piece, int length, int& used, int& size) {
+    // Into the value area: "" becomes ", bytes after the closing quote follow as they
+    // are. The pieces are disjoint parts of one record, so their copies together fit.
+    uint8_t* data = values_.get() + used;
+    size = 0;
+    bool quoted = true;
+    for (int p = 1; p < length && used + size < kWindowSize; ++p) {
+        uint8_t b = piece[p];
+        if (quoted && b == kQuote) {
+            if (p + 1 < length && piece[p + 1] == kQuote)
+                ++p;
+            else {
+                quoted = false;
+                continue;
+            }
+        }
+        data[size++] = b;
+    }
+    used += size;
+    return data;
+}
+
+bool TCommaTable::parseNotedPieces() {
+    const int fields = fieldCount();
+    const int count = pieceCount_;
+    if (piecesFrom_ < 0 || piecesFrom_ != windowPos_ + recordStart_ || firstFieldStart() != recordStart_ ||
+        fields < 1 || std::min(count, fields) > std::min(count, pieceRoom_))
+        return false;
+    const TPiece* pieces = pieces_.get();
+    const int end = recordEnd_;  // before a CR that parsing drops, when it does
+    int used = 0;
+    int start = recordStart_;
+    int scan = start;  // where the last field's piece ended
+    // The pieces before the last end at field delimiters; the last at the record end.
+    for (int i = 0; i < fields; ++i) {
+        if (i < count - 1) {
+            const TPiece& piece = pieces[i];
+            takePiece(i, start, piece.end - start, piece.close >= 0 ? piece.close - start : -1, piece.doubled, used);
+            scan = piece.end;
+            start = piece.end + 1;
+        } else if (i == count - 1) {
+            const TPiece& piece = pieces[i];
+            const int close = piece.close >= 0 && piece.close < end ? piece.close - start : -1;
+            takePiece(i, start, end - start, close, piece.doubled, used);
+            scan = start = end;
+        } else {
+            takePiece(i, end, 0, -1, false, used);
+        }
+    }
+    if (count < fields) noteFewerValues();
+    scanPos_ = scan;
+    return true;
+}
+
 void TCommaTable::parseRecord() {
+    if (parseNotedPieces()) {
+        if (scanPos_ < recordEnd_) notePiecesPastFields();
+        return;
+    }
     scanPos_ = firstFieldStart();
     int used = 0;
     bool ended = false;  // the record ended before field i: no delimiter led to it
@@ -189,12 +354,10 @@ void TCommaTable::parseRecord() {
         int start;
         const int length = nextField(start, i);
         const uint8_t* piece = recordBuffer_ + start;
-        uint8_t* data = recordBuffer_ + start;
-        int size = length;
+        // The closing quote, and whether doubled quotes come before it.
+        int close = -1;
+        bool doubled = false;
         if (length > 0 && piece[0] == kQuote) {
-            // Find the closing quote and whether the text can be shown in place.
-            int close = -1;
-            bool doubled = false;
             for (int p = 1; p < length; ++p) {
                 if (piece[p] != kQuote) continue;
                 if (p + 1 < length && piece[p + 1] == kQuote) {
@@ -205,35 +368,8 @@ void TCommaTable::parseRecord() {
                 close = p;
                 break;
             }
-            if (!doubled && (close < 0 || close == length - 1)) {
-                data = recordBuffer_ + start + 1;
-                size = close < 0 ? length - 1 : close - 1;
-            } else {
-                // Unquote into the value area: "" becomes ", bytes after the closing
-                // quote follow as they are. The pieces are disjoint parts of one record,
-                // so their copies together fit in the area.
-                data = values_.get() + used;
-                size = 0;
-                bool quoted = true;
-                for (int p = 1; p < length && used + size < kWindowSize; ++p) {
-                    uint8_t b = piece[p];
-                    if (quoted && b == kQuote) {
-                        if (p + 1 < length && piece[p + 1] == kQuote)
-                            ++p;
-                        else {
-                            quoted = false;
-                            continue;
-                        }
-                    }
-                    data[size++] = b;
-                }
-                used += size;
-            }
         }
-        TTableField* f = fields_[size_t(i)];
-        if (size > kMaxTextValueLength)  // the field it feeds reports it
-            f->converter()->noteCut(size, kMaxTextValueLength);
-        f->setTextPiece(data, std::min(size, kMaxTextValueLength), namesRow_);
+        takePiece(i, start, length, close, doubled, used);
     }
     if (ended) noteFewerValues();
     if (scanPos_ < recordEnd_) notePiecesPastFields();
@@ -337,7 +473,7 @@ bool isPlainDecimal(const uint8_t* p, int n) {
     // Copied first, then looked at in the copy, whose room has the chunks' spill.
     uint8_t* const text = out + (always ? 1 : 0);
     std::memcpy(text, p, size_t(n));
-    bool trigger = false, zero = false;
+    bool trigger = false, zero = false, high = false;
     int firstQuote = n;
     const TChunk quotes = TChunk{} + kQuote, zeros = TChunk{};
     for (int at = 0; at < n; at += 16) {
@@ -348,11 +484,12 @@ bool isPlainDecimal(const uint8_t* p, int n) {
                              (chunk == triggerLanes_[3])) &
                     live) != 0;
         zero |= (byteMask(chunk == zeros) & live) != 0;
+        high |= (byteMask(chunk) & live) != 0;
         const unsigned q = byteMask(chunk == quotes) & live;
         if (q && firstQuote == n) firstQuote = at + std::countr_zero(q);
     }
-    // A zero byte ends the text, which the conversion counts.
-    if (zero) return nullptr;
+    // A zero byte ends the text, which the conversion counts; a byte past ASCII is recoded.
+    if (zero || (high && c.storedText() == TValueConverter::kStoredAsciiText)) return nullptr;
     if (!always) {
         if (!trigger && !(n > 0 && firstQuote == 0)) return out + n;
         std::memmove(out + 1, out, size_t(n));

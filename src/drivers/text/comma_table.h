@@ -22,6 +22,8 @@ public:
     ~TCommaTable() override;
     // Values that need no conversion are taken from their source while the file is written.
     int16_t create() override;
+    int16_t addField(const char* name, int16_t typeCode, int32_t length, int16_t decimals,
+                     TConverterPtr converter) override;
     int16_t close() override;
 
     void parseRecord() override;
@@ -58,6 +60,28 @@ protected:
 
 private:
     int64_t openQuoteAt_ = -1;  // file offset of a quote the end of the file left open
+
+    // The pieces of the record findRecordDelimiterFrom last found, as it met them: parsing
+    // that record takes them instead of searching its bytes again. Kept for one-byte
+    // delimiters only; sized for the fields (and the piece after them) when they grow.
+    struct TPiece {
+        int end = 0;           // the delimiter that ends it (or the record end)
+        int close = -1;        // its closing quote, or -1 when it is not quoted
+        bool doubled = false;  // two quotes before the closing one stand for one
+    };
+    std::unique_ptr<TPiece[]> pieces_;
+    int pieceRoom_ = 0;
+    int pieceCount_ = 0;       // pieces met (more than pieceRoom_ when some were not kept)
+    int64_t piecesFrom_ = -1;  // file offset of the record they belong to, -1: none
+    // The one-byte delimiters' search: the record end, its pieces noted as it goes.
+    int splitRecordFrom(int from);
+    // parseRecord from the noted pieces, when they are the current record's.
+    bool parseNotedPieces();
+    // The text of the piece [start, start + length) for field i, unquoted when quoted.
+    void takePiece(int i, int start, int length, int close, bool doubled, int& used);
+    // A copy of a quoted piece without its quotes (doubled ones read as one) in the value
+    // area from `used` on, its size set; `used` moves past it.
+    uint8_t* unquotePiece(const uint8_t* piece, int length, int& used, int& size);
     // One field's text as the writer found it: its bytes, whether it goes between quotes,
     // and where its first quote is (past the end when it has none).
     struct TFieldText {

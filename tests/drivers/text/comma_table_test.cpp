@@ -422,6 +422,65 @@ TEST_F(CommaTable, BackwardReadingOverQuotedLineEnds) {
     t->close();
 }
 
+// Records of every kind of piece, more and fewer of them than the fields, over many
+// windows: each field gets the text its piece was made from, read forwards and back,
+// with either line end, comma or tab, and a last record with or without its line end.
+TEST_F(CommaTable, GeneratedRecordsSplitAsTheyWereMade) {
+    constexpr int kFields = 4;
+    for (const char separator : {',', '\t'})
+        for (const std::string eol : {"\r\n", "\n"})
+            for (const bool endsWithEol : {true, false}) {
+                SCOPED_TRACE(std::string(separator == ',' ? "comma" : "tab") + (eol == "\n" ? " LF" : " CR LF") +
+                             (endsWithEol ? "" : ", no last line end"));
+                std::mt19937 random(11);
+                std::string bytes;
+                Records expected;
+                for (int r = 0; r < 1500; ++r) {
+                    const int pieces = 1 + int(random() % (kFields + 2));
+                    Texts values(kFields);
+                    for (int i = 0; i < pieces; ++i) {
+                        std::string piece, value;
+                        switch (random() % 6) {
+                            case 0:  // plain, a stray quote inside
+                                value = piece = "v" + std::to_string(random() % 1000) + (random() % 2 ? "\"x" : "");
+                                break;
+                            case 1:  // quoted, the separator and a line end inside
+                                value = std::string("a") + separator + "b" + eol + "c";
+                                piece = "\"" + value + "\"";
+                                break;
+                            case 2:  // doubled quotes
+                                value = "say \"" + std::to_string(r) + "\"";
+                                piece = "\"say \"\"" + std::to_string(r) + "\"\"\"";
+                                break;
+                            case 3:  // bytes after the closing quote
+                                value = "ab" + std::to_string(r);
+                                piece = "\"ab\"" + std::to_string(r);
+                                break;
+                            case 4:  // long enough to cross windows often
+                                value = piece = std::string(size_t(random() % 900), 'L');
+                                break;
+                            default:  // empty, or an empty quoted text
+                                piece = random() % 2 ? "\"\"" : "";
+                                break;
+                        }
+                        bytes += (i ? std::string(1, separator) : std::string()) + piece;
+                        if (i < kFields) values[size_t(i)] = value;
+                    }
+                    bytes += eol;
+                    expected.push_back(values);
+                }
+                if (!endsWithEol) bytes.resize(bytes.size() - eol.size());
+                auto t = separator == ',' ? std::unique_ptr<TTextTable>(openInput<TCommaTable>(bytes))
+                                          : std::unique_ptr<TTextTable>(openInput<TTabTable>(bytes));
+                for (int i = 0; i < kFields; ++i) t->addField("F", ftStrVar, 0, 0, nullptr);
+                const Records forward = readAll(*t);
+                ASSERT_EQ(forward.size(), expected.size());
+                for (size_t r = 0; r < expected.size(); ++r) ASSERT_EQ(forward[r], expected[r]) << "record " << r;
+                EXPECT_EQ(readBackward(*t), expected);
+                t->close();
+            }
+}
+
 // Past a thousand windows the table keeps fewer record starts to read forward from;
 // stepping back stays exact.
 TEST_F(CommaTable, BackwardReadingInALargeFile) {
