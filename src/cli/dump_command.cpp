@@ -238,6 +238,7 @@ TCommand addDumpCommand(CLI::App& parent) {
                 }
                 std::fflush(stdout);
                 if (in->readError()[0]) {
+                    reportReadFailure(*in);  // the table's own words first, as the run's
                     cliError("error reading %s: %s", in->fileName(), in->readError());
                     return int(exitFileError);
                 }

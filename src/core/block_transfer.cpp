@@ -529,6 +529,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
                     ++written;
                 } else if (w != TTable::kFilteredOut) {
                     failedAt = r->records.number(k);
+                    reportLastError(*output);  // the output's own words, then the run's
                     break;
                 }
             }

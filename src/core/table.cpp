@@ -494,6 +494,12 @@ std::string takeReadFailureMessage(TTable& table) {
     return table.lastErrorMessage();
 }
 
+bool reportReadFailure(TTable& table) {
+    const std::string message = takeReadFailureMessage(table);
+    if (!message.empty()) reportError("%s", message.c_str());
+    return !message.empty();
+}
+
 bool reportLastError(TTable& table) {
     if (table.lastErrorSaid() || table.lastErrorMessage().empty()) return false;
     table.markLastErrorSaid();

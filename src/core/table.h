@@ -36,6 +36,9 @@ bool reportLastError(TTable& table);
 // The table's last error when it is why its last read failed and no caller has said it
 // yet (it counts as said from now on), for a run to say in its place; "" otherwise.
 std::string takeReadFailureMessage(TTable& table);
+// Reports that through the application's reporter, for a caller that reads records itself;
+// true when there was one to say.
+bool reportReadFailure(TTable& table);
 
 // "The file holds 812 of its 1,000 records": what a reader says when its file counts
 // more records than it holds.

@@ -66,7 +66,9 @@ void TRecordViewer::refreshRows() {
 }
 
 int16_t TRecordViewer::read(bool forward) {
-    return forward ? input_->readNext() : input_->readPrevious();
+    const int16_t status = forward ? input_->readNext() : input_->readPrevious();
+    if (status != 0) reportReadFailure(*input_);
+    return status;
 }
 
 bool TRecordViewer::convertUntilPassing(int16_t status, bool forward) {
@@ -86,6 +88,7 @@ int16_t TRecordViewer::readFirstRecord() {
     // get their dates, numbers and blanks as the output settings say.
     conversion_->applyOutputMode();
     int16_t status = input_->readFirst();
+    if (status != 0) reportReadFailure(*input_);
     values->noRecord = status != 0;
     if (status == 0 && mode_ == sampleOutput) {
         if (TTable* output = conversion_->outputTable()) output->prefillUnmappedFields();

@@ -1,7 +1,9 @@
 // A table that cannot open, read or create its file says why once, in its own words, on
 // both front ends: the command line on its standard error, the screen in its error box.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -62,17 +64,51 @@ std::string wideCsv(int fields) {
     return names + "\n" + values + "\n";
 }
 
-enum class TStep { open, read, create };
+enum class TStep { open, read, create, write };
 
 struct TFailure {
     const char* what;
-    TStep step;  // what fails: opening the input, reading it, or creating the output
+    TStep step;  // what fails: opening the input, reading it, creating the output or writing it
     const char* input;
     std::string bytes;
     const char* output;
-    const char* outputType;  // as File Types lists it (nullptr: the screen's default, comma)
-    const char* to;          // the command line's --to ("": by the output's extension)
-    std::string message;     // "$IN": the input's path
+    const char* outputType;   // as File Types lists it (nullptr: the screen's default, comma)
+    const char* options;      // the command line's, beside the names
+    std::string message;      // "$IN": the input's path
+    std::string detail = {};  // said after the message, when the table knows one
+    int limitKiB = 0;         // the size files may grow to (0: no limit)
+};
+
+// Many short records, so that an output outgrows a small limit.
+std::string manyRecords() {
+    std::string s = "name,amount\n";
+    for (int i = 0; i < 20000; ++i) s += "name" + std::to_string(i) + "," + std::to_string(i) + "\n";
+    return s;
+}
+
+// Files grow to at most that many KiB while it lives (0: as they may); a write past it
+// fails as on a full disk instead of ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(int kib) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        if (kib <= 0) return;
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = rlim_t(kib) * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        set_ = true;
+    }
+    ~TFileSizeLimit() {
+        if (!set_) return;
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit before_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool set_ = false;
 };
 
 std::vector<TFailure> failures() {
@@ -90,7 +126,11 @@ std::vector<TFailure> failures() {
         {"more fields than a dBase table holds", TStep::create, "wider.csv", wideCsv(2100), "out.dbf", "dBase III, IV",
          "", "2100 fields are in use; a dBase table holds at most 2,046"},
         {"an R:BASE output that names no database", TStep::create, "small.csv", "a,b\n1,2\n", "2.rbf", "R:BASE",
-         "rbase", "Invalid Filename"},
+         "--to rbase", "Invalid Filename"},
+        // Written in order after blocks converted on other threads, as a large input is.
+        {"a Btrieve output the disk has no room for", TStep::write, "many.csv", manyRecords(), "out.DAT", "Btrieve",
+         "--to btrieve --threads 2 --block-bytes 20000", "ERROR: Btrieve reports error #2",
+         "The Btrieve file could not be written.", 64},
     };
 }
 
@@ -107,11 +147,14 @@ TEST_F(TableErrors, TheCommandLineSaysEachOnceOnStandardError) {
     for (const TFailure& f : failures()) {
         SCOPED_TRACE(f.what);
         writeFile(f.input, f.bytes);
-        const std::string to = *f.to ? std::string(" --to ") + f.to : "";
-        TRun r = runCaught(
-            scratch, "'" + kKorvane + "' convert '" + dir + f.input + "' '" + dir + f.output + "' --replace" + to);
+        const std::string limit = f.limitKiB ? "ulimit -f " + std::to_string(f.limitKiB) + "; " : "";
+        TRun r = runCaught(scratch, limit + "'" + kKorvane + "' convert '" + dir + f.input + "' '" + dir + f.output +
+                                        "' --replace " + f.options);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(occurrences(r.err, "korvane: " + expanded(f.message, dir + f.input) + "\n"), 1) << r.err;
+        if (!f.detail.empty()) {
+            EXPECT_EQ(occurrences(r.err, "korvane: " + f.detail + "\n"), 1) << r.err;
+        }
         // The table's words stand for the failure: no "check the path" after them.
         EXPECT_EQ(r.err.find("Unable to open output file"), std::string::npos) << r.err;
     }
@@ -155,16 +198,28 @@ TEST_F(TableErrors, TheScreenSaysEachOnceInItsErrorBox) {
             w->chooseOutputFormat();
             EXPECT_EQ(w->outputType->text(), f.outputType);
         }
-        // The table's words come first, then (for a run that started) its closing message.
+        // The table's words come first, then (for a run that started) its closing message,
+        // and the run's own words of a failed write.
         for (int i = 0; i < 4; ++i) screen.pushIdle();
         expectShown(screen, {" Error "});
         screen.pushKey(kbEnter);
-        if (f.step == TStep::read) {
+        if (!f.detail.empty()) screen.pushKey(kbEnter);
+        if (f.step == TStep::read || f.step == TStep::write) {
             expectShown(screen, {"Partial Transfer Complete"});
             screen.pushKey(kbEnter);
         }
-        app->go();
+        if (f.step == TStep::write) {
+            expectShown(screen, {"Error writing"});
+            screen.pushKey(kbEnter);
+        }
+        {
+            TFileSizeLimit limit(f.limitKiB);
+            app->go();
+        }
         EXPECT_EQ(said.count(message), 1) << said.messages.size();
+        if (!f.detail.empty()) {
+            EXPECT_EQ(said.count(f.detail), 1);
+        }
         EXPECT_FALSE(screen.contains("Unable to open output file."));
         EXPECT_EQ(screen.pending(), 0u);
         app->closeConversion();
