@@ -4,10 +4,21 @@
 
 #include "core/field_shapes.h"
 #include "drivers/text/comma_table.h"
+#include "drivers/text/delimited_table.h"
 #include "drivers/text/tab_table.h"
 #include "text_fixture.h"
 
 namespace {
+
+// An "ASCII Delimited" table of semicolons and CR LF line ends.
+class TSemicolonTable : public TDelimitedTable {
+public:
+    TSemicolonTable(const char* name, TSide side) : TDelimitedTable(name, side) {
+        static const uint8_t semicolon = ';', crlf[2] = {'\r', '\n'};
+        setFieldDelimiter(&semicolon, 1);
+        setRecordDelimiter(crlf, 2);
+    }
+};
 
 class ShapeScan : public TTextFixture {
 protected:
@@ -84,6 +95,8 @@ TEST_F(ShapeScan, PlainFilesAreScannedDirectlyOthersAreRead) {
     }
     // The tab table's pieces split at tabs; a comma is text there.
     EXPECT_TRUE(sameShapes<TTabTable>("1,5\t2\n3\t4.25\n"));
+    // A delimited table's pieces split at its own delimiter, quoted pieces read alike.
+    EXPECT_TRUE(sameShapes<TSemicolonTable>("a;\"b;c\";1,5\r\n2;x;-3\r\n"));
 }
 
 // Records cut by the scan's block ends: a file of a few blocks with lines of every length.
