@@ -52,6 +52,7 @@ struct TBlockResult {
     int32_t past = 0, firstPast = 0;    // records with values past the fields; the first, from 1
     int32_t fewer = 0, firstFewer = 0;  // records ending before the last field; the first, from 1
     std::vector<TValueLoss> losses;     // per output field
+    std::vector<int64_t> ends;          // per record read: where its output ends in bytes
     std::vector<std::string> messages;
     std::string readError;
     std::string readMessage;  // the input's own account of it, said in its place
@@ -72,6 +73,51 @@ public:
     std::vector<std::string>* into = nullptr;
 };
 
+// A copy of the conversion as a definition file, loaded by each worker and removed after.
+class TDefinitionCopy {
+public:
+    ~TDefinitionCopy() { remove(); }
+    // As soon as the workers have it: a run ended by a signal leaves no file behind.
+    void remove() {
+        if (!name_.empty()) ::unlink(name_.c_str());
+        name_.clear();
+    }
+    bool write(TConversion& conversion) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return false;
+        ::close(fd);
+        name_ = name;
+        // The output's name during a run is that of its staged file, which need not fit a
+        // definition; the workers write elsewhere anyway.
+        TTable* out = conversion.outputTable();
+        const std::string outputName = out->fileName();
+        out->setFileName("korvane-block");
+        // Nor need the input's, which may be longer than a definition holds: the copy
+        // names a file that cannot exist, and loading it is told the true name (load).
+        TTable* in = conversion.inputTable();
+        inputName_ = in->fileName();
+        in->setFileName("/dev/null/korvane-input");
+        standIn_ = in->fileName();
+        const bool written = name.size() < 200 && conversion.writeDefinitionFile(name) == 0;
+        in->setFileName(inputName_.c_str());
+        out->setFileName(outputName.c_str());
+        return written && inputName_ == in->fileName();
+    }
+    // A copy of the conversion, its input open on the true file; false when it cannot load.
+    bool load(TConversion& copy) const {
+        copy.setMissingInputHandler([this](std::string& input) {
+            if (input == standIn_) input = inputName_;
+        });
+        return copy.load(name_.c_str()) == 0;
+    }
+
+private:
+    std::string name_;
+    std::string inputName_, standIn_;
+};
+
 // One worker's copy of the conversion, writing its output into a memory file.
 class TWorker {
 public:
@@ -84,12 +130,12 @@ public:
     // opening the input says again) are not the run's.
     // ordered: the output takes records one by one; the copy's output is not created,
     // its fields only hold the converted records the run's own output writes.
-    bool load(const TConversion& main, const std::string& definition, bool ordered) {
+    bool load(const TConversion& main, const TDefinitionCopy& definition, bool ordered) {
         ordered_ = ordered;
         if (!ordered) memory_ = memfd_create("korvane-block", MFD_CLOEXEC);
         if (!ordered && memory_ < 0) return false;
         conversion_ = std::make_unique<TConversion>(main.factory());
-        if (conversion_->load(definition.c_str()) != 0) return false;
+        if (!definition.load(*conversion_)) return false;
         TTable* in = conversion_->inputTable();
         TTable* out = conversion_->outputTable();
         const TTable* mainIn = main.inputTable();
@@ -153,6 +199,7 @@ public:
 
     void convert(const TBlock& block, TBlockResult& r, const std::atomic<bool>& stop) {
         r.bytes.clear();
+        r.ends.clear();
         r.read = r.written = r.past = r.firstPast = 0;
         r.fewer = r.firstFewer = 0;
         r.messages.clear();
@@ -206,6 +253,7 @@ public:
                 r.writeError = out.lastFileError();
                 break;
             }
+            if (!ordered_) r.ends.push_back(out.outputPosition() - base_);
             if (block.limit >= 0 && r.read >= block.limit) break;
             if ((r.read & 255) == 0 && stop.load(std::memory_order_relaxed)) break;
             status = in.readNext();
@@ -258,38 +306,6 @@ private:
     int memory_ = -1;
     int64_t base_ = 0;
     bool ordered_ = false;
-};
-
-// A copy of the conversion as a definition file, loaded by each worker and removed after.
-class TDefinitionCopy {
-public:
-    ~TDefinitionCopy() { remove(); }
-    // As soon as the workers have it: a run ended by a signal leaves no file behind.
-    void remove() {
-        if (!name_.empty()) ::unlink(name_.c_str());
-        name_.clear();
-    }
-    bool write(TConversion& conversion) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0) return false;
-        ::close(fd);
-        name_ = name;
-        // The output's name during a run is that of its staged file, which need not fit a
-        // definition; the workers write elsewhere anyway.
-        TTable* out = conversion.outputTable();
-        const std::string outputName = out->fileName();
-        out->setFileName("korvane-block");
-        const bool fits = std::string(conversion.inputTable()->fileName()).size() < size_t(TTable::kNameFieldSize);
-        const bool written = fits && name.size() < 200 && conversion.writeDefinitionFile(name) == 0;
-        out->setFileName(outputName.c_str());
-        return written;
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
 };
 
 // The blocks of an input read by record number: records [from, to) of it, to -1 for all.
@@ -384,7 +400,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         bool loaded = definition.write(conversion);
         for (int i = 0; loaded && i < count + (fixes ? 1 : 0); ++i) {
             workers.push_back(std::make_unique<TWorker>());
-            loaded = workers.back()->load(conversion, definition.name(), ordered);
+            loaded = workers.back()->load(conversion, definition, ordered);
         }
         setThreadErrorReporter(nullptr);
         definition.remove();
@@ -445,6 +461,9 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
     int64_t expectedStart = -1;  // text: where the next block must start to be kept
     int64_t trailing = 0;
     int64_t seen = byBytes ? 0 : options.firstRecord;  // the input's records before the block
+    // Records one by one are buffered across blocks as on one thread: a failed write names
+    // the record one thread names from where the latest ones ended.
+    const std::unique_ptr<TRecentEnds> ends = ordered ? std::make_unique<TRecentEnds>() : nullptr;
     for (size_t i = 0; i < blocks.size(); ++i) {
         TBlockResult* const slot = &slots[i % inFlight];
         TBlockResult* r = slot;
@@ -519,12 +538,15 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             if (!reportedRecently(m.c_str())) reportError("%s", m.c_str());
         bool appended = true;
         int32_t written = r->written;
-        int32_t failedAt = 0;  // an output of records one by one: the record that could not be written
+        int32_t failedAt = 0;                // an output of records one by one: the record that could not be written
+        int64_t unwritten = base + r->read;  // the record a failed write names
         if (ordered) {
             written = 0;
             for (size_t k = 0; k < r->records.size(); ++k) {
                 r->records.restore(k, *output);
                 const int16_t w = output->writeRecord();
+                if (w == 0 || w == TTable::kFilteredOut)
+                    ends->note(base + r->records.number(k), output->outputPosition());
                 if (w == 0) {
                     ++written;
                 } else if (w != TTable::kFilteredOut) {
@@ -540,8 +562,15 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
                 r = &redone;
             }
         } else {
-            appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0;
+            // Flushed with each block, so that a failed write shows in the block it cut.
+            const int64_t blockAt = output->outputPosition();
+            appended = output->appendRecordBytes(r->bytes.data(), r->bytes.size()) == 0 && output->flushOutput() == 0;
             if (appended) output->noteAppendedRecords(r->written);
+            // The record one thread names: the first whose output did not reach the file whole.
+            if (const int64_t lost = output->outputUnwrittenFrom(); !appended && lost >= 0)
+                unwritten =
+                    base + std::min<int64_t>(r->read, std::upper_bound(r->ends.begin(), r->ends.end(), lost - blockAt) -
+                                                          r->ends.begin() + 1);
         }
         if (r->past > 0) {
             if (result.recordsWithValuesPastFields == 0)
@@ -562,7 +591,8 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             result.end = TTransferEnd::writeFailed;
             TTransferProblem& p = result.problems.emplace_back();
             p.kind = TTransferProblemKind::writeFailed;
-            p.record = int32_t(base + failedAt);
+            const int64_t lost = output->outputUnwrittenFrom();
+            p.record = int32_t(lost < 0 ? base + failedAt : ends->firstPast(base + failedAt, lost));
             p.fileName = output->failedFileName()[0] ? output->failedFileName() : output->fileName();
             p.reason = output->lastFileError();
             break;
@@ -571,7 +601,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
             result.end = TTransferEnd::writeFailed;
             TTransferProblem& p = result.problems.emplace_back();
             p.kind = TTransferProblemKind::writeFailed;
-            p.record = int32_t(base + r->read);
+            p.record = int32_t(appended ? base + r->read : unwritten);
             p.fileName = output->fileName();
             p.reason = appended ? r->writeError : output->lastFileError();
             if (appended) p.fileName = output->fileName();
@@ -662,7 +692,7 @@ bool scanFieldShapesInBlocks(TConversion& conversion, int threads, int64_t block
         bool loaded = definition.write(conversion);
         for (int i = 0; loaded && i < threads; ++i) {
             copies.push_back(std::make_unique<TConversion>(conversion.factory()));
-            TTable* in = copies.back()->load(definition.name().c_str()) == 0 ? copies.back()->inputTable() : nullptr;
+            TTable* in = definition.load(*copies.back()) ? copies.back()->inputTable() : nullptr;
             loaded = in && in->isOpen() && in->fieldCount() == input->fieldCount();
         }
         setThreadErrorReporter(nullptr);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,7 @@ int TDataFile::open(const char* path, Mode mode) {
     close();
     errno_ = 0;
     writeErrno_ = 0;
+    unwrittenFrom_ = -1;
     int flags = O_CLOEXEC;
     switch (mode) {
         case Mode::read:
@@ -98,28 +100,32 @@ void TDataFile::dropReadBuffer() {
 
 int TDataFile::flushWrites() {
     if (writeLength_ == 0) return writeErrno_ ? -1 : 0;
-    size_t done = 0;
-    if (streamed_ && bufferStart_ != streamedBytes_) {
-        // A stream cannot go back to mend what it already sent, nor leave a gap.
-        errno_ = ESPIPE;
-        if (!writeErrno_) writeErrno_ = ESPIPE;
-        writeLength_ = 0;
+    const size_t count = writeLength_;
+    writeLength_ = 0;
+    return writeOut(buffer_, count, bufferStart_);
+}
+
+int TDataFile::writeOut(const uint8_t* bytes, size_t count, int64_t at) {
+    auto fail = [&](int code, int64_t from) {
+        errno_ = code;
+        if (!writeErrno_) writeErrno_ = code;
+        if (unwrittenFrom_ < 0) unwrittenFrom_ = from;
         return -1;
-    }
-    while (done < writeLength_) {
-        ssize_t n = streamed_ ? ::write(fd_, buffer_ + done, writeLength_ - done)
-                              : ::pwrite(fd_, buffer_ + done, writeLength_ - done, bufferStart_ + int64_t(done));
+    };
+    // A stream cannot go back to mend what it already sent, nor leave a gap.
+    if (streamed_ && at != streamedBytes_) return fail(ESPIPE, std::min(at, streamedBytes_));
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = streamed_ ? ::write(fd_, bytes + done, count - done)
+                              : ::pwrite(fd_, bytes + done, count - done, at + int64_t(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            errno_ = errno;
-            if (!writeErrno_) writeErrno_ = errno;
-            writeLength_ = 0;
-            return -1;
+            if (streamed_) streamedBytes_ += int64_t(done);
+            return fail(errno, at + int64_t(done));
         }
         done += size_t(n);
     }
     if (streamed_) streamedBytes_ += int64_t(done);
-    writeLength_ = 0;
     return 0;
 }
 
@@ -182,6 +188,14 @@ size_t TDataFile::writeSlow(const void* src, size_t count) {
     if (writeLength_ == 0) bufferStart_ = position_;
     size_t done = 0;
     while (done < count) {
+        if (writeLength_ == 0 && count - done >= kBufferSize) {
+            // Whole blocks of records go to the file as they are: a copy through the
+            // buffer would only cost the time of one.
+            if (writeOut(in + done, count - done, position_) != 0) return done;
+            position_ += int64_t(count - done);
+            bufferStart_ = position_;
+            return count;
+        }
         size_t room = kBufferSize - writeLength_;
         size_t take = count - done < room ? count - done : room;
         std::memcpy(buffer_ + writeLength_, in + done, take);

@@ -84,6 +84,9 @@ public:
     bool failed() const { return errno_ != 0; }
     // True once a write failed since open; clearError() does not clear it.
     bool writeFailed() const { return writeErrno_ != 0; }
+    // After the first failed write: the offset of the first byte it did not write (bytes
+    // before it reached the file); -1 while no write failed.
+    int64_t unwrittenFrom() const { return unwrittenFrom_; }
     // The reason of the last failure ("" when none).
     const char* errorText() const;
     void clearError() { errno_ = 0; }
@@ -93,6 +96,7 @@ private:
     size_t writeSlow(const void* src, size_t count);
     uint8_t* reserveSlow(size_t count);
     int flushWrites();
+    int writeOut(const uint8_t* bytes, size_t count, int64_t at);
     void dropReadBuffer();
 
     static constexpr size_t kBufferSize = 64 * 1024;
@@ -101,7 +105,8 @@ private:
     bool streamed_ = false;
     int64_t streamedBytes_ = 0;  // what a stream has taken so far
     int errno_ = 0;
-    int writeErrno_ = 0;    // the first failed write's reason, kept until open
+    int writeErrno_ = 0;  // the first failed write's reason, kept until open
+    int64_t unwrittenFrom_ = -1;
     int64_t position_ = 0;  // logical position of the caller
     uint8_t* buffer_ = nullptr;
     // Read buffer: bytes [bufferStart_, bufferStart_ + readLength_) of the file.

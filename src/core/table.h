@@ -22,7 +22,8 @@ class TTable;
 // What kind of failure a table's last error is (its message says the rest).
 enum class TTableError : int16_t {
     none,
-    cannotOpen,   // the file is not there, or not of the format
+    cannotOpen,   // the file is not there, or not of the format, or cannot be made
+    cannotWrite,  // a write to one of the table's files failed
     corrupt,      // the file's own structure is damaged
     notStorable,  // the fields asked for do not fit what the format can hold
     full,         // the file reached the largest size of its format
@@ -163,6 +164,9 @@ public:
     // The output file's position and pending writes, for a table whose records are taken
     // from its file as they are written (a worker of a parallel run).
     int64_t outputPosition() const { return file_.tell(); }
+    // After a failed write to the output file: the offset of the first byte that did not
+    // reach it; -1 when none failed (or the driver writes otherwise).
+    int64_t outputUnwrittenFrom() const { return file_.unwrittenFrom(); }
     // Where reading has got to in the table's file (0 for a driver that reads otherwise).
     int64_t inputPosition() const { return file_.tell(); }
     int16_t flushOutput() { return int16_t(file_.flush()); }
@@ -221,9 +225,9 @@ public:
     // not); a transfer run reports it instead of taking it for the end.
     const char* readError() const { return readError_; }
     // The table's own account of its last failure, which its caller reads and reports (a
-    // driver says nothing itself): what kind it is (none when there was none) and a message ("" when the failure has
-    // none, and the caller's own words say it), with a detail said after it (a record manager's reason) when one is
-    // known.
+    // driver says nothing itself): what kind it is (none when there was none), a message
+    // ("" when the caller's own words say it all) and a detail said after the message (a
+    // record manager's reason) when one is known.
     TTableError lastErrorCode() const { return errorCode_; }
     const std::string& lastErrorMessage() const { return errorMessage_; }
     const std::string& lastErrorDetail() const { return errorDetail_; }

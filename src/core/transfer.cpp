@@ -195,6 +195,7 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
     // Counted here when the table cannot stop at the range's end itself.
     const bool counted = options.recordCount >= 0 && !byNumber;
     if (counted && options.recordCount == 0) status = -1;
+    TRecentEnds ends;
     while (status == 0) {
         ++result.recordsRead;
         const int32_t past = input.recordsWithValuesPastFields() - pastBefore;
@@ -216,11 +217,13 @@ void readRecords(TTable& input, TTable& output, TTransferObserver& observer, con
         } else if (written != TTable::kFilteredOut) {
             result.end = TTransferEnd::writeFailed;
             reportLastError(output);  // the output's own words (its engine's), then the run's
-            nameTheFailure(
-                addProblem(result, TTransferProblemKind::writeFailed, &output, int32_t(skipped + result.recordsRead)),
-                output);
+            const int64_t lost = output.outputUnwrittenFrom();
+            const int64_t record = lost < 0 ? result.recordsRead : ends.firstPast(result.recordsRead, lost);
+            nameTheFailure(addProblem(result, TTransferProblemKind::writeFailed, &output, int32_t(skipped + record)),
+                           output);
             break;
         }
+        ends.note(result.recordsRead, output.outputPosition());
         if (counted && result.recordsRead >= options.recordCount) break;
         status = input.readNext();
         if (result.recordsRead % 10 == 0) observer.showCounts(result.recordsRead, result.recordsWritten);

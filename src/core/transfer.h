@@ -2,6 +2,7 @@
 // its progress through TTransferObserver and answers what happened as a TTransferResult.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,6 +117,34 @@ struct TTransferOptions {
 
 // The threads a run with that setting uses at most.
 int transferThreads(int setting);
+
+// Where the output of each of the latest records ended, so that a failed write names the
+// first record that did not reach the file whole, however many the file's buffer held.
+// Records are noted in order; one not noted (filtered out) ended where the one before it.
+class TRecentEnds {
+public:
+    TRecentEnds() : ends_(kKept) {}
+    void note(int64_t record, int64_t end) {
+        for (int64_t r = std::max(last_ + 1, record - int64_t(kKept) + 1); r < record; ++r) at(r) = lastEnd_;
+        at(record) = end;
+        last_ = record;
+        lastEnd_ = end;
+    }
+    // Of records (.., failed], the first whose output ends past `lost` (failed when none of
+    // those noted does).
+    int64_t firstPast(int64_t failed, int64_t lost) {
+        if (failed - 1 > last_) note(failed - 1, lastEnd_);  // records filtered out just before it
+        int64_t first = failed;
+        while (first > 1 && failed - first < int64_t(kKept) - 1 && first - 1 <= last_ && at(first - 1) > lost) --first;
+        return first;
+    }
+
+private:
+    static constexpr size_t kKept = size_t(1) << 16;  // a full buffer of records of one byte
+    int64_t& at(int64_t record) { return ends_[size_t(record) & (kKept - 1)]; }
+    std::vector<int64_t> ends_;
+    int64_t last_ = 0, lastEnd_ = 0;
+};
 
 // Runs the conversion once. outputFileName, when given, is the output name the caller
 // shows (the window's path and name); a different one is handed to the output table.

@@ -92,6 +92,32 @@ void parseDateText(const char* text, int count, int& year, int& day, int& month)
     // Never read past count (the text need not be terminated within it), nor past its
     // first 63 characters or a zero byte. The parts are read where they stand.
     const int limit = text ? (count < 63 ? count : 63) : 0;
+    {
+        // The usual form, three runs of one to four digits between single separators
+        // ("7/22/1959", "1959-07-22"): the general steps below read it as these do.
+        const auto* t = reinterpret_cast<const uint8_t*>(text);
+        int v[3], len[3], i = 0, k = 0;
+        for (; k < 3; ++k) {
+            if (k > 0) {
+                if (i >= limit || kDateClass[t[i]] != kSeparator) break;
+                ++i;
+            }
+            int value = 0;
+            const int start = i;
+            while (i < limit && i - start < 5 && unsigned(t[i] - '0') < 10u) value = value * 10 + (t[i++] - '0');
+            len[k] = i - start;
+            v[k] = value;
+            if (len[k] == 0 || len[k] > 4) break;
+        }
+        if (k == 3 && (i == limit || t[i] == 0)) {
+            const auto yearOfPart = [&](int j) { return v[j] < 100 && len[j] < 4 ? v[j] + 1900 : v[j]; };
+            if (v[0] > 12)
+                year = yearOfPart(0), month = v[1] > 12 ? 1 : v[1], day = v[2];
+            else
+                month = v[0], day = v[1], year = yearOfPart(2);
+            return;
+        }
+    }
     TPart parts[8];
     char pattern[8];
     int np = 0;

@@ -1,4 +1,5 @@
 // Conversions of string sources (codes 1-4) into every destination class.
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +50,14 @@ int sourceCountToZero(TConverterState& s) {
         s.loss.note(TValueLossKind::nulInText);
     return n;
 }
+
+// The bytes a plain decimal is made of: digits and points.
+constexpr auto kDecimalByte = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = '0'; c <= '9'; ++c) bytes[size_t(c)] = true;
+    bytes['.'] = true;
+    return bytes;
+}();
 
 }  // namespace
 
@@ -173,7 +182,7 @@ void stringToNumber(TConverterState& s) {
         if (s.dst.code == ftNumText && !s.format[0] && !s.display && s.sourceExact && s.src.code == ftStrVar && n > 0 &&
             n < 40 && n < s.textCapacity) {
             bool plain = true;
-            for (int i = p[0] == '-' ? 1 : 0; i < n; ++i) plain &= (p[i] >= '0' && p[i] <= '9') || p[i] == '.';
+            for (int i = p[0] == '-' ? 1 : 0; i < n; ++i) plain &= kDecimalByte[p[i]];
             if (plain) {
                 std::memcpy(s.text, p, size_t(n));
                 s.text[n] = '\0';

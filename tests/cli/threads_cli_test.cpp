@@ -20,12 +20,14 @@ TProcessTempDir scratch("threads-cli");
 TRun korvane(const std::string& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const std::string command = "cd '" + std::string(KORVANE_SOURCE_DIR) + "' && '" + kKorvane + "' " + args;
     if (fileSizeLimit == RLIM_INFINITY) return runCaught(scratch, command);
-    TRun r{};
+    // The child's messages come back through a file (what it holds in memory does not).
+    const std::string err = scratch.path("limited-stderr");
     const int status = runWithFileSizeLimit(fileSizeLimit, [&] {
-        r = runCaught(scratch, command);
+        const TRun r = runCaught(scratch, command);
+        writeBytes(err, r.err);
         return r.status < 0 ? 255 : r.status;
     });
-    return {status, "", ""};
+    return {status, "", readBytes(err)};
 }
 
 // Comma text whose quoted values hold delimiters, quotes and line ends (LF and CR LF):
@@ -189,18 +191,30 @@ TEST(Threads, ADamagedRecordInTheMiddleEndsTheRunWhereOneThreadDoes) {
     EXPECT_EQ(r.out, "Records Read: 200\nRecords Written: 200\n");
 }
 
-// A write that fails (a file-size limit) ends the run with status 1 and leaves the old
-// output as it was, on any number of threads.
+// A write that fails (a file-size limit) ends the run with status 1, names the record one
+// thread names, and leaves the old output as it was, on any number of threads: for an
+// output that takes blocks whole and for one that takes records one by one (a memo).
 TEST(Threads, AFailedWriteLeavesTheOldOutput) {
-    const std::string in = scratch.path("many.csv"), out = scratch.path("many.tsv");
-    writeBytes(in, quotedCsv(3000, 3));
-    for (int threads : {1, 2, 8}) {
-        writeBytes(out, "old output\n");
-        const int status =
-            korvane("convert '" + in + "' '" + out + "' --threads " + std::to_string(threads) + " --block-bytes 2000",
-                    20000)
-                .status;
-        EXPECT_EQ(status, 1) << threads;
-        EXPECT_EQ(readBytes(out), "old output\n") << threads;
+    const std::string csv = scratch.path("many.csv"), memoCsv = scratch.path("many-memo.csv");
+    writeBytes(csv, quotedCsv(3000, 3));
+    std::string memos = "id,text\n";
+    for (int i = 0; i < 3000; ++i)
+        memos += std::to_string(i) + "," + std::string(size_t(i % 50 == 0 ? 300 : 20), char('a' + i % 26)) + "\n";
+    writeBytes(memoCsv, memos);
+    const struct { std::string input, output; } cases[] = {{csv, "many.tsv"}, {memoCsv, "many.dbf"}};
+    for (const auto& c : cases) {
+        const std::string out = scratch.path(c.output);
+        std::string oneSays;
+        for (int threads : {1, 2, 8}) {
+            writeBytes(out, "old output\n");
+            const TRun r = korvane(
+                "convert '" + c.input + "' '" + out + "' --threads " + std::to_string(threads) + " --block-bytes 2000",
+                20000);
+            EXPECT_EQ(r.status, 1) << c.output << threads;
+            EXPECT_EQ(readBytes(out), "old output\n") << c.output << threads;
+            if (threads == 1) oneSays = r.err;
+            EXPECT_EQ(r.err, oneSays) << c.output << threads;
+        }
+        EXPECT_NE(oneSays.find(" at record "), std::string::npos) << oneSays;
     }
 }

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/conversion.h"
+#include "core/field_shapes.h"
 #include "core/table.h"
 #include "core/transfer.h"
 #include "drivers/registry.h"
@@ -29,8 +32,7 @@ public:
     std::string shown;
 };
 
-TTransferResult convert(const std::string& in, const std::string& out, int threads, TCancellingObserver& ui) {
-    TConversion c(formatRegistry());
+void prepare(TConversion& c, const std::string& in, const std::string& out) {
     c.setOutputMode(TOutputMode::modern());
     c.setInputType(fileComma);
     c.setInputFileName(in.c_str());
@@ -41,6 +43,11 @@ TTransferResult convert(const std::string& in, const std::string& out, int threa
     c.setOutputFileName(out.c_str());
     c.createOutputTable();
     c.buildOutputFields();
+}
+
+TTransferResult convert(const std::string& in, const std::string& out, int threads, TCancellingObserver& ui) {
+    TConversion c(formatRegistry());
+    prepare(c, in, out);
     TTransferOptions options;
     options.threads = threads;
     options.blockBytes = 512;
@@ -80,4 +87,35 @@ TEST(BlockTransfer, ACancelledRunKeepsTheFirstRecordsOfTheWholeOutput) {
         // The counts were shown as the blocks were written, from 0/0 on.
         EXPECT_EQ(ui.shown.rfind("0/0 ", 0), 0u) << ui.shown;
     }
+}
+
+// An input named by a path longer than a definition file holds is still cut into blocks,
+// for the layout scan and for the run: the workers' copies are told its name.
+TEST(BlockTransfer, AnInputOfAnyNameLengthIsReadInBlocks) {
+    std::string text = "k,v\n";
+    for (int i = 0; i < 2000; ++i) text += std::to_string(i) + ",v" + std::to_string(i % 13) + "\n";
+    const std::string dir = scratch.path(std::string(90, 'd'));
+    std::filesystem::create_directories(dir);
+    const std::string in = dir + "/" + std::string(90, 'n') + ".csv";
+    const std::string whole = scratch.path("long-one.tsv"), part = scratch.path("long-blocks.tsv");
+    writeBytes(in, text);
+    TCancellingObserver all;
+    ASSERT_TRUE(convert(in, whole, 1, all).complete());
+
+    TConversion c(formatRegistry());
+    prepare(c, in, part);
+    std::vector<TFieldShape> shapes;
+    EXPECT_TRUE(scanFieldShapesInBlocks(c, 3, 512, shapes));
+    EXPECT_EQ(shapes, scanFieldShapes(*c.inputTable()));
+    ASSERT_EQ(c.outputTable()->create(), 0);
+    c.outputTable()->prefillUnmappedFields();
+    TTransferOptions options;
+    options.threads = 3;
+    options.blockBytes = 512;
+    TTransferResult r;
+    TCancellingObserver ui;
+    EXPECT_TRUE(runInBlocks(c, ui, options, r));
+    EXPECT_EQ(c.outputTable()->close(), 0);
+    EXPECT_EQ(r.recordsWritten, 2000);
+    EXPECT_TRUE(readBytes(part) == readBytes(whole));
 }

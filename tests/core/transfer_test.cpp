@@ -218,7 +218,8 @@ TEST(Transfer, ATablesOwnReasonIsHandedToTheCallerOnce) {
     EXPECT_EQ(r.problems[0].record, 2);
 }
 
-// A write that fails ends the run at that record, says where and why, and is never
+// A write that fails ends the run, names the first record that did not reach the file
+// whole (on any number of threads, however the writes were buffered) and why, and is never
 // counted as a record a filter rejected. The run happens in a child whose files cannot
 // grow past the limit; it answers its result as text.
 TEST(Transfer, AFailedWriteEndsTheRunAtItsRecord) {
@@ -229,11 +230,12 @@ TEST(Transfer, AFailedWriteEndsTheRunAtItsRecord) {
         rlim_t limit;
         std::string expected;
     } cases[] = {
-        // 1-byte records flushed 65,536 at a time: the second flush passes the limit.
+        // 1-byte records flushed 65,536 at a time: the second flush passes the limit, and
+        // the file holds the first 100,000.
         {200000, out, 100000,
          "131072 read, 131071 written\nPartial Transfer Complete\n"
          "Error writing " +
-             out + " at record 131072: File too large\n"},
+             out + " at record 100001: File too large\n"},
         // Everything fits the buffer: the flush when the output is closed fails.
         {25, "/dev/full", RLIM_INFINITY,
          "25 read, 25 written\nPartial Transfer Complete\nError writing /dev/full: No space left on device\n"},
@@ -251,6 +253,22 @@ TEST(Transfer, AFailedWriteEndsTheRunAtItsRecord) {
         });
         EXPECT_EQ(code, 0) << c.output;
         EXPECT_EQ(readBytes(summary), c.expected);
+    }
+    writeBytes(in, letters(200000));
+    for (int threads : {2, 3, 8}) {
+        int code = runWithFileSizeLimit(100000, [&] {
+            TConversion conversion(formatRegistry());
+            makeConversion(conversion, in, out);
+            TRecordingObserver ui;
+            TTransferOptions options;
+            options.threads = threads;
+            options.blockBytes = 3000;
+            TTransferResult r = runTransfer(conversion, ui, nullptr, options);
+            writeBytes(summary, problems(r));
+            return r.end == TTransferEnd::writeFailed ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << threads;
+        EXPECT_EQ(readBytes(summary), "Error writing " + out + " at record 100001: File too large\n") << threads;
     }
 }
 

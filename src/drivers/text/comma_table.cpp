@@ -181,8 +181,6 @@ int TCommaTable::splitRecordFrom(int from) {
     const TChunk records = TChunk{} + r0, fields = TChunk{} + f0, quotes = TChunk{} + kQuote;
     int count = 0;
     int pieceStart = from;
-    int close = -1;
-    bool doubled = false;
     openQuoteAt_ = -1;
     // Sixteen bytes at a time, every delimiter and quote among them taken in turn; a quote
     // counts only where a piece begins, and its text is stepped over to the closing quote.
@@ -207,6 +205,7 @@ int TCommaTable::splitRecordFrom(int from) {
             if (c == kQuote) {
                 if (q != pieceStart) continue;  // inside an unquoted piece, a quote is text
                 int p = q + 1;
+                bool doubled = false;
                 for (;;) {
                     p = findEither(w, p, n, quotes, quotes);
                     if (p >= n) {  // the closing quote lies beyond the bytes read, or nowhere
@@ -223,11 +222,15 @@ int TCommaTable::splitRecordFrom(int from) {
                     if (p >= n && !windowAtEnd_) return -1;
                     break;
                 }
-                close = p - 1;
+                // Only a quoted piece notes its quotes: the others' are never read.
+                if (count < room) {
+                    pieces[count].close = p - 1;
+                    pieces[count].doubled = doubled;
+                }
                 next = p;  // the search goes on after the closing quote
                 break;
             }
-            if (count < room) pieces[count] = {q, close, doubled};
+            if (count < room) pieces[count].end = q;
             ++count;
             if (c == r0) {
                 pieceCount_ = count;
@@ -235,8 +238,6 @@ int TCommaTable::splitRecordFrom(int from) {
                 return q;
             }
             pieceStart = q + 1;
-            close = -1;
-            doubled = false;
         }
         base = next;
     }

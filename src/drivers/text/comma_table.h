@@ -65,9 +65,11 @@ private:
     // that record takes them instead of searching its bytes again. Kept for one-byte
     // delimiters only; sized for the fields (and the piece after them) when they grow.
     struct TPiece {
-        int end = 0;           // the delimiter that ends it (or the record end)
-        int close = -1;        // its closing quote, or -1 when it is not quoted
-        bool doubled = false;  // two quotes before the closing one stand for one
+        int end = 0;  // the delimiter that ends it (or the record end)
+        // A quoted piece's closing quote, and whether two quotes before it stand for one
+        // (not kept for a piece that does not start with a quote).
+        int close = -1;
+        bool doubled = false;
     };
     std::unique_ptr<TPiece[]> pieces_;
     int pieceRoom_ = 0;
