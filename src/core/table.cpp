@@ -173,7 +173,7 @@ int16_t TTable::writeDefinition(TDataFile& file) {
                     kNameFieldSize - 1, fileName_.c_str());
     }
     std::memcpy(name, fileName_.data(), fileName_.size());
-    if (file.write(name, sizeof name) != sizeof name) return fail(TTableError::cannotOpen, "Error writing KDF file.");
+    if (file.write(name, sizeof name) != sizeof name) return fail(TTableError::cannotWrite, "Error writing KDF file.");
     uint8_t head[6];
     putU16(head, uint16_t(fileType()));
     putU32(head + 2, uint32_t(headerLength()));

@@ -22,7 +22,8 @@ class TTable;
 // What kind of failure a table's last error is (its message says the rest).
 enum class TTableError : int16_t {
     none,
-    cannotOpen,   // the file is not there, or not of the format
+    cannotOpen,   // the file is not there, or not of the format, or cannot be made
+    cannotWrite,  // a write to one of the table's files failed
     corrupt,      // the file's own structure is damaged
     notStorable,  // the fields asked for do not fit what the format can hold
     full,         // the file reached the largest size of its format
@@ -224,9 +225,9 @@ public:
     // not); a transfer run reports it instead of taking it for the end.
     const char* readError() const { return readError_; }
     // The table's own account of its last failure, which its caller reads and reports (a
-    // driver says nothing itself): what kind it is (none when there was none) and a message ("" when the failure has
-    // none, and the caller's own words say it), with a detail said after it (a record manager's reason) when one is
-    // known.
+    // driver says nothing itself): what kind it is (none when there was none), a message
+    // ("" when the caller's own words say it all) and a detail said after the message (a
+    // record manager's reason) when one is known.
     TTableError lastErrorCode() const { return errorCode_; }
     const std::string& lastErrorMessage() const { return errorMessage_; }
     const std::string& lastErrorDetail() const { return errorDetail_; }

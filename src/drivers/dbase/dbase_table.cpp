@@ -552,7 +552,7 @@ int16_t TDBaseTable::writeCodePageFile() {
         (number > 0 && textCodePage_.rfind("CP", 0) == 0 ? std::to_string(number) : textCodePage_) + "\n";
     if (file.open(name.c_str(), TDataFile::Mode::create) != 0 ||
         file.write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != text.size() || file.close() != 0) {
-        return fail(TTableError::cannotOpen, "Cannot write the code page file %s: %s", name.c_str(), file.errorText());
+        return fail(TTableError::cannotWrite, "Cannot write the code page file %s: %s", name.c_str(), file.errorText());
     }
     return 0;
 }
