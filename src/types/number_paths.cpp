@@ -302,7 +302,44 @@ bool decimalOfBinary(const TConverterState& s, TExactDecimal& d) {
 // integers and fixed-point codes with their own decimals, floats as the shortest text
 // that reads back to the same value at their precision (single for 57 and 58, the 48
 // bits of a Pascal real for 59).
+// A packed decimal printed from its nibbles at its own decimals, as printFixedDecimal prints
+// the digits decimalOfBinary reads: false (nothing written) for a nibble that is no digit,
+// or more decimals than digits.
+bool printPackedAsHeld(const uint8_t* p, int n, int decimals, char* out) {
+    const int count = 2 * n - 1;
+    if (n <= 0 || n > TExactDecimal::kMaxDigits / 2 || decimals > count) return false;
+    char digits[TExactDecimal::kMaxDigits];
+    unsigned any = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned high = p[i] >> 4, low = p[i] & 0x0Fu;
+        if (high > 9) return false;
+        digits[2 * i] = char('0' + high);
+        any |= high;
+        if (i == n - 1) break;
+        if (low > 9) return false;
+        digits[2 * i + 1] = char('0' + low);
+        any |= low;
+    }
+    char* o = out;
+    if (any && (p[n - 1] & 0x0F) == 0x0D) *o++ = '-';  // never "-0"
+    const int whole = count - decimals;
+    int first = 0;
+    while (first < whole - 1 && digits[first] == '0') ++first;
+    if (whole == 0) *o++ = '0';
+    for (int k = first; k < whole; ++k) *o++ = digits[k];
+    if (decimals > 0) {
+        *o++ = '.';
+        for (int k = whole; k < count; ++k) *o++ = digits[k];
+    }
+    *o = 0;
+    return true;
+}
+
 void printBinaryAsHeld(TConverterState& s) {
+    if (s.src.code == ftPacked && !s.filter &&
+        printPackedAsHeld(s.src.address, s.src.length, s.src.decimals < 0 ? 0 : s.src.decimals,
+                          reinterpret_cast<char*>(s.dst.address)))
+        return;
     // Packed decimals and currency print from their digits: their double only serves a filter.
     if ((s.src.code == ftPacked || s.src.code == ftCurrency) && !s.filter) {
         const int decimals = s.src.code == ftCurrency ? 4 : (s.src.decimals < 0 ? 0 : s.src.decimals);

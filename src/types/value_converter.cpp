@@ -170,6 +170,9 @@ void TValueConverter::refreshStored() {
     else if ((storedAllowed_ & kStoredPlainNumber) && s_.src.code == ftNumText && s_.dst.code == ftNumVar &&
              (s_.textMode & kTextSourceNumbers) && s_.src.length + 2 <= kMaxValueLength)
         storedCandidate_ = kStoredPlainNumber;
+    else if ((storedAllowed_ & kStoredIsoDate) && s_.src.code == ftDateYmd && s_.src.length >= 8 &&
+             s_.dst.code == ftDateVar && (s_.textMode & kTextIsoDates))
+        storedCandidate_ = kStoredIsoDate;
 }
 
 void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t length, int16_t decimals) {

@@ -129,4 +129,37 @@ TEST(DbaseTextCli, TextsOfACodePageAreRecodedIntoUtf8) {
               "\"no ? here\",4\r\n");
 }
 
+// Dates of a D field: those of eight digits and a real month as YYYY-MM-DD, the rest as the
+// conversion reads them; quoted in comma text, and in delimited text whose delimiter is a digit.
+TEST(DbaseTextCli, DatesAreWrittenAsIsoText) {
+    const std::vector<std::string> dates = {"19590722", "20231301", "        ", "2023 1 5", "00000000", "20240229"};
+    TBytes b;
+    b.u8(3).u8(126).u8(1).u8(1).u32(uint32_t(dates.size())).u16(32 + 32 + 1).u16(1 + 8);
+    b.zeros(20);
+    b.text("D", 11).u8('D').zeros(4).u8(8).u8(0).zeros(14);
+    b.u8(0x0D);
+    for (const std::string& d : dates) b.u8(' ').raw(d);
+    b.u8(0x1A);
+    const std::string in = scratch.path("dates.dbf");
+    writeBytes(in, b.s);
+    const struct {
+        const char* output;
+        const char* options;
+        const char* expected;
+    } cases[] = {
+        {"dates.csv", "",
+         "\"D\"\r\n\"1959-07-22\"\r\n\"2023-00-01\"\r\n\"\"\r\n\"2023-01-05\"\r\n\"\"\r\n\"2024-02-29\"\r\n"},
+        {"dates.tsv", "", "D\r\n1959-07-22\r\n2023-00-01\r\n\r\n2023-01-05\r\n\r\n2024-02-29\r\n"},
+        {"dates.txt", "--to delimited --field-delimiter 9",
+         "D\r\n\"1959-07-22\"\r\n2023-00-01\r\n\r\n2023-01-05\r\n\r\n\"2024-02-29\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string out = scratch.path(c.output);
+        TRun r = korvane("convert '" + in + "' '" + out + "' " + c.options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readBytes(out), c.expected);
+    }
+}
+
 }  // namespace

@@ -51,8 +51,24 @@ struct TRunOutcome {
     std::vector<std::string> files;
 };
 
-TTransferResult runOnce(const std::string& in, const TOutput& out, const std::string& dir, int threads, TObserver& ui,
-                        int64_t recordCount, std::vector<std::string>* names, int64_t firstRecord = 0) {
+std::string summaryOf(const TTransferResult& r) {
+    std::string s = "end " + std::to_string(int(r.end)) + " read " + std::to_string(r.recordsRead) + " written " +
+                    std::to_string(r.recordsWritten) + " past " + std::to_string(r.recordsWithValuesPastFields) + "@" +
+                    std::to_string(r.firstRecordWithValuesPastFields);
+    for (const TTransferProblem& p : r.problems)
+        s += " problem " + std::to_string(int(p.kind)) + "@" + std::to_string(p.record) + " " + p.reason;
+    for (const TTransferProblem& p : r.problems)
+        for (const std::string& m : p.messages) s += " says " + m;
+    for (const TFieldLoss& l : r.losses) {
+        s += " loss " + l.field;
+        for (int32_t n : l.loss.count) s += " " + std::to_string(n);
+    }
+    return s;
+}
+
+// The run's summary and every message said, the output's folder named DIR.
+std::string runOnce(const std::string& in, const TOutput& out, const std::string& dir, int threads, TObserver& ui,
+                    int64_t recordCount, std::vector<std::string>* names, int64_t firstRecord = 0) {
     TConversion c(formatRegistry());
     c.setOutputMode(TOutputMode::modern());
     c.setInputType(fileComma);
@@ -72,21 +88,10 @@ TTransferResult runOnce(const std::string& in, const TOutput& out, const std::st
     options.blockBytes = 700;
     options.recordCount = recordCount;
     options.firstRecord = firstRecord;
-    const TTransferResult r = runTransfer(c, ui, nullptr, options);
+    TCaptureReporter said;
+    std::string s = summaryOf(runTransfer(c, ui, nullptr, options)) + "\n" + said.all();
     if (names) *names = c.outputTable()->outputFileNames();
-    return r;
-}
-
-std::string summaryOf(const TTransferResult& r) {
-    std::string s = "end " + std::to_string(int(r.end)) + " read " + std::to_string(r.recordsRead) + " written " +
-                    std::to_string(r.recordsWritten) + " past " + std::to_string(r.recordsWithValuesPastFields) + "@" +
-                    std::to_string(r.firstRecordWithValuesPastFields);
-    for (const TTransferProblem& p : r.problems)
-        s += " problem " + std::to_string(int(p.kind)) + "@" + std::to_string(p.record) + " " + p.reason;
-    for (const TFieldLoss& l : r.losses) {
-        s += " loss " + l.field;
-        for (int32_t n : l.loss.count) s += " " + std::to_string(n);
-    }
+    for (size_t at; (at = s.find(dir)) != std::string::npos;) s.replace(at, dir.size(), "DIR");
     return s;
 }
 
@@ -97,7 +102,7 @@ TRunOutcome run(const std::string& in, const TOutput& out, int threads, TObserve
     std::filesystem::create_directories(dir);
     std::vector<std::string> names;
     TRunOutcome o;
-    o.summary = summaryOf(runOnce(in, out, dir, threads, ui, recordCount, &names, firstRecord));
+    o.summary = runOnce(in, out, dir, threads, ui, recordCount, &names, firstRecord);
     for (const std::string& n : names) o.files.push_back(readBytes(n));
     return o;
 }
@@ -218,7 +223,7 @@ TEST(OrderedBlocks, AFailedWriteEndsTheRunWhereOneThreadDoes) {
             const std::string answer = dir + "/answer";
             const int status = runWithFileSizeLimit(60000, [&] {
                 TObserver ui;
-                const std::string s = summaryOf(runOnce(in, out, dir, threads, ui, -1, nullptr));
+                const std::string s = runOnce(in, out, dir, threads, ui, -1, nullptr);
                 FILE* f = std::fopen(answer.c_str(), "w");
                 if (!f) return 9;
                 std::fputs(s.c_str(), f);

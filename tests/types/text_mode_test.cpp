@@ -99,6 +99,15 @@ TEST(TextMode, ConvertsEachValueAsTheModeSays) {
         // Decimal to decimal: more digits than a double holds.
         {"packed of 19 digits", ftPacked, Bytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78, 0x9D}, 2,
          ftNumVar, kAll, "", "-12345678901234567.89"},
+        // Packed digits as stored: leading zeros dropped but one, no "-0", every decimal
+        // kept; a nibble that is no digit reads as the double it always did.
+        {"packed zero", ftPacked, Bytes{0x00, 0x00, 0x0C}, 2, ftNumVar, kAll, "", "0.00"},
+        {"packed minus zero", ftPacked, Bytes{0x00, 0x00, 0x0D}, 2, ftNumVar, kAll, "", "0.00"},
+        {"packed cents", ftPacked, Bytes{0x00, 0x01, 0x9D}, 2, ftNumVar, kAll, "", "-0.19"},
+        {"packed whole", ftPacked, Bytes{0x01, 0x00, 0x0F}, 0, ftNumVar, kAll, "", "1000"},
+        {"packed all decimals", ftPacked, Bytes{0x7C}, 1, ftNumVar, kAll, "", "0.7"},
+        {"packed sign B", ftPacked, Bytes{0x12, 0x3B}, 1, ftNumVar, kAll, "", "12.3"},
+        {"packed bad nibble", ftPacked, Bytes{0x1A, 0x3C}, 1, ftNumVar, kAll, "", "20.3"},
         {"largest currency", ftCurrency, Bytes{0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27}, 0, ftNumVar, kAll, "",
          "99999999999999.9900"},
     };

@@ -411,11 +411,11 @@ int16_t TCommaTable::create() {
     for (int k = 0; k < 4; ++k) triggerLanes_[k] = TChunk{} + triggers[k];
     const int16_t result = TTextTable::create();
     if (result != 0 || side_ != TSide::output) return result;
-    // A plain decimal goes bare unless a delimiter byte is one of its characters.
+    // A plain decimal or a date goes bare unless a delimiter byte is one of its characters.
     bool numbersBare = true;
     for (uint8_t t : triggers) numbersBare &= !((t >= '0' && t <= '9') || t == '-' || t == '.');
-    allowStoredText(
-        uint8_t(TValueConverter::kStoredPaddedText | (numbersBare ? TValueConverter::kStoredPlainNumber : 0)));
+    allowStoredText(uint8_t(TValueConverter::kStoredPaddedText |
+                            (numbersBare ? TValueConverter::kStoredPlainNumber | TValueConverter::kStoredIsoDate : 0)));
     return result;
 }
 
@@ -459,6 +459,20 @@ bool isPlainDecimal(const uint8_t* p, int n) {
     const TValueSide& src = c.source();
     const uint8_t* p = src.address;
     int n = src.length;
+    if (c.storedText() == TValueConverter::kStoredIsoDate) {
+        // Eight digits of a month 1-12 and a day 1-31, as the conversion checks them.
+        bool digits = true;
+        for (int i = 0; i < 8; ++i) digits &= p[i] >= '0' && p[i] <= '9';
+        const int m = (p[4] - '0') * 10 + (p[5] - '0'), d = (p[6] - '0') * 10 + (p[7] - '0');
+        if (!digits || m < 1 || m > 12 || d < 1 || d > 31) return nullptr;
+        uint8_t* o = out;
+        if (always) *o++ = kQuote;
+        o[0] = p[0], o[1] = p[1], o[2] = p[2], o[3] = p[3], o[4] = '-', o[5] = p[4], o[6] = p[5];
+        o[7] = '-', o[8] = p[6], o[9] = p[7];
+        o += 10;
+        if (always) *o++ = kQuote;
+        return o;
+    }
     if (c.storedText() == TValueConverter::kStoredPlainNumber) {
         int i = 0;
         while (i < n && p[i] == ' ') ++i;
