@@ -83,7 +83,10 @@ void TConversion::applyOutputMode() {
         if (mode_.emptyBlanks) bits |= kTextEmptyBlanks;
     }
     for (TTableField* f : output_->fields())
-        if (f->converter()) f->converter()->setTextMode(bits);
+        if (TValueConverter* c = f->converter().get()) {
+            c->setTextMode(bits);
+            c->setCountsRounding(mode_.sourceNumbers);
+        }
 }
 
 int16_t TConversion::createInputTable() {

@@ -53,6 +53,9 @@ std::vector<std::string> transferLossLines(const TTransferResult& result) {
             parts.push_back(values(n, "value", "values") + " cut at a zero byte");
         if (int32_t n = l.of(TValueLossKind::damaged))
             parts.push_back(values(n, "value", "values") + " damaged in the input, left empty");
+        if (int32_t n = l.of(TValueLossKind::rounded))
+            parts.push_back(values(n, "number", "numbers") +
+                            " with more digits than the field holds, stored as the nearest it holds");
         std::string line = "NOTE: " + f.field + ": ";
         for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
         lines.push_back(line);

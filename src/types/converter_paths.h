@@ -20,6 +20,9 @@ bool putDecimalText(TConverterState& s, const char* p, int n);
 // a Format, digit for digit (counted when it saturates or loses digits); false (nothing
 // done) for another destination or a text that is no plain number.
 bool putDecimalBinary(TConverterState& s, const char* p, int n);
+// After the decimal text of n bytes at p went into a double destination as x: counted as
+// rounded when the run counts that and x does not read back as the text's decimal.
+void noteRoundedDecimal(TConverterState& s, const char* p, int n, double x);
 
 // A template argument Binary picks the binary number (true) or numeric text (false)
 // destination, or for number sources the source; each file instantiates its own.

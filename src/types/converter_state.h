@@ -74,6 +74,9 @@ struct TConverterState {
     bool sourceCut = false;       // the current source value was cut when read, and counted
     bool sourceReplaced = false;  // the current source value had characters replaced when read, and counted
     uint8_t textMode = 0;         // kText* bits; 0 everywhere but in text outputs of that mode
+    // A decimal stored into a double that does not read back as that decimal is counted
+    // (the mode for modern tools, every output).
+    bool countsRounding = false;
 
     // The source holds no value for this record (a null, a blank).
     bool sourceBlank = false;

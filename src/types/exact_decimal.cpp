@@ -1,5 +1,8 @@
 #include "types/exact_decimal.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -166,4 +169,23 @@ int printFixedDecimal(const TExactDecimal& d, int decimals, int width, char* out
     }
     *o = 0;
     return int(o - out);
+}
+
+bool doubleHoldsDecimal(double x, const TExactDecimal& d) {
+    if (d.count == 0) return x == 0;
+    // The power of ten of the leading digit.
+    const int64_t lead = int64_t(d.count) - 1 + d.exponent;
+    if (d.count <= 15 && lead > -307 && lead < 308) return true;
+    if (!std::isfinite(x) || x == 0) return false;
+    char text[TExactDecimal::kMaxDigits + 16];
+    const int n = std::snprintf(text, sizeof text, "%.*e", d.count - 1, std::fabs(x));
+    if (n <= 0 || n >= int(sizeof text)) return false;
+    int k = 0;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p == '.') continue;
+        if (k >= d.count || *p != d.digits[k]) return false;
+        ++k;
+    }
+    return k == d.count && *p == 'e' && std::strtol(p + 1, nullptr, 10) == lead && (x < 0) == d.negative;
 }

@@ -24,6 +24,11 @@ enum class TDecimalRead : uint8_t {
 // most one point, an optional exponent ("1.111049E-01", "9.95e+005").
 TDecimalRead readExactDecimal(const char* p, int n, TExactDecimal& d);
 
+// Whether the double x, printed with as many significant digits as d has, is d: what a
+// reader of a double field gets back (any decimal of 15 digits or fewer in the double's
+// range is; 16 and more need not be).
+bool doubleHoldsDecimal(double x, const TExactDecimal& d);
+
 // The value's blank markers alone (see TDecimalRead::blank), without reading a number.
 bool isBlankNumberTextScan(const uint8_t* p, int n);
 // Asked of every number of every record: a number stands at one end of its field (most

@@ -2,6 +2,7 @@
 // above), into every destination class.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "types/byte_order.h"
 #include "types/converter_paths.h"
@@ -220,6 +221,18 @@ bool putNumericTextAsDecimal(TConverterState& s) {
 
 }  // namespace
 
+void noteRoundedDecimal(TConverterState& s, const char* p, int n, double x) {
+    if (!s.countsRounding || s.dst.code != ftDouble || s.format[0] || s.display) return;
+    // A double holds every decimal of 15 digits in its normal range: most values are
+    // passed over on a count of their digits.
+    int digits = 0;
+    for (int i = 0; i < n && digits <= 15; ++i) digits += uint8_t(p[i] - '0') < 10;
+    if (digits <= 15 && std::fabs(x) >= 1e-300 && std::fabs(x) <= 1e300) return;
+    TExactDecimal d;
+    if (readExactDecimal(p, n, d) == TDecimalRead::number && !doubleHoldsDecimal(x, d))
+        s.loss.note(TValueLossKind::rounded);
+}
+
 bool putDecimalBinary(TConverterState& s, const char* p, int n) {
     if (!isDecimalBinary(s.dst.code) || s.format[0] || s.display) return false;
     TExactDecimal d;
@@ -236,7 +249,11 @@ void numericTextToNumber(TConverterState& s) {
     if (!Binary && s.dst.code == ftNumText && !s.format[0] &&
         putDecimalText(s, reinterpret_cast<const char*>(s.src.address), s.sourceSpan()))
         return;
-    s.putNumber(applyFormatArithmetic(s.format, numberFromNumericText(s)), Binary);
+    const double x = applyFormatArithmetic(s.format, numberFromNumericText(s));
+    s.putNumber(x, Binary);
+    if (Binary && s.countsRounding && s.src.code != ftStrPascal)
+        noteRoundedDecimal(s, reinterpret_cast<const char*>(s.src.address),
+                           boundedLength(s.src.address, s.sourceSpan()), x);
 }
 
 template void numberToString<false>(TConverterState&);
@@ -407,7 +424,12 @@ void binaryToBinary(TConverterState& s) {
     } else if (s.src.code == ftLongDouble && s.dst.code == ftLongDouble) {
         std::memmove(d, p, 10);  // the extended value itself, not through a double
     } else {
-        writeNumber(s.dst.code, binarySource(s), d, s.dst.length, s.dst.decimals);
+        const double x = binarySource(s);
+        writeNumber(s.dst.code, x, d, s.dst.length, s.dst.decimals);
+        // A packed decimal or currency of more digits than the double holds.
+        if (TExactDecimal v; s.countsRounding && s.dst.code == ftDouble && isDecimalBinary(s.src.code) && !s.display &&
+                             decimalOfBinary(s, v) && !doubleHoldsDecimal(x, v))
+            s.loss.note(TValueLossKind::rounded);
     }
     if (s.filter) s.testNumber(binarySource(s));  // the source is read again only for a filter
 }

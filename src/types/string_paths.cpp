@@ -266,7 +266,9 @@ void stringToNumber(TConverterState& s) {
         }
     }
     // Into a binary code as a double source (code 60) would go.
-    s.putNumber(applyFormatArithmetic(s.format, number_text::readDecimal(clean, clean + k)), Binary);
+    const double x = applyFormatArithmetic(s.format, number_text::readDecimal(clean, clean + k));
+    s.putNumber(x, Binary);
+    if constexpr (Binary) noteRoundedDecimal(s, clean, k, x);
 }
 template void stringToNumber<false>(TConverterState&);
 template void stringToNumber<true>(TConverterState&);

@@ -85,6 +85,8 @@ public:
         refreshStored();
     }
     uint8_t textMode() const { return s_.textMode; }
+    // See TConverterState::countsRounding.
+    void setCountsRounding(bool on) { s_.countsRounding = on; }
 
     void setFormat(const char* text);  // at most 31 characters; also the destination date format
     void setFilter(const char* text);  // empty clears the filter

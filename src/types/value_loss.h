@@ -11,8 +11,9 @@ enum class TValueLossKind : uint8_t {
     unmappable,  // a character the target's code page lacks, replaced
     nulInText,   // a zero byte inside a text, which the target cannot hold
     damaged,     // a value the input holds damaged (a memo past its file's end, a broken blob), left empty
+    rounded,     // a decimal with more digits than its binary field holds, stored as the nearest it holds
 };
-inline constexpr int kValueLossKindCount = 6;
+inline constexpr int kValueLossKindCount = 7;
 
 struct TValueLoss {
     int32_t count[kValueLossKindCount] = {};

@@ -126,6 +126,23 @@ TEST(NumbersCli, CopiesKeepTheValuesAndTheLayout) {
               "0.1234567,2,3,\r\n");
 }
 
+// A Paradox Number is a double: a decimal it cannot hold is stored as the nearest double and
+// counted (a double's own 17 digits are held); a classic run counts nothing.
+TEST(NumbersCli, DecimalsAParadoxNumberCannotHoldAreCounted) {
+    const std::string table = temp("long.dbf");
+    writeBytes(table, numberTable({{"X", 'N', 22, 18}, {"Y", 'N', 6, 2}},
+                                  {{"-122.41941550000001", "1.5"}, {"0.123456789012345678", "2.25"}, {"1e-400", "3"}}));
+    const std::string px = temp("long.db"), back = temp("long.csv");
+    TRun r = korvane("convert --classic '" + table + "' '" + px + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    r = korvane("convert '" + table + "' '" + px + "'");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err, "NOTE: X: 2 numbers with more digits than the field holds, stored as the nearest it holds\n");
+    ASSERT_EQ(korvane("convert '" + px + "' '" + back + "'").status, 0);
+    EXPECT_EQ(readBytes(back), "X,Y\r\n-122.41941550000001,1.5\r\n0.12345678901234568,2.25\r\n0,3\r\n");
+}
+
 // Numbers of a comma file with more digits than a double holds reach a new .DBF's
 // number field digit for digit.
 TEST(NumbersCli, LongNumbersOfATextInputStayNumbersDigitForDigit) {

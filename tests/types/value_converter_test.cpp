@@ -888,6 +888,46 @@ TEST(ValueConverter, DecimalsIntoPackedWithoutADouble) {
     }
 }
 
+// A decimal stored into a double (a Paradox Number) that does not read back as the same
+// decimal is counted where the run counts it; the double's bytes are the nearest either way.
+TEST(ValueConverter, DecimalsADoubleCannotHoldAreCountedAsRounded) {
+    const struct {
+        const char* what;
+        int16_t code;
+        Bytes src;
+        const char* format;
+        bool rounded;
+    } cases[] = {
+        {"15 digits", ftNumText, T("123456789.012345"), "", false},
+        {"a double's own 17 digits", ftNumText, T("-122.41941550000001"), "", false},
+        {"17 digits no double has", ftNumText, T("0.12345678901234567"), "", true},
+        {"18 digits", ftNumText, T("0.123456789012345678"), "", true},
+        {"a whole number of 20 digits", ftNumText, T("12345678901234567890"), "", true},
+        {"zeros past the digits", ftNumText, T("100000000000000000000.000"), "", false},
+        {"too small for a double", ftNumText, T("1e-400"), "", true},
+        {"too large for a double", ftNumText, T("1e400"), "", true},
+        {"a blank", ftNumText, T("          "), "", false},
+        {"through a Format's arithmetic", ftNumText, T("0.123456789012345678"), "[*100]", false},
+        {"18 digits of text", ftStrPadded, T("123456789012345678"), "", true},
+        {"packed of 19 digits", ftPacked, H("12 34 56 78 90 12 34 56 78 9C"), "", true},
+        {"packed of 15 digits", ftPacked, H("12 34 56 78 90 12 34 5C"), "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t bits[2] = {};
+        for (bool counts : {false, true}) {
+            Wired w(c.code, c.src, ftDouble, 8);
+            w.v.setFormat(c.format);
+            w.v.setCountsRounding(counts);
+            w.v.convert();
+            std::memcpy(&bits[counts], w.dst, 8);
+            EXPECT_EQ(w.v.loss().of(TValueLossKind::rounded), counts && c.rounded ? 1 : 0);
+            EXPECT_EQ(w.v.loss().any(), counts && c.rounded);
+        }
+        EXPECT_EQ(bits[0], bits[1]);
+    }
+}
+
 // A delimited field's piece is its whole length: its zero bytes reach every text
 // destination that can hold them, and a destination ended by a zero byte (a C string, a
 // number read from the text) is cut there and counted.
