@@ -16,6 +16,7 @@ plants=(
   "app/conversion_commands.cpp|drivers/text/text_formats.h"
   "drivers/dbase/dbase_table.cpp|core/transfer.h"
   "drivers/text/text_table.cpp|drivers/dbase/dbase_table.h"
+  "drivers/btrieve/btrieve_type_lists.cpp|drivers/fixed/fixed_type_lists.h"
   "drivers/paradox/paradox_table.cpp|drivers/registry.h"
   "core/table.cpp|core/conversion.h"
   "core/conversion.cpp|drivers/registry.h"

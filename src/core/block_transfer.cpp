@@ -153,7 +153,7 @@ public:
         if (!createInMemory(*out)) return false;
         out->prefillUnmappedFields();
         base_ = out->outputPosition();  // what create wrote (a names row, a header) is the run's
-        return true;
+        return out->flushOutput() == 0;
     }
 
     // What creating the output changed in its fields (a database column's type, the text
@@ -216,7 +216,10 @@ public:
         setThreadErrorReporter(&kept_);
         TTable& in = *conversion_->inputTable();
         TTable& out = *conversion_->outputTable();
-        if (!ordered_) out.seekOutput(base_);
+        if (!ordered_) {
+            out.seekOutput(base_);
+            out.captureOutput(&r.bytes, base_);  // the block's bytes go straight to its result
+        }
         const bool byBytes = block.start >= 0 || block.end >= 0;
         const bool ranged =
             (byBytes ? in.setByteRange(block.start, block.end) : in.setRecordRange(block.first, block.count)) == 0;
@@ -285,18 +288,10 @@ private:
             r.writeFailed = true;
             r.writeError = out.lastFileError();
         }
-        const int64_t end = out.outputPosition();
-        r.bytes.resize(size_t(end > base_ ? end - base_ : 0));
-        size_t got = 0;
-        while (got < r.bytes.size()) {
-            const ssize_t n = ::pread(memory_, r.bytes.data() + got, r.bytes.size() - got, base_ + int64_t(got));
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR) continue;
-                r.writeFailed = true;
-                r.writeError = "the block's output could not be read back";
-                break;
-            }
-            got += size_t(n);
+        out.captureOutput(nullptr, 0);
+        if (!r.writeFailed && int64_t(r.bytes.size()) != out.outputPosition() - base_) {
+            r.writeFailed = true;
+            r.writeError = "the block's output was not written in order";
         }
     }
 

@@ -112,6 +112,12 @@ int TDataFile::writeOut(const uint8_t* bytes, size_t count, int64_t at) {
         if (unwrittenFrom_ < 0) unwrittenFrom_ = from;
         return -1;
     };
+    if (capture_) {
+        const int64_t end = captureFrom_ + int64_t(capture_->size());
+        if (at != end) return fail(ESPIPE, std::min(at, end));
+        capture_->insert(capture_->end(), bytes, bytes + count);
+        return 0;
+    }
     // A stream cannot go back to mend what it already sent, nor leave a gap.
     if (streamed_ && at != streamedBytes_) return fail(ESPIPE, std::min(at, streamedBytes_));
     size_t done = 0;

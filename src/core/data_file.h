@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class TDataFile {
 public:
@@ -80,6 +81,14 @@ public:
     int64_t size();
     int flush();
 
+    // From offset `from` on, flushed writes are appended to *into instead of going to the
+    // file (null: to the file again); they must then follow one another from there. For a
+    // table whose records are taken as they are written (a worker of a parallel run).
+    void captureWrites(std::vector<uint8_t>* into, int64_t from) {
+        capture_ = into;
+        captureFrom_ = from;
+    }
+
     // True once an operation failed for a reason other than the end of the file.
     bool failed() const { return errno_ != 0; }
     // True once a write failed since open; clearError() does not clear it.
@@ -107,6 +116,8 @@ private:
     int errno_ = 0;
     int writeErrno_ = 0;  // the first failed write's reason, kept until open
     int64_t unwrittenFrom_ = -1;
+    std::vector<uint8_t>* capture_ = nullptr;
+    int64_t captureFrom_ = 0;
     int64_t position_ = 0;  // logical position of the caller
     uint8_t* buffer_ = nullptr;
     // Read buffer: bytes [bufferStart_, bufferStart_ + readLength_) of the file.

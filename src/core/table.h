@@ -170,6 +170,9 @@ public:
     // Where reading has got to in the table's file (0 for a driver that reads otherwise).
     int64_t inputPosition() const { return file_.tell(); }
     int16_t flushOutput() { return int16_t(file_.flush()); }
+    // The output's bytes from `from` on are appended to *into as they are flushed (null:
+    // written to its file again); see TDataFile::captureWrites.
+    void captureOutput(std::vector<uint8_t>* into, int64_t from) { file_.captureWrites(into, from); }
     int16_t seekOutput(int64_t offset) { return int16_t(file_.seek(offset)); }
     // The tables of the database the table is one of, or nullptr for a file of one table.
     TTableCatalog* catalog() const { return catalog_; }

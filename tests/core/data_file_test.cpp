@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/test_support.h"
 #include "support/fault_injection.h"
@@ -92,6 +93,7 @@ TEST(DataFile, AFailedWriteSticksUntilClose) {
         std::string big(200000, 'x');
         if (f.write(big.data(), big.size()) == big.size()) return 2;
         if (!f.writeFailed()) return 3;
+        if (f.unwrittenFrom() != 100000) return 7;  // where the file stopped taking bytes
         f.clearError();
         if (f.seek(0) != 0 || f.write("head", 4) != 0) return 4;
         if (f.flush() != -1) return 5;
@@ -106,6 +108,37 @@ TEST(DataFile, AFailedWriteSticksUntilClose) {
     EXPECT_EQ(full.write("abc", 3), 3u);
     EXPECT_EQ(full.close(), -1);
     EXPECT_STREQ(full.errorText(), std::strerror(ENOSPC));
+}
+
+// Captured writes (a worker's block) go to memory from an offset on, whatever their size;
+// one anywhere else is refused as a failed write, never lost.
+TEST(DataFile, CapturedWritesGoToMemoryInOrder) {
+    std::string path = tempPath("df-capture.bin");
+    TDataFile f;
+    ASSERT_EQ(f.open(path.c_str(), TDataFile::Mode::create), 0);
+    EXPECT_EQ(f.write("head", 4), 4u);
+    ASSERT_EQ(f.flush(), 0);
+    std::vector<uint8_t> got;
+    f.captureWrites(&got, 4);
+    const std::string big(100000, 'y');  // larger than the buffer
+    EXPECT_EQ(f.write("ab", 2), 2u);
+    EXPECT_EQ(f.write(big.data(), big.size()), big.size());
+    ASSERT_EQ(f.flush(), 0);
+    EXPECT_TRUE(std::string(got.begin(), got.end()) == "ab" + big);
+    f.captureWrites(nullptr, 0);
+    EXPECT_EQ(f.close(), 0);
+    EXPECT_EQ(readBytes(path), "head");
+
+    TDataFile g;
+    ASSERT_EQ(g.open(path.c_str(), TDataFile::Mode::create), 0);
+    std::vector<uint8_t> none;
+    g.captureWrites(&none, 0);
+    ASSERT_EQ(g.seek(10), 0);
+    EXPECT_EQ(g.write("x", 1), 1u);
+    EXPECT_EQ(g.flush(), -1);
+    EXPECT_TRUE(g.writeFailed());
+    EXPECT_TRUE(none.empty());
+    g.captureWrites(nullptr, 0);
 }
 
 // A pipe takes its bytes in order: writes of any size arrive whole and in order, a seek to
