@@ -165,6 +165,7 @@ public:
             if (f.typeCode() != m.typeCode()) f.setType(m.typeCode());
             if (f.length() != m.length() || f.decimals() != m.decimals()) f.setLength(m.length(), m.decimals());
             f.converter()->setTextMode(m.converter()->textMode());
+            f.converter()->setCountsDamage(m.converter()->countsDamage());
         }
     }
 

@@ -86,6 +86,7 @@ void TConversion::applyOutputMode() {
         if (TValueConverter* c = f->converter().get()) {
             c->setTextMode(bits);
             c->setCountsRounding(mode_.sourceNumbers);
+            c->setCountsDamage(!mode_.isClassic());
         }
 }
 

@@ -77,6 +77,10 @@ struct TConverterState {
     // A decimal stored into a double that does not read back as that decimal is counted
     // (the mode for modern tools, every output).
     bool countsRounding = false;
+    // A date that cannot be (month 13, 30 February, a letter among its digits) is written
+    // as a blank and counted damaged rather than turned into another date (the mode for
+    // modern tools, every output).
+    bool countsDamage = false;
 
     // The source holds no value for this record (a null, a blank).
     bool sourceBlank = false;

@@ -95,9 +95,42 @@ bool printModernDate(TConverterState& s) {
     return true;
 }
 
+// A year-month-day text that is neither blank nor a real day, in a run that counts damage:
+// its destination gets the blank form (a Filter judges it as an empty value) and the
+// field a damaged value. false (nothing done) otherwise; classic runs keep the old bytes.
+bool blankImpossibleDate(TConverterState& s) {
+    if (!s.countsDamage || s.display || s.src.code != ftDateYmd || s.src.length < 8) return false;
+    const uint8_t* p = s.src.address;
+    if (isCalendarYmd(p) || isBlankDate(s)) return false;
+    // Writers that pad a part with blanks ("2023 1 5") still name a day: read as the
+    // digits they would be.
+    uint8_t digits[8];
+    bool padded = true;
+    for (int part = 0, at = 0; part < 3; ++part) {
+        const int n = part == 0 ? 4 : 2;
+        bool seen = false;
+        for (int i = at; i < at + n; ++i) {
+            if (p[i] == ' ' && !seen) {
+                digits[i] = '0';
+                continue;
+            }
+            seen = true;
+            padded &= p[i] >= '0' && p[i] <= '9';
+            digits[i] = p[i];
+        }
+        at += n;
+    }
+    if (padded && isCalendarYmd(digits)) return false;
+    s.testText("", 0);
+    s.writeEmpty();
+    s.loss.note(TValueLossKind::damaged);
+    return true;
+}
+
 }  // namespace
 
 void dateToString(TConverterState& s) {
+    if (blankImpossibleDate(s)) return;
     decodeSource(s);
     const int n = s.dst.date->format(s.text, kValueBufferSize);
     s.putText(s.text, n);
@@ -113,6 +146,7 @@ void dateToDate(TConverterState& s) {
         src.date->format(s.text, kValueBufferSize);
         return;
     }
+    if (blankImpossibleDate(s)) return;
     if (s.textMode && printModernDate(s)) return;
     if (src.code == ftDateYmd && dst.code == ftDateVar && !s.filter && !dst.date->dateFormat()[0] && reprintYmdDate(s))
         return;

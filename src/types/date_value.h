@@ -37,6 +37,8 @@ private:
 
 // Calendar helpers (Gregorian).
 bool isLeapYear(int y);
+// Eight digits at p that name a day of the calendar: YYYYMMDD, month 1-12, day within it.
+bool isCalendarYmd(const uint8_t* p);
 int dayOfYear(int m, int d, int y);  // days-before(m) + d
 // Day number of (m, d, y) counted from base (bm, bd, by); 0 for dates before the base.
 int32_t dayNumberFrom(int m, int d, int y, int bm, int bd, int by);

@@ -87,6 +87,9 @@ public:
     uint8_t textMode() const { return s_.textMode; }
     // See TConverterState::countsRounding.
     void setCountsRounding(bool on) { s_.countsRounding = on; }
+    // See TConverterState::countsDamage.
+    void setCountsDamage(bool on) { s_.countsDamage = on; }
+    bool countsDamage() const { return s_.countsDamage; }
 
     void setFormat(const char* text);  // at most 31 characters; also the destination date format
     void setFilter(const char* text);  // empty clears the filter

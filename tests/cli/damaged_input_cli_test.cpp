@@ -174,3 +174,57 @@ TEST(DamagedInputCli, MemoPointerPastTheMemoFileIsCounted) {
     EXPECT_NE(r.err.find("NOTE: TEXT: 1 value damaged in the input, left empty"), std::string::npos) << r.err;
     EXPECT_NE(readBytes(temp("memo-back.csv")).find(std::string(300, 'c')), std::string::npos);
 }
+
+// A .dbf of one date field D holding each of dates, as stored.
+std::string dateTable(const std::vector<std::string>& dates) {
+    std::string b(32, '\0');
+    b[0] = 0x03, b[1] = 124, b[2] = 1, b[3] = 1;
+    put32(b, 4, uint32_t(dates.size()));
+    put16(b, 8, 32 + 32 + 1);
+    put16(b, 10, 1 + 8);
+    std::string field(32, '\0');
+    field[0] = 'D', field[11] = 'D', field[16] = 8;
+    b += field + "\r";
+    for (const std::string& d : dates) b += " " + d;
+    return b + "\x1A";
+}
+
+// An impossible date is no date: a modern run leaves it blank and counts it (exit 3); a
+// classic run keeps the bytes it always wrote.
+TEST(DamagedInputCli, ImpossibleDatesAreCountedNotInvented) {
+    struct TCase {
+        const char* stored;
+        const char* modern;  // the CSV value
+        bool damaged;
+    };
+    const std::vector<TCase> cases = {
+        {"20231301", "", true},
+        {"20230001", "", true},
+        {"20230100", "", true},
+        {"20230229", "", true},
+        {"20230431", "", true},
+        {"2023x115", "", true},
+        {"20240229", "2024-02-29", false},
+        {"20231231", "2023-12-31", false},
+        {"        ", "", false},
+    };
+    std::vector<std::string> stored;
+    std::string expected = "\"D\"\r\n";
+    for (const TCase& c : cases) stored.push_back(c.stored), expected += "\"" + std::string(c.modern) + "\"\r\n";
+    writeBytes(temp("dates.dbf"), dateTable(stored));
+    TRun r = korvane("convert '" + temp("dates.dbf") + "' '" + temp("dates.csv") + "'");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("NOTE: D: 6 values damaged in the input, left empty"), std::string::npos) << r.err;
+    EXPECT_EQ(readBytes(temp("dates.csv")), expected);
+
+    // Into a .dbf the damaged ones become blanks, the others keep their digits.
+    r = korvane("convert '" + temp("dates.dbf") + "' '" + temp("copy.dbf") + "'");
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::string copy = readBytes(temp("copy.dbf"));
+    const size_t at = u16(copy, 8);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(copy.substr(at + i * 9 + 1, 8), cases[i].damaged ? "        " : cases[i].stored) << cases[i].stored;
+
+    r = korvane("convert --classic '" + temp("dates.dbf") + "' '" + temp("classic.csv") + "'");
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+}

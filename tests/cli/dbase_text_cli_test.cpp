@@ -152,21 +152,23 @@ TEST(DbaseTextCli, DatesAndLogicalsAreWrittenAsText) {
         const char* expected;
     } cases[] = {
         {"dates.csv", "",
-         "\"D\",\"L\"\r\n\"1959-07-22\",\"Y\"\r\n\"2023-00-01\",\"Y\"\r\n\"\",\"\"\r\n\"2023-01-05\",\"\"\r\n\"\","
+         "\"D\",\"L\"\r\n\"1959-07-22\",\"Y\"\r\n\"\",\"Y\"\r\n\"\",\"\"\r\n\"2023-01-05\",\"\"\r\n\"\","
          "\"N\"\r\n\"2024-02-29\",\"N\"\r\n\"2024-02-29\",\"\"\r\n"},
         {"dates.tsv", "",
-         "D\tL\r\n1959-07-22\tY\r\n2023-00-01\tY\r\n\t\r\n2023-01-05\t\r\n\tN\r\n2024-02-29\tN\r\n2024-02-29\t\r\n"},
+         "D\tL\r\n1959-07-22\tY\r\n\tY\r\n\t\r\n2023-01-05\t\r\n\tN\r\n2024-02-29\tN\r\n2024-02-29\t\r\n"},
         {"dates.txt", "--to delimited --field-delimiter 9",
-         "D9L\r\n\"1959-07-22\"9Y\r\n2023-00-019Y\r\n9\r\n2023-01-059\r\n9N\r\n\"2024-02-29\"9N\r\n\"2024-02-"
+         "D9L\r\n\"1959-07-22\"9Y\r\n9Y\r\n9\r\n2023-01-059\r\n9N\r\n\"2024-02-29\"9N\r\n\"2024-02-"
          "29\"9\r\n"},
         {"letters.txt", "--to delimited --field-delimiter Y",
-         "DYL\r\n1959-07-22Y\"Y\"\r\n2023-00-01Y\"Y\"\r\nY\r\n2023-01-05Y\r\nYN\r\n2024-02-29YN\r\n2024-02-29Y\r\n"},
+         "DYL\r\n1959-07-22Y\"Y\"\r\nY\"Y\"\r\nY\r\n2023-01-05Y\r\nYN\r\n2024-02-29YN\r\n2024-02-29Y\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         const std::string out = scratch.path(c.output);
         TRun r = korvane("convert '" + in + "' '" + out + "' " + c.options);
-        EXPECT_EQ(r.status, 0) << r.err;
+        // Month 13 is no date: left empty and counted.
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("NOTE: D: 1 value damaged in the input, left empty"), std::string::npos) << r.err;
         EXPECT_EQ(readBytes(out), c.expected);
     }
 }

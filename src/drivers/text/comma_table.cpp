@@ -10,6 +10,7 @@
 
 #include "core/field_shapes.h"
 #include "drivers/text/plain_text_scan.h"
+#include "types/date_value.h"
 #include "types/field_types.h"
 #include "types/formatted_text.h"
 #include "types/grouped_number.h"
@@ -493,11 +494,9 @@ bool isPlainDecimal(const uint8_t* p, int n) {
         return o;
     }
     if (c.storedText() == TValueConverter::kStoredIsoDate) {
-        // Eight digits of a month 1-12 and a day 1-31, as the conversion checks them.
-        bool digits = true;
-        for (int i = 0; i < 8; ++i) digits &= p[i] >= '0' && p[i] <= '9';
-        const int m = (p[4] - '0') * 10 + (p[5] - '0'), d = (p[6] - '0') * 10 + (p[7] - '0');
-        if (!digits || m < 1 || m > 12 || d < 1 || d > 31) return nullptr;
+        // Only a real day of the calendar: any other goes through the conversion, which
+        // counts it.
+        if (!isCalendarYmd(p)) return nullptr;
         uint8_t* o = out;
         if (always) *o++ = kQuote;
         o[0] = p[0], o[1] = p[1], o[2] = p[2], o[3] = p[3], o[4] = '-', o[5] = p[4], o[6] = p[5];
