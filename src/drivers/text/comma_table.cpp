@@ -412,10 +412,14 @@ int16_t TCommaTable::create() {
     const int16_t result = TTextTable::create();
     if (result != 0 || side_ != TSide::output) return result;
     // A plain decimal or a date goes bare unless a delimiter byte is one of its characters.
-    bool numbersBare = true;
-    for (uint8_t t : triggers) numbersBare &= !((t >= '0' && t <= '9') || t == '-' || t == '.');
+    bool numbersBare = true, lettersBare = true;
+    for (uint8_t t : triggers) {
+        numbersBare &= !((t >= '0' && t <= '9') || t == '-' || t == '.');
+        lettersBare &= t != 'Y' && t != 'N' && t != 'T' && t != 'F';
+    }
     allowStoredText(uint8_t(TValueConverter::kStoredPaddedText |
-                            (numbersBare ? TValueConverter::kStoredPlainNumber | TValueConverter::kStoredIsoDate : 0)));
+                            (numbersBare ? TValueConverter::kStoredPlainNumber | TValueConverter::kStoredIsoDate : 0) |
+                            (lettersBare ? TValueConverter::kStoredLogic : 0)));
     return result;
 }
 
@@ -476,6 +480,18 @@ bool isPlainDecimal(const uint8_t* p, int n) {
     const TValueSide& src = c.source();
     const uint8_t* p = src.address;
     int n = src.length;
+    if (c.storedText() == TValueConverter::kStoredLogic) {
+        // Y, y, T and t are true; a blank, "?" or zero byte is no answer, an empty text.
+        const uint8_t v = p[0];
+        uint8_t* o = out;
+        if (always) *o++ = kQuote;
+        if (v != ' ' && v != '?' && v != 0) {
+            const bool yes = v == 'Y' || v == 'y' || v == 'T' || v == 't';
+            *o++ = src.code == ftLogicYN ? (yes ? 'Y' : 'N') : (yes ? 'T' : 'F');
+        }
+        if (always) *o++ = kQuote;
+        return o;
+    }
     if (c.storedText() == TValueConverter::kStoredIsoDate) {
         // Eight digits of a month 1-12 and a day 1-31, as the conversion checks them.
         bool digits = true;
