@@ -58,14 +58,33 @@ std::vector<TGuessCase> guessCases() {
         {"UTF-8 in a Pascal text", {rec("Ann", std::string("\x02\xC3\xA9  ", 6))}, "", "", 0, -1, false, "UTF-8"},
         {"only past a Pascal text's length", {rec("Ann", std::string("\x01o\xE9\xE9  ", 6))}, "", "", 0, -1, false, ""},
         {"a Pascal length from 0x80 up", {rec("Ann", std::string("\xF0okay!", 6))}, "", "", 0, -1, false, ""},
-        {"past a zero byte", {rec("Ann", std::string("\x02ok   ", 6), std::string("ab\0\xE9\xE9\xE9", 6))},
-         "", "", 0, -1, false, ""},
-        {"only in number fields", {rec("Ann"), rec("Bob", std::string("\x02ok   ", 6), std::string("abc\0\0\0", 6),
-                                                    "\xFF\xFF\xFF\xFF\xFF\xFF\xEF\xFF", "\x80\x80\x80\x80")},
-         "", "", 0, -1, false, ""},
+        {"past a zero byte",
+         {rec("Ann", std::string("\x02ok   ", 6), std::string("ab\0\xE9\xE9\xE9", 6))},
+         "",
+         "",
+         0,
+         -1,
+         false,
+         ""},
+        {"only in number fields",
+         {rec("Ann"), rec("Bob", std::string("\x02ok   ", 6), std::string("abc\0\0\0", 6),
+                          "\xFF\xFF\xFF\xFF\xFF\xFF\xEF\xFF", "\x80\x80\x80\x80")},
+         "",
+         "",
+         0,
+         -1,
+         false,
+         ""},
         {"only in the header", {rec("Ann")}, "\xE9\xE9\xE9\xE9", "", 0, -1, false, ""},
         {"only in a part record at the end", {rec("Ann")}, "", "Caf\xE9", 0, -1, false, ""},
-        {"outside the record range", {rec("Caf\xE9"), rec("Ann"), rec("Bob"), rec("M\xFCller")}, "", "", 1, 2, false, ""},
+        {"outside the record range",
+         {rec("Caf\xE9"), rec("Ann"), rec("Bob"), rec("M\xFCller")},
+         "",
+         "",
+         1,
+         2,
+         false,
+         ""},
         {"inside the record range", {rec("Ann"), rec("Caf\x82"), rec("M\xFCller")}, "", "", 1, 1, false, "CP437"},
         {"ASCII fixed records", {fit("Ann", 8), fit("M\x81ller", 8)}, "", "", 0, -1, true, "CP437"},
     };
@@ -122,7 +141,8 @@ TEST(FixedCodePageGuess, HandsOnOnlyRecordsWithHighBytesInTheTextSpans) {
     ASSERT_TRUE(t.visitHighByteSpans({{0, 8}, {8, 6}}, collect));
     EXPECT_EQ((std::vector<std::string>{fit("Caf\xE9", 8), fit("Z\xFCri", 8)}), seen);
     seen.clear();
-    ASSERT_TRUE(t.visitHighByteSpans({{0, 8}}, [&](const uint8_t* r, size_t size) { return collect(r, size) && false; }));
+    ASSERT_TRUE(
+        t.visitHighByteSpans({{0, 8}}, [&](const uint8_t* r, size_t size) { return collect(r, size) && false; }));
     EXPECT_EQ(1u, seen.size());  // stops when told
     seen.clear();
     ASSERT_TRUE(t.visitHighByteSpans({{20, 8}}, collect));  // the double: every record
