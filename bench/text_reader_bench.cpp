@@ -99,9 +99,9 @@ void BM_CommaWrite(benchmark::State& state) {
 
 }  // namespace
 
-// The layout scan of a plain comma file: straight from its bytes, and record by record.
-void shapeScan(benchmark::State& state, bool direct) {
-    std::string name = makeFile(false, 200000);
+// The layout scan of a comma file: straight from its bytes, and record by record.
+void shapeScan(benchmark::State& state, bool direct, bool quoted = false) {
+    std::string name = makeFile(quoted, 200000);
     struct stat st;
     ::stat(name.c_str(), &st);
     TCommaTable table(name.c_str(), TSide::input);
@@ -122,9 +122,13 @@ void BM_ShapeScanDirect(benchmark::State& state) {
 void BM_ShapeScanByRecords(benchmark::State& state) {
     shapeScan(state, false);
 }
+void BM_ShapeScanDirectQuoted(benchmark::State& state) {
+    shapeScan(state, true, true);
+}
 
 BENCHMARK(BM_ShapeScanDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeScanByRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeScanDirectQuoted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommaReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommaReadQuoted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommaReadBackward);

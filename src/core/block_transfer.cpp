@@ -536,6 +536,7 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         bool appended = true;
         int32_t written = r->written;
         int32_t failedAt = 0;                // an output of records one by one: the record that could not be written
+        int32_t cancelledAt = 0;             // or the last one written before a cancel
         int64_t unwritten = base + r->read;  // the record a failed write names
         if (ordered) {
             written = 0;
@@ -551,10 +552,18 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
                     reportLastError(*output);  // the output's own words, then the run's
                     break;
                 }
+                // An output slow to take records shows its counts, and is cancelled, inside a block.
+                if ((k + 1) % 1024 == 0 && k + 1 < r->records.size()) {
+                    observer.showCounts(result.recordsRead + r->records.number(k), result.recordsWritten + written);
+                    if (observer.cancelRequested()) {
+                        cancelledAt = r->records.number(k);
+                        break;
+                    }
+                }
             }
-            if (failedAt > 0) {
-                // Counted as one thread counts: up to the record that failed.
-                used.limit = failedAt;
+            if (failedAt > 0 || cancelledAt > 0) {
+                // Counted as one thread counts: up to the record that failed or was the last.
+                used.limit = failedAt > 0 ? failedAt : cancelledAt;
                 fixer->convert(used, redone, stop);
                 r = &redone;
             }
@@ -584,6 +593,10 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         seen = base + r->read;
         trailing = r->trailing;
         expectedStart = r->stop;
+        if (cancelledAt > 0) {
+            result.end = TTransferEnd::cancelled;
+            break;
+        }
         if (failedAt > 0) {
             result.end = TTransferEnd::writeFailed;
             TTransferProblem& p = result.problems.emplace_back();

@@ -3,6 +3,7 @@
 // fixed-width output can be laid out to cut nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -57,11 +58,57 @@ public:
     // The same by the general rules alone, without the shortcuts for common values (for
     // tests: both must agree).
     void addByRules(int field, const char* text, int length);
+
+    // Values a caller has already classified from their bytes, each joined exactly as
+    // addValue joins such a value (length: all its bytes); joins are maxima and "all",
+    // so one call may stand for many values of a class, with their largest facts. A whole number of at most 15
+    // digits, its first digit not a zero unless it is the only one, after a sign or none:
+    // its integer digits, significant digits and whether a short or long integer holds it.
+    void addWhole(int field, int length, int integerDigits, int digits, bool shortRange, bool longRange) {
+        TFieldShape& s = shapes_[size_t(field)];
+        joinClass(s, TValueShape::number);
+        s.bytes = std::max(s.bytes, length);
+        s.digits = std::max(s.digits, int16_t(digits));
+        s.shortRange = s.shortRange && shortRange;
+        s.longRange = s.longRange && longRange;
+        s.longest = std::max(s.longest, length);
+        int& integers = integers_[size_t(field)];
+        integers = std::max(integers, 1 + integerDigits);
+    }
+    // A sign or none, integer digits not starting with a zero, a point and at least one
+    // decimal; at most 15 digits in all (a double holds them).
+    void addDecimal(int field, int length, int integerDigits, int decimals, int digits) {
+        TFieldShape& s = shapes_[size_t(field)];
+        joinClass(s, TValueShape::number);
+        s.bytes = std::max(s.bytes, length);
+        s.decimals = std::max(s.decimals, int16_t(decimals));
+        s.digits = std::max(s.digits, int16_t(digits));
+        s.whole = s.shortRange = s.longRange = false;
+        s.longest = std::max(s.longest, length);
+        int& integers = integers_[size_t(field)];
+        integers = std::max(integers, 1 + integerDigits);
+    }
+    // A date, or a text whose first and last bytes are not blanks (dates: whether it is a
+    // date by the rules).
+    void addDateOrText(int field, int length, bool date) {
+        TFieldShape& s = shapes_[size_t(field)];
+        joinClass(s, date ? TValueShape::date : TValueShape::text);
+        s.bytes = std::max(s.bytes, length);
+        s.longest = std::max(s.longest, length);
+    }
+    // The shape a field has come to so far.
+    TValueShape shapeSoFar(int field) const { return shapes_[size_t(field)].shape; }
     int fieldCount() const { return int(shapes_.size()); }
     void join(const TShapeScan& other);
     std::vector<TFieldShape> shapes() const;
 
 private:
+    static void joinClass(TFieldShape& s, TValueShape v) {
+        if (s.shape == TValueShape::empty)
+            s.shape = v;
+        else if (s.shape != v)
+            s.shape = TValueShape::text;
+    }
     std::vector<TFieldShape> shapes_;
     std::vector<int> integers_;  // numbers: the most integer digits and sign
 };

@@ -68,7 +68,8 @@ std::string summaryOf(const TTransferResult& r) {
 
 // The run's summary and every message said, the output's folder named DIR.
 std::string runOnce(const std::string& in, const TOutput& out, const std::string& dir, int threads, TObserver& ui,
-                    int64_t recordCount, std::vector<std::string>* names, int64_t firstRecord = 0) {
+                    int64_t recordCount, std::vector<std::string>* names, int64_t firstRecord = 0,
+                    int64_t blockBytes = 700) {
     TConversion c(formatRegistry());
     c.setOutputMode(TOutputMode::modern());
     c.setInputType(fileComma);
@@ -85,7 +86,7 @@ std::string runOnce(const std::string& in, const TOutput& out, const std::string
     if (out.type == fileDbase) c.outputTable()->field(3)->setLength(400, 0);
     TTransferOptions options;
     options.threads = threads;
-    options.blockBytes = 700;
+    options.blockBytes = blockBytes;
     options.recordCount = recordCount;
     options.firstRecord = firstRecord;
     TCaptureReporter said;
@@ -96,13 +97,13 @@ std::string runOnce(const std::string& in, const TOutput& out, const std::string
 }
 
 TRunOutcome run(const std::string& in, const TOutput& out, int threads, TObserver& ui, int64_t recordCount = -1,
-                int64_t firstRecord = 0) {
+                int64_t firstRecord = 0, int64_t blockBytes = 700) {
     const std::string dir = scratch.path(std::string(out.name) + "-" + std::to_string(threads));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::vector<std::string> names;
     TRunOutcome o;
-    o.summary = runOnce(in, out, dir, threads, ui, recordCount, &names, firstRecord);
+    o.summary = runOnce(in, out, dir, threads, ui, recordCount, &names, firstRecord, blockBytes);
     for (const std::string& n : names) o.files.push_back(readBytes(n));
     return o;
 }
@@ -189,24 +190,37 @@ TEST(OrderedBlocks, ARangeOfTextRecordsIsWhatOneThreadConverts) {
             }
 }
 
-// A cancel between blocks keeps what was written: the first records, as a run of only
-// that many on one thread writes them.
+// A cancel keeps what was written: the first records, with the counts and the values
+// counted as changed of a run of only that many on one thread. It comes between small
+// blocks, or inside a large one an output takes slowly.
 TEST(OrderedBlocks, ACancelledRunKeepsTheRecordsItCounted) {
-    const std::string in = scratch.path("cancel.csv");
-    writeBytes(in, orders(3000));
-    for (const TOutput& out : {kOutputs[1], kOutputs[5]}) {
-        SCOPED_TRACE(out.what);
-        TObserver ui;
-        ui.cancelAfter = 3;
-        const TRunOutcome cut = run(in, out, 8, ui);
-        ASSERT_EQ(cut.summary.rfind("end 1 ", 0), 0u) << cut.summary;
-        const int read = std::stoi(cut.summary.substr(cut.summary.find("read ") + 5));
-        EXPECT_GT(read, 0);
-        EXPECT_LT(read, 3000);
-        TObserver all;
-        const TRunOutcome same = run(in, out, 1, all, read);
-        for (size_t f = 0; f < same.files.size(); ++f) EXPECT_TRUE(cut.files[f] == same.files[f]) << "file " << f;
-    }
+    const std::string few = scratch.path("cancel.csv"), many = scratch.path("cancel-many.csv");
+    writeBytes(few, orders(3000));
+    writeBytes(many, orders(60000));
+    struct TCancel {
+        std::string in;
+        int records;
+        int64_t blockBytes;  // 0: the run's own (1 MiB)
+    };
+    for (const TCancel& c : {TCancel{few, 3000, 700}, TCancel{many, 60000, 0}})
+        for (const TOutput& out : {kOutputs[1], kOutputs[5]}) {
+            SCOPED_TRACE(std::string(out.what) + ", " + std::to_string(c.records) + " records");
+            TObserver ui;
+            ui.cancelAfter = 3;
+            const TRunOutcome cut = run(c.in, out, 8, ui, -1, 0, c.blockBytes);
+            ASSERT_EQ(cut.summary.rfind("end 1 ", 0), 0u) << cut.summary;
+            const int read = std::stoi(cut.summary.substr(cut.summary.find("read ") + 5));
+            EXPECT_GT(read, 0);
+            EXPECT_LT(read, c.records);
+            // A block of 1 MiB holds some 25,000 of these records: the counts shown inside it came first.
+            if (c.blockBytes == 0) {
+                EXPECT_LT(read, 10000);
+            }
+            TObserver all;
+            const TRunOutcome same = run(c.in, out, 1, all, read, 0, c.blockBytes);
+            EXPECT_EQ(cut.summary.substr(6), same.summary.substr(6));
+            for (size_t f = 0; f < same.files.size(); ++f) EXPECT_TRUE(cut.files[f] == same.files[f]) << "file " << f;
+        }
 }
 
 // A write that fails part way (a file-size limit) ends the run at the same record, with

@@ -30,10 +30,11 @@ public:
     int nextField(int& fieldStart, int index) override;
     // Going back, a line end inside quotes cannot be told from a record end for certain.
     bool backwardSearchIsExact() const override;
-    // Plain text only: a one-byte field delimiter, LF (or CR LF) line ends, no quoted
-    // piece, zero byte or lone CR, every record with one piece per field and short
-    // enough for the window (see scanPlainTextShapes). Anything else answers false and is
-    // read record by record.
+    // Plain text only: a one-byte field delimiter, LF (or CR LF) line ends, quoted pieces
+    // only without line ends inside and closed just before their piece ends, no zero
+    // byte or lone CR, every record with one piece per field and short enough for the
+    // window (see scanPlainTextShapes). Anything else answers false and is read record
+    // by record.
     bool scanShapes(TShapeScan& scan) override;
     int findRecordDelimiterFrom(int from) override;
     // The bytes after the last record end, unless a quote among them never closes: that

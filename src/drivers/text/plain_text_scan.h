@@ -18,6 +18,7 @@ struct TPlainTextLayout {
 
 // Every record's values into the scan, exactly as reading the records would give them;
 // false (the scan left unfinished) where the bytes are not plain enough to prove that
-// (a zero byte, a lone CR, a record with more or fewer pieces than fields, a record
-// longer than the reader's window), and the caller reads the records then.
+// (a zero byte, a lone CR, a quoted piece with a line end inside or bytes after its
+// closing quote, a record with more or fewer pieces than fields, a record longer than
+// the reader's window), and the caller reads the records then.
 bool scanPlainTextShapes(const TPlainTextLayout& layout, TShapeScan& scan);

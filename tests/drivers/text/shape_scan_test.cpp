@@ -4,10 +4,21 @@
 
 #include "core/field_shapes.h"
 #include "drivers/text/comma_table.h"
+#include "drivers/text/delimited_table.h"
 #include "drivers/text/tab_table.h"
 #include "text_fixture.h"
 
 namespace {
+
+// An "ASCII Delimited" table of semicolons and CR LF line ends.
+class TSemicolonTable : public TDelimitedTable {
+public:
+    TSemicolonTable(const char* name, TSide side) : TDelimitedTable(name, side) {
+        static const uint8_t semicolon = ';', crlf[2] = {'\r', '\n'};
+        setFieldDelimiter(&semicolon, 1);
+        setRecordDelimiter(crlf, 2);
+    }
+};
 
 class ShapeScan : public TTextFixture {
 protected:
@@ -63,7 +74,12 @@ TEST_F(ShapeScan, PlainFilesAreScannedDirectlyOthersAreRead) {
         {"quote inside a value", "5\" pipe,2\n1,2\n", false, true},
         {"long digits", "12345678901234567890,0.10000000000000001\n1,2\n", false, true},
         {"DOS end-of-file byte after the last line", "1,2\n3,4\n\x1a", false, true},
-        {"quoted piece", "\"a,b\",1\n2,3\n", false, false},
+        {"quoted pieces: delimiters, doubled quotes, empty, CR LF after",
+         "\"a,b\",\"1\"\r\n\"x\"\"y\",\"\"\r\n\"12\",\"-1.5\"\r\n\"\"\"\"\"\",\"2015-1-2\"\r\n", false, true},
+        {"a quoted last piece at the end of the file", "1,\"a\"\n2,\"3\"", false, true},
+        {"bytes after a closing quote", "\"a\"b,1\n2,3\n", false, false},
+        {"a line end inside quotes", "\"a\nb\",1\n2,3\n", false, false},
+        {"a quote that never closes", "1,2\n3,\"4\n", false, false},
         {"zero byte", std::string("1,a\0b\n2,3\n", 10), false, false},
         {"lone CR", "1,a\rb\n2,3\n", false, false},
         {"CR at the end without LF", "1,2\n3,4\r", false, false},
@@ -79,6 +95,8 @@ TEST_F(ShapeScan, PlainFilesAreScannedDirectlyOthersAreRead) {
     }
     // The tab table's pieces split at tabs; a comma is text there.
     EXPECT_TRUE(sameShapes<TTabTable>("1,5\t2\n3\t4.25\n"));
+    // A delimited table's pieces split at its own delimiter, quoted pieces read alike.
+    EXPECT_TRUE(sameShapes<TSemicolonTable>("a;\"b;c\";1,5\r\n2;x;-3\r\n"));
 }
 
 // Records cut by the scan's block ends: a file of a few blocks with lines of every length.
@@ -87,8 +105,10 @@ TEST_F(ShapeScan, RecordsAcrossBlocks) {
     std::string bytes;
     while (bytes.size() < (size_t(9) << 20)) {
         const int width = int(random() % 300);
-        bytes += std::to_string(random() % 100000) + "," + std::string(size_t(width), 'a' + char(width % 26)) + "," +
-                 (random() % 2 ? "12/31/1999" : "-0.5") + "\r\n";
+        // Some texts quoted, long enough for their quotes to close many bytes on.
+        std::string text(size_t(width), 'a' + char(width % 26));
+        if (width % 3 == 0) text = "\"" + text + (width % 2 ? "\"\"," : "") + "\"";
+        bytes += std::to_string(random() % 100000) + "," + text + "," + (random() % 2 ? "12/31/1999" : "-0.5") + "\r\n";
     }
     EXPECT_TRUE(sameShapes(bytes));
 }
@@ -137,7 +157,25 @@ TEST_F(ShapeScan, RandomFilesGiveTheSameShapes) {
                                              "\"q\"",
                                              "a\rb",
                                              "\x1a",
-                                             "\xc3\xa9t\xc3\xa9"};
+                                             "\xc3\xa9t\xc3\xa9",
+                                             "2147483647",
+                                             "2147483648",
+                                             "-2147483648",
+                                             "12345678901",
+                                             "-1020.26",
+                                             "+0.5",
+                                             "0.05",
+                                             "99999.99999",
+                                             "12345678901234.5",
+                                             "123456789012345.6",
+                                             "2015-12-31",
+                                             "12/31/99",
+                                             "0/1/2015",
+                                             "1/0/2015",
+                                             "2015-13-01",
+                                             "1/2/2015 ",
+                                             "C01234",
+                                             "note 12"};
     std::mt19937 random(2027);
     int direct = 0;
     const int files = 3000;
@@ -149,7 +187,13 @@ TEST_F(ShapeScan, RandomFilesGiveTheSameShapes) {
             const int count = ragged ? 1 + int(random() % (fields + 1)) : fields;
             for (int f = 0; f < count; ++f) {
                 if (f) bytes += ',';
-                bytes += values[random() % values.size()];
+                std::string v = values[random() % values.size()];
+                if (random() % 5 == 0) {  // quoted as writers quote, inner quotes doubled
+                    std::string q = "\"";
+                    for (const char c : v) q += c == '"' ? std::string(2, c) : std::string(1, c);
+                    v = q + "\"";
+                }
+                bytes += v;
             }
             if (r + 1 < records || random() % 4) bytes += crlf ? "\r\n" : "\n";
         }
