@@ -411,7 +411,9 @@ bool runInBlocks(TConversion& conversion, TTransferObserver& observer, const TTr
         return inputRecords > 0 ? inputBytes * std::min(recordsRead, inputRecords) / inputRecords : -1;
     };
     const std::string inputCodePage = conversion.effectiveInputCodePage();
-    const std::string outputCodePage = output->textCodePage();
+    // The code page the run recodes into, as on one thread: creating a table may name its
+    // own afterwards (a Paradox table of unknown code page reads back as the default one).
+    const std::string outputCodePage = conversion.effectiveOutputCodePage();
 
     // A fixed ring of results: at most that many blocks are converted ahead of the writer.
     const size_t inFlight = size_t(count) + 2;

@@ -98,8 +98,10 @@ bool guessFromRecordBytes(TTable& input, const std::vector<TTextField>& texts, T
         places.push_back({&t, size_t(p - buffer), size_t(length)});
     }
     if (places.empty()) return true;  // the names alone give the verdict
+    std::vector<TTable::TByteSpan> spans;
+    for (const TPlace& place : places) spans.push_back({place.offset, place.length});
     bool outside = false;
-    const bool read = input.visitHighByteRecords([&](const uint8_t* record, size_t size) {
+    const bool read = input.visitHighByteSpans(spans, [&](const uint8_t* record, size_t size) {
         if (guess.settled()) return false;  // where reading the records would stop too
         for (const TPlace& place : places) {
             if (place.offset + place.length > size) {

@@ -443,6 +443,10 @@ bool TTable::scanShapes(TShapeScan&) {
 bool TTable::visitHighByteRecords(const std::function<bool(const uint8_t*, size_t)>&) {
     return false;
 }
+bool TTable::visitHighByteSpans(const std::vector<TByteSpan>&,
+                                const std::function<bool(const uint8_t*, size_t)>& visit) {
+    return visitHighByteRecords(visit);  // every record with a high byte anywhere
+}
 
 int16_t TTable::recordPassesFilters() const {
     if (side_ != TSide::output) return 1;

@@ -153,6 +153,14 @@ public:
     // the table cannot read its records so, or a read failed (some records may have been
     // visited): the caller reads the records then.
     virtual bool visitHighByteRecords(const std::function<bool(const uint8_t* record, size_t size)>& visit);
+    // The same pass for a caller that looks only at some byte spans of each record (its text
+    // fields: binary numbers are full of high bytes): a record whose spans hold none may be
+    // passed over too. The spans lie within the record (offset, length).
+    struct TByteSpan {
+        size_t offset, length;
+    };
+    virtual bool visitHighByteSpans(const std::vector<TByteSpan>& spans,
+                                    const std::function<bool(const uint8_t* record, size_t size)>& visit);
 
     // Non-virtual operations.
     // For an output whose records are independent: bytes of whole records written by

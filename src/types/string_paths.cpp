@@ -181,11 +181,33 @@ void stringToNumber(TConverterState& s) {
         const int n = s.src.length;
         if (s.dst.code == ftNumText && !s.format[0] && !s.display && s.sourceExact && s.src.code == ftStrVar && n > 0 &&
             n < 40 && n < s.textCapacity) {
+            // Its shape: a minus, whole digits, a point and the decimals after it.
+            const int sign = p[0] == '-' ? 1 : 0;
+            int i = sign;
+            while (i < n && unsigned(p[i] - '0') < 10u) ++i;
+            const int whole = i - sign, point = i;
             bool plain = true;
-            for (int i = p[0] == '-' ? 1 : 0; i < n; ++i) plain &= kDecimalByte[p[i]];
+            for (; i < n; ++i) plain &= kDecimalByte[p[i]];
             if (plain) {
                 std::memcpy(s.text, p, size_t(n));
                 s.text[n] = '\0';
+                const int width = s.dst.length, decimals = s.dst.decimals;
+                // Printed as it is written (no leading zero to drop, as many decimals as the
+                // field has): the field's blanks before it, and no number to make.
+                if (!s.filter && whole > 0 && (p[sign] != '0' || whole == 1) && n <= width && width <= 64 &&
+                    decimals >= 0 && decimals <= 9 && whole + decimals <= 15 &&
+                    (decimals == 0 ? point == n : point + 1 + decimals == n && p[point] == '.')) {
+                    bool digits = true;
+                    for (int k = point + 1; k < n; ++k) digits &= unsigned(p[k] - '0') < 10u;
+                    if (digits) {
+                        char buf[72];
+                        std::memset(buf, ' ', size_t(width - n));
+                        std::memcpy(buf + width - n, p, size_t(n));
+                        buf[width] = '\0';
+                        s.putNumericText(buf, width, false);
+                        return;
+                    }
+                }
                 char buf[720];
                 double x = 0;
                 const char* t = reinterpret_cast<const char*>(p);

@@ -173,6 +173,9 @@ void TValueConverter::refreshStored() {
     else if ((storedAllowed_ & kStoredIsoDate) && s_.src.code == ftDateYmd && s_.src.length >= 8 &&
              s_.dst.code == ftDateVar && (s_.textMode & kTextIsoDates))
         storedCandidate_ = kStoredIsoDate;
+    else if ((storedAllowed_ & kStoredLogic) && (s_.src.code == ftLogicYN || s_.src.code == ftLogicTF) &&
+             s_.src.length >= 1 && s_.dst.code == ftStrVar)
+        storedCandidate_ = kStoredLogic;
 }
 
 void TValueConverter::setSide(int side, uint8_t* address, int16_t code, int32_t length, int16_t decimals) {

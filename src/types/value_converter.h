@@ -93,17 +93,18 @@ public:
 
     // What a text writer may take straight from the source instead of the destination:
     // a blank-padded text into a variable text, a numeric text that is already the plain
-    // decimal the mode for modern tools prints, and a date that mode prints digit for
-    // digit, each without Format, Filter or recoding. The writer still checks the bytes and calls convertStored() for a
-    // value that is not such a text (a zero byte, a number to reprint). A text recoded between code pages that keep
-    // ASCII is stored only while its bytes are; a YYYYMMDD date that the mode prints as YYYY-MM-DD only while it is
-    // one.
+    // decimal the mode for modern tools prints, a date that mode prints digit for digit,
+    // and a Y/N or T/F logical into a variable text, each without Format, Filter or recoding. The writer still checks
+    // the bytes and calls convertStored() for a value that is not such a text (a zero byte, a number to reprint). A
+    // text recoded between code pages that keep ASCII is stored only while its bytes are; a YYYYMMDD date that the mode
+    // prints as YYYY-MM-DD only while it is one.
     enum TStoredText : uint8_t {
         kStoredNone = 0,
         kStoredPaddedText = 1,
         kStoredPlainNumber = 2,
         kStoredAsciiText = 4,
-        kStoredIsoDate = 8
+        kStoredIsoDate = 8,
+        kStoredLogic = 16
     };
     // Set by a text writer for the run it writes (kinds as bits; 0 when it ends).
     void allowStoredText(uint8_t kinds) {

@@ -130,15 +130,19 @@ TEST(DbaseTextCli, TextsOfACodePageAreRecodedIntoUtf8) {
 }
 
 // Dates of a D field: those of eight digits and a real month as YYYY-MM-DD, the rest as the
-// conversion reads them; quoted in comma text, and in delimited text whose delimiter is a digit.
-TEST(DbaseTextCli, DatesAreWrittenAsIsoText) {
-    const std::vector<std::string> dates = {"19590722", "20231301", "        ", "2023 1 5", "00000000", "20240229"};
+// conversion reads them; logicals of an L field as Y or N, no answer as an empty text.
+// Quoted in comma text, and in delimited text when the delimiter is one of their characters.
+TEST(DbaseTextCli, DatesAndLogicalsAreWrittenAsText) {
+    const std::vector<std::pair<std::string, char>> rows = {{"19590722", 'T'}, {"20231301", 'y'}, {"        ", '?'},
+                                                            {"2023 1 5", ' '}, {"00000000", 'N'}, {"20240229", 'x'},
+                                                            {"20240229", '\0'}};
     TBytes b;
-    b.u8(3).u8(126).u8(1).u8(1).u32(uint32_t(dates.size())).u16(32 + 32 + 1).u16(1 + 8);
+    b.u8(3).u8(126).u8(1).u8(1).u32(uint32_t(rows.size())).u16(32 + 64 + 1).u16(1 + 8 + 1);
     b.zeros(20);
     b.text("D", 11).u8('D').zeros(4).u8(8).u8(0).zeros(14);
+    b.text("L", 11).u8('L').zeros(4).u8(1).u8(0).zeros(14);
     b.u8(0x0D);
-    for (const std::string& d : dates) b.u8(' ').raw(d);
+    for (const auto& [d, l] : rows) b.u8(' ').raw(d).u8(uint8_t(l));
     b.u8(0x1A);
     const std::string in = scratch.path("dates.dbf");
     writeBytes(in, b.s);
@@ -148,10 +152,15 @@ TEST(DbaseTextCli, DatesAreWrittenAsIsoText) {
         const char* expected;
     } cases[] = {
         {"dates.csv", "",
-         "\"D\"\r\n\"1959-07-22\"\r\n\"2023-00-01\"\r\n\"\"\r\n\"2023-01-05\"\r\n\"\"\r\n\"2024-02-29\"\r\n"},
-        {"dates.tsv", "", "D\r\n1959-07-22\r\n2023-00-01\r\n\r\n2023-01-05\r\n\r\n2024-02-29\r\n"},
+         "\"D\",\"L\"\r\n\"1959-07-22\",\"Y\"\r\n\"2023-00-01\",\"Y\"\r\n\"\",\"\"\r\n\"2023-01-05\",\"\"\r\n\"\","
+         "\"N\"\r\n\"2024-02-29\",\"N\"\r\n\"2024-02-29\",\"\"\r\n"},
+        {"dates.tsv", "",
+         "D\tL\r\n1959-07-22\tY\r\n2023-00-01\tY\r\n\t\r\n2023-01-05\t\r\n\tN\r\n2024-02-29\tN\r\n2024-02-29\t\r\n"},
         {"dates.txt", "--to delimited --field-delimiter 9",
-         "D\r\n\"1959-07-22\"\r\n2023-00-01\r\n\r\n2023-01-05\r\n\r\n\"2024-02-29\"\r\n"},
+         "D9L\r\n\"1959-07-22\"9Y\r\n2023-00-019Y\r\n9\r\n2023-01-059\r\n9N\r\n\"2024-02-29\"9N\r\n\"2024-02-"
+         "29\"9\r\n"},
+        {"letters.txt", "--to delimited --field-delimiter Y",
+         "DYL\r\n1959-07-22Y\"Y\"\r\n2023-00-01Y\"Y\"\r\nY\r\n2023-01-05Y\r\nYN\r\n2024-02-29YN\r\n2024-02-29Y\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

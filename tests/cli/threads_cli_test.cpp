@@ -149,6 +149,15 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
             "," + (i % 97 == 3 ? "  x  " : "  ") + "\n";
     const std::string shiftingCsv = scratch.path("shifting.csv");
     writeBytes(shiftingCsv, shifting);
+    // Text of a code page named for the input, which a classic run copies as it is.
+    std::string cp437;
+    for (int i = 0; i < 400; ++i)
+        cp437 += std::to_string(i) +
+                 ",Stra\xe1"
+                 "e caf\x82 " +
+                 std::to_string(i % 13) + "\r\n";
+    const std::string cp437Csv = scratch.path("cp437.csv");
+    writeBytes(cp437Csv, cp437);
 
     const TThreadCase cases[] = {
         {"quoted comma text with line ends inside, to tab", "convert '" + csv + "' OUT", "quoted.tsv", 200},
@@ -170,6 +179,8 @@ TEST(Threads, EveryBlockedInputWritesWhatOneThreadWrites) {
         {"values past the fields", "convert '" + raggedCsv + "' OUT", "ragged.tsv", 100},
         {"quoted comma text to SQLite, written record by record", "convert '" + csv + "' OUT", "quoted.sqlite", 300},
         {"the same to Paradox", "convert '" + csv + "' OUT --to paradox", "quoted.db", 300},
+        {"text of a named code page to Paradox, classic",
+         "convert '" + cp437Csv + "' OUT --to paradox --classic --input-encoding CP437", "cp437.db", 300},
         {"a range of quoted comma text", "convert '" + csv + "' OUT --records 37:200", "quoted-range.tsv", 200},
         {"a range over its last record, to SQLite", "convert '" + csv + "' OUT --records 590:100", "last.sqlite", 300},
     };

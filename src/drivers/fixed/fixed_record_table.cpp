@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "drivers/fixed/fixed_record_scan.h"
+
 TFixedRecordTable::TFixedRecordTable(const char* fileName, TSide side, const TFileFormat& format)
     : TTable(fileName, side) {
     setFormat(format);
@@ -81,6 +83,13 @@ int16_t TFixedRecordTable::setRecordRange(int64_t first, int64_t count) {
     rangeCount_ = count;
     rangeEnd_ = -1;
     return 0;
+}
+
+bool TFixedRecordTable::visitHighByteSpans(const std::vector<TByteSpan>& spans,
+                                           const std::function<bool(const uint8_t*, size_t)>& visit) {
+    if (!openFlag_ || side_ != TSide::input || recordLength_ <= 0) return false;
+    const int64_t start = headerLength_ + rangeFirst_ * int64_t(recordLength_);
+    return scanFixedRecords(fileName_.c_str(), start, rangeCount_, size_t(recordLength_), spans, visit);
 }
 
 int64_t TFixedRecordTable::recordsInFile() {

@@ -25,6 +25,8 @@ public:
     int16_t setRecordRange(int64_t first, int64_t count) override;
     int64_t recordsInFile() override;
     bool appendsIndependentRecords() const override { return true; }
+    bool visitHighByteSpans(const std::vector<TByteSpan>& spans,
+                            const std::function<bool(const uint8_t*, size_t)>& visit) override;
 
 protected:
     // The two formats differ only in their row: file type, type list and mapping.

@@ -412,10 +412,14 @@ int16_t TCommaTable::create() {
     const int16_t result = TTextTable::create();
     if (result != 0 || side_ != TSide::output) return result;
     // A plain decimal or a date goes bare unless a delimiter byte is one of its characters.
-    bool numbersBare = true;
-    for (uint8_t t : triggers) numbersBare &= !((t >= '0' && t <= '9') || t == '-' || t == '.');
+    bool numbersBare = true, lettersBare = true;
+    for (uint8_t t : triggers) {
+        numbersBare &= !((t >= '0' && t <= '9') || t == '-' || t == '.');
+        lettersBare &= t != 'Y' && t != 'N' && t != 'T' && t != 'F';
+    }
     allowStoredText(uint8_t(TValueConverter::kStoredPaddedText |
-                            (numbersBare ? TValueConverter::kStoredPlainNumber | TValueConverter::kStoredIsoDate : 0)));
+                            (numbersBare ? TValueConverter::kStoredPlainNumber | TValueConverter::kStoredIsoDate : 0) |
+                            (lettersBare ? TValueConverter::kStoredLogic : 0)));
     return result;
 }
 
@@ -433,6 +437,23 @@ void TCommaTable::allowStoredText(uint8_t kinds) {
 }
 
 namespace {
+// n bytes from p to out; the short ones, most values, by a few overlapping moves and no call.
+inline void copyValue(uint8_t* out, const uint8_t* p, int n) {
+    if (n > 16) {
+        std::memcpy(out, p, size_t(n));
+    } else if (n >= 8) {
+        std::memcpy(out, p, 8);
+        std::memcpy(out + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, p, 4);
+        std::memcpy(out + n - 4, p + n - 4, 4);
+    } else if (n > 0) {
+        out[0] = p[0];
+        out[n / 2] = p[n / 2];
+        out[n - 1] = p[n - 1];
+    }
+}
+
 // -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, not "-0": the text a numeric text reprints as when
 // it is already the shortest plain decimal of its value.
 bool isPlainDecimal(const uint8_t* p, int n) {
@@ -459,6 +480,18 @@ bool isPlainDecimal(const uint8_t* p, int n) {
     const TValueSide& src = c.source();
     const uint8_t* p = src.address;
     int n = src.length;
+    if (c.storedText() == TValueConverter::kStoredLogic) {
+        // Y, y, T and t are true; a blank, "?" or zero byte is no answer, an empty text.
+        const uint8_t v = p[0];
+        uint8_t* o = out;
+        if (always) *o++ = kQuote;
+        if (v != ' ' && v != '?' && v != 0) {
+            const bool yes = v == 'Y' || v == 'y' || v == 'T' || v == 't';
+            *o++ = src.code == ftLogicYN ? (yes ? 'Y' : 'N') : (yes ? 'T' : 'F');
+        }
+        if (always) *o++ = kQuote;
+        return o;
+    }
     if (c.storedText() == TValueConverter::kStoredIsoDate) {
         // Eight digits of a month 1-12 and a day 1-31, as the conversion checks them.
         bool digits = true;
@@ -478,7 +511,7 @@ bool isPlainDecimal(const uint8_t* p, int n) {
         while (i < n && p[i] == ' ') ++i;
         while (n > i && p[n - 1] == ' ') --n;
         if (!isPlainDecimal(p + i, n - i)) return nullptr;
-        std::memcpy(out, p + i, size_t(n - i));
+        copyValue(out, p + i, n - i);
         return out + (n - i);
     }
     // A padded text without its trailing blanks, eight at a time first.
@@ -487,7 +520,7 @@ bool isPlainDecimal(const uint8_t* p, int n) {
     while (n > 0 && p[n - 1] == ' ') --n;
     // Copied first, then looked at in the copy, whose room has the chunks' spill.
     uint8_t* const text = out + (always ? 1 : 0);
-    std::memcpy(text, p, size_t(n));
+    copyValue(text, p, n);
     bool trigger = false, zero = false, high = false;
     int firstQuote = n;
     const TChunk quotes = TChunk{} + kQuote, zeros = TChunk{};

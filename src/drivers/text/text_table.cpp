@@ -55,6 +55,12 @@ int16_t TTextTable::open() {
         return fail(TTableError::cannotOpen, "File could not be opened");
     }
     openFlag_ = 1;
+    // The names row this table passed over may not be the file's now (a new name, or the
+    // file written again): readFirst finds it again.
+    if (namesRowSkipped_) {
+        headerLength_ = 0;
+        namesRowSkipped_ = false;
+    }
     hasRecord_ = false;
     sampleLength_ = 0;
     windowPos_ = 0;

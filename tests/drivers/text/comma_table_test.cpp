@@ -515,4 +515,49 @@ TEST_F(CommaTable, DriverSectionRestoresTheStoredDelimiters) {
     EXPECT_EQ(restored.fieldDelimiter()[0], ',');
 }
 
+// One table opened again and again, as the screen does when it browses an input, runs a
+// transfer and moves to another file: each open reads the file as it is then, its names
+// row found again, whatever the previous file, a failed open or a read error left.
+TEST_F(CommaTable, ReopenedTableReadsTheFileAsItIsNow) {
+    const std::string file = path("in.csv");
+    TCommaTable t(write("in.csv", "id,name\r\n1,a\r\n2,b\r\n").c_str(), TSide::input);
+    t.setNamesRow(true);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.loadFieldsFromFile(), 0);
+    EXPECT_EQ(t.field(1)->name(), std::string("name"));
+    const Records first{{"1", "a"}, {"2", "b"}};
+    EXPECT_EQ(readAll(t), first);
+    t.close();
+
+    struct Step {
+        const char* what;
+        std::string bytes;  // the file's bytes before the open; empty: no file
+        Records records;
+        std::string readError;
+    };
+    const std::vector<Step> steps = {
+        {"the same file again", "id,name\r\n1,a\r\n2,b\r\n", first, ""},
+        {"a longer names row", "code,label\r\n7,q\r\n8,r\r\n", {{"7", "q"}, {"8", "r"}}, ""},
+        {"a shorter one", "c,d\r\n9,s\r\n", {{"9", "s"}}, ""},
+        {"no file", "", {}, ""},
+        {"after the failed open", "id,name\r\n1,a\r\n2,b\r\n", first, ""},
+        {"a quote left open", "k,v\r\n3,\"open\r\n", {}, "The file ends inside a quoted value"},
+        {"after the read error", "key,value\r\n4,t\r\n", {{"4", "t"}}, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        std::filesystem::remove(file);
+        if (s.bytes.empty()) {
+            EXPECT_EQ(t.open(), -1);
+            continue;
+        }
+        write("in.csv", s.bytes);
+        ASSERT_EQ(t.open(), 0);
+        EXPECT_EQ(readAll(t), s.records);
+        EXPECT_EQ(std::string(t.readError()).rfind(s.readError, 0), 0u) << t.readError();
+        EXPECT_EQ(t.headerLength(), 0);
+        t.close();
+    }
+}
+
 }  // namespace
