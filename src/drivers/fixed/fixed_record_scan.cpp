@@ -4,9 +4,30 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
-#include "types/code_page_guess.h"
+namespace {
+
+// Whether n bytes at p hold one from 0x80 up: a text field is short, so a few words (the
+// last one overlapping) beat a general scan.
+bool hasHighByte(const uint8_t* p, size_t n) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    if (n < 8) {
+        uint8_t any = 0;
+        for (size_t i = 0; i < n; ++i) any |= p[i];
+        return any & 0x80;
+    }
+    uint64_t any = 0, w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return ((any | w) & kHigh) != 0;
+}
+
+}  // namespace
 
 bool scanFixedRecords(const char* fileName, int64_t start, int64_t count, size_t recordLength,
                       const std::vector<TTable::TByteSpan>& spans,
@@ -55,7 +76,7 @@ bool scanFixedRecords(const char* fileName, int64_t start, int64_t count, size_t
         for (size_t r = 0; r < whole; ++r, p += recordLength) {
             bool high = false;
             for (const TTable::TByteSpan& s : merged)
-                if (TCodePageGuess::asciiLength(p + s.offset, s.length) < s.length) {
+                if (hasHighByte(p + s.offset, s.length)) {
                     high = true;
                     break;
                 }
