@@ -107,6 +107,7 @@ void releaseDoc(TPxTable& t) {
             noteSystemError();
         }
         t.file = nullptr;
+        t.direct = nullptr;
     }
 }
 
@@ -524,11 +525,30 @@ int16_t createTable(FILE* file, const std::string& path, const std::vector<TPxFi
 
 // A table is written by recreating it empty with its own fields and appending through
 // pxlib, which keeps the header's counts and the block chain right.
+// pxlib rewrites the header and re-reads block heads for every record: through stdio each
+// of those small calls costs a buffer flush, so the table's stream goes to the pages
+// directly. The file rides in the handler's data, which the quiet handler never reads.
+TWriteFile* directFile(pxdoc_t* doc) {
+    return static_cast<TWriteFile*>(doc->errorhandler_user_data);
+}
+size_t directRead(pxdoc_t* doc, pxstream_t*, size_t length, void* buffer) {
+    return writeFileRead(directFile(doc), buffer, length);
+}
+int directSeek(pxdoc_t* doc, pxstream_t*, long offset, int whence) {
+    return writeFileSeek(directFile(doc), offset, whence);
+}
+long directTell(pxdoc_t* doc, pxstream_t*) {
+    return long(writeFileTell(directFile(doc)));
+}
+size_t directWrite(pxdoc_t* doc, pxstream_t*, size_t length, void* buffer) {
+    return writeFileWrite(directFile(doc), buffer, length);
+}
+
 int16_t startAppending(TPxTable& t) {
     if (t.recordCount != 0) return pxErrTableNotEmpty;
     releaseDoc(t);
     t.appending = true;
-    t.file = openWriteFile(t.path.c_str());
+    t.file = openWriteFile(t.path.c_str(), &t.direct);
     if (!t.file) {
         noteSystemError();
         return pxErrWriteFailed;
@@ -538,6 +558,16 @@ int16_t startAppending(TPxTable& t) {
         t.writeFailed = true;
         return pxErrWriteFailed;
     }
+    if (std::fflush(t.file) != 0) {
+        noteSystemError();
+        t.writeFailed = true;
+        return pxErrWriteFailed;
+    }
+    t.doc->errorhandler_user_data = t.direct;
+    t.doc->px_stream->read = directRead;
+    t.doc->px_stream->seek = directSeek;
+    t.doc->px_stream->tell = directTell;
+    t.doc->px_stream->write = directWrite;
     return pxSuccess;
 }
 
@@ -785,7 +815,8 @@ int16_t PXRecAppend(int16_t tableHandle, int16_t recordHandle) {
     // pxlib does not look at its own writes: a page the stream could not write out
     // shows as the stream's error.
     errno = 0;
-    if (PX_put_record(table->doc, chars(record->data.data())) < 0 || std::ferror(table->file)) {
+    if (PX_put_record(table->doc, chars(record->data.data())) < 0 || std::ferror(table->file) ||
+        writeFileFailed(table->direct)) {
         noteSystemError();
         table->writeFailed = true;
         return pxErrWriteFailed;

@@ -15,6 +15,7 @@ extern "C" {
 #include "drivers/paradox/paradox_blob_file.h"
 #include "drivers/paradox/paradox_block_reader.h"
 #include "drivers/paradox/paradox_engine.h"
+#include "drivers/paradox/paradox_file_stream.h"
 
 namespace paradox_engine {
 
@@ -29,6 +30,7 @@ struct TPxField {
 struct TPxTable {
     std::string path;
     FILE* file = nullptr;
+    TWriteFile* direct = nullptr;  // the file under a table being written
     pxdoc_t* doc = nullptr;
     TParadoxBlobFile blobs;  // the .MB file beside the table
     int16_t blobState = pxBlobFileNotNeeded;

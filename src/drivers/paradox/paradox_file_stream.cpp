@@ -22,7 +22,9 @@ struct TPage {
     std::vector<char> bytes;
 };
 
-struct TCachedFile {
+}  // namespace
+
+struct TWriteFile {
     int fd = -1;
     int64_t position = 0;
     int64_t size = 0;      // logical size
@@ -77,8 +79,10 @@ struct TCachedFile {
     }
 };
 
+namespace {
+
 ssize_t cachedRead(void* cookie, char* buffer, size_t length) {
-    auto& f = *static_cast<TCachedFile*>(cookie);
+    auto& f = *static_cast<TWriteFile*>(cookie);
     int64_t available = std::max<int64_t>(0, f.size - f.position);
     int64_t todo = std::min<int64_t>(int64_t(length), available);
     int64_t done = 0;
@@ -95,7 +99,7 @@ ssize_t cachedRead(void* cookie, char* buffer, size_t length) {
 }
 
 ssize_t cachedWrite(void* cookie, const char* buffer, size_t length) {
-    auto& f = *static_cast<TCachedFile*>(cookie);
+    auto& f = *static_cast<TWriteFile*>(cookie);
     int64_t done = 0;
     while (done < int64_t(length)) {
         TPage* p = f.page(f.position / pageSize);
@@ -112,7 +116,7 @@ ssize_t cachedWrite(void* cookie, const char* buffer, size_t length) {
 }
 
 int cachedSeek(void* cookie, off64_t* offset, int whence) {
-    auto& f = *static_cast<TCachedFile*>(cookie);
+    auto& f = *static_cast<TWriteFile*>(cookie);
     int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f.position : f.size;
     int64_t target = base + *offset;
     if (target < 0) {
@@ -125,7 +129,7 @@ int cachedSeek(void* cookie, off64_t* offset, int whence) {
 }
 
 int cachedClose(void* cookie) {
-    auto* f = static_cast<TCachedFile*>(cookie);
+    auto* f = static_cast<TWriteFile*>(cookie);
     for (TPage& p : f->pages) f->flush(p);
     bool ok = !f->failed;
     if (close(f->fd) != 0) ok = false;
@@ -213,13 +217,38 @@ FILE* openReadFile(const char* path, TReadFileState** state) {
     return stream;
 }
 
-FILE* openWriteFile(const char* path) {
+FILE* openWriteFile(const char* path, TWriteFile** direct) {
     int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
-    auto* f = new TCachedFile;
+    auto* f = new TWriteFile;
     f->fd = fd;
     // All pages up front, so that adding records allocates nothing.
     f->pages.resize(maxPages);
     for (TPage& p : f->pages) p.bytes.resize(size_t(pageSize));
-    return openStream(f, "w+", {cachedRead, cachedWrite, cachedSeek, cachedClose});
+    FILE* stream = openStream(f, "w+", {cachedRead, cachedWrite, cachedSeek, cachedClose});
+    if (stream && direct) *direct = f;
+    return stream;
+}
+
+size_t writeFileRead(TWriteFile* f, void* buffer, size_t length) {
+    ssize_t n = cachedRead(f, static_cast<char*>(buffer), length);
+    return n < 0 ? 0 : size_t(n);
+}
+
+size_t writeFileWrite(TWriteFile* f, const void* buffer, size_t length) {
+    ssize_t n = cachedWrite(f, static_cast<const char*>(buffer), length);
+    return n < 0 ? 0 : size_t(n);
+}
+
+int writeFileSeek(TWriteFile* f, int64_t offset, int whence) {
+    off64_t at = offset;
+    return cachedSeek(f, &at, whence);
+}
+
+int64_t writeFileTell(TWriteFile* f) {
+    return f->position;
+}
+
+bool writeFileFailed(const TWriteFile* f) {
+    return f->failed;
 }

@@ -23,4 +23,12 @@ FILE* openReadFile(const char* path, TReadFileState** state);
 // pxlib rewrites the header and re-reads block heads for every record it adds, so the
 // stream keeps the pages in use in memory; they are written out when evicted and at
 // fclose, whose result tells whether every byte reached the file.
-FILE* openWriteFile(const char* path);
+// With direct, also answers the file under the stream: the calls below reach its pages
+// without stdio, whose buffer must be empty (fflush) before switching to them.
+struct TWriteFile;
+FILE* openWriteFile(const char* path, TWriteFile** direct = nullptr);
+size_t writeFileRead(TWriteFile* f, void* buffer, size_t length);
+size_t writeFileWrite(TWriteFile* f, const void* buffer, size_t length);
+int writeFileSeek(TWriteFile* f, int64_t offset, int whence);
+int64_t writeFileTell(TWriteFile* f);
+bool writeFileFailed(const TWriteFile* f);  // a page could not be written out
