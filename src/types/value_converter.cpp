@@ -162,6 +162,9 @@ void TValueConverter::disable() {
 void TValueConverter::refreshStored() {
     stored_ = kStoredNone;
     storedCandidate_ = kStoredNone;
+    // A reader sets a text piece's source every record: a code no kind takes answers first.
+    const int16_t code = s_.src.code;
+    if (code != ftStrPadded && code != ftNumText && code != ftDateYmd && code != ftLogicYN && code != ftLogicTF) return;
     if (!storedAllowed_ || !enabled_ || s_.display || !s_.src.address || !s_.dst.address || s_.format[0] || s_.filter)
         return;
     if ((storedAllowed_ & kStoredPaddedText) && s_.src.code == ftStrPadded && s_.dst.code == ftStrVar &&
